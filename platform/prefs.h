@@ -55,3 +55,8 @@ private:
 };
 
 }  // namespace kv
+
+namespace kv {
+/// The running game's store (the engine's).
+PreferenceStore& Prefs();
+}  // namespace kv

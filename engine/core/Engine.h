@@ -1,0 +1,89 @@
+#pragma once
+// The engine itself: owns every object, scene, sequence and delayed call, and runs the frame.
+// Game code never sees this header; the app, the console, the tests and the backends do.
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kv {
+
+/// A backend that takes part in the frame (physics, input, audio, rendering, network).
+/// Hooks are called in the order of docs/FrameOrder.md; the default does nothing.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}            ///< input and window events
+    virtual void FixedStep(float dt) { (void)dt; }  ///< after every FixedUpdate pass
+    virtual void AfterUpdate() {}           ///< after Update, before sequences (UI events)
+    virtual void EndFrame() {}              ///< after LateUpdate: network, audio, rendering
+    virtual void OnSceneUnloaded(Scene& scene) { (void)scene; }
+};
+
+struct EngineOptions {
+    /// Seconds per frame of the deterministic clock (headless). Ignored with a real clock.
+    double frameDelta = 1.0 / 60.0;
+    /// Wall clock in seconds; when set, realtimeSinceStartup follows it.
+    std::function<double()> realClock;
+    uint32_t seed = 0;
+    /// The store; an in-memory one when null.
+    std::unique_ptr<PreferenceStore> prefs;
+};
+
+struct EngineInternal;
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process. Asserts that one exists.
+    static Engine& Current();
+    static bool Exists();
+
+    /// Runs one frame of `dt` seconds (the deterministic frame delta when negative).
+    void Tick(double dt = -1.0);
+    void TickFrames(int frames);
+    /// Runs frames until `seconds` of game time have passed.
+    void RunFor(double seconds);
+    /// Runs frames until the predicate holds; false if `maxFrames` ran out first.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    /// Builds and activates a scene at once (used to boot into the first scene).
+    bool LoadSceneNow(std::string_view name);
+
+    double frameDelta() const { return options_.frameDelta; }
+    void SetFrameDelta(double dt) { options_.frameDelta = dt; }
+    PreferenceStore& prefs() { return *prefs_; }
+    Scene& activeScene() { return *active_; }
+    Scene& dontDestroyOnLoadScene() { return *ddol_; }
+    /// The loaded scenes in load order, the survivors' scene last.
+    std::vector<Scene*> loadedScenes() const;
+    void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    void RemoveSystem(EngineSystem* system);
+    /// Fraction of a physics step that has elapsed since the last one: for interpolation.
+    float fixedStepFraction() const;
+
+    // ---- engine-internal: used by the platform implementation ----
+    EngineInternal& internal() { return *in_; }
+
+private:
+    void RunFixedSteps();
+    void RunUpdate();
+    void RunLateUpdate();
+    void ProcessLoads(bool immediate = false);
+    void EndOfFrame();
+
+    EngineOptions options_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<EngineInternal> in_;
+    Scene* active_ = nullptr;
+    Scene* ddol_ = nullptr;
+    std::vector<EngineSystem*> systems_;
+};
+
+}  // namespace kv

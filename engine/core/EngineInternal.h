@@ -1,0 +1,124 @@
+#pragma once
+// The engine's bookkeeping, shared by the files of engine/core.
+#include "engine/core/Engine.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace kv {
+
+/// xoshiro128**: small, fast, and the same numbers on every platform for a given seed.
+class RandomSource {
+public:
+    explicit RandomSource(uint32_t seed = 0) { Seed(seed); }
+    void Seed(uint32_t seed);
+    uint32_t Next();
+
+private:
+    uint32_t s_[4]{};
+};
+
+struct EngineInternal {
+    // Objects: the arena owns them; the dead wait here until the frame ends so that no
+    // iteration in progress ever touches freed memory.
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<GameObject>> deadObjects;
+    std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<Ref<GameObject>> destroyObjectQueue;
+    std::vector<Ref<Component>> destroyComponentQueue;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag;
+
+    // Scenes.
+    std::vector<std::unique_ptr<Scene>> scenes;  // loaded ones and the survivors' scene
+    std::vector<Scene*> staging;                 // scenes being built, innermost last
+    std::vector<std::unique_ptr<Scene>> stagingOwned;
+    int buildDepth = 0;  // builders running; the lifecycle of what they make starts at 0
+    struct SceneEntry {
+        std::string name;
+        SceneManager::Builder builder;
+    };
+    std::vector<SceneEntry> builders;
+    struct PendingLoad {
+        AsyncOperationPtr op;
+        const SceneEntry* entry = nullptr;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::unique_ptr<Scene> built;
+        std::vector<GameObject*> roots;
+        int requestedFrame = 0;
+    };
+    std::vector<PendingLoad> loads;
+
+    // Per-step callbacks: every component starts in each list and leaves it once the engine
+    // learns that it does not override that step.
+    std::vector<Component*> fixedUpdaters, updaters, lateUpdaters;
+    std::vector<Component*> pendingStart;
+    bool listsDirty = false;
+
+    // Sequences and delayed calls.
+    struct RunningSequence {
+        uint64_t id = 0;
+        Ref<Component> owner;
+        Component* ownerRaw = nullptr;
+        Sequence sequence;
+        bool running = false;
+        bool finished = false;
+    };
+    std::vector<std::unique_ptr<RunningSequence>> sequences;
+    uint64_t nextSequenceId = 1;
+    struct PendingInvoke {
+        Ref<Component> owner;
+        Component* ownerRaw = nullptr;
+        std::string name;
+        double due = 0.0;
+        double interval = -1.0;
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    std::vector<PendingInvoke> invokes;
+
+    // Time.
+    double time = 0.0, fixedTime = 0.0, realtime = 0.0, realStart = 0.0;
+    double deltaTime = 0.0, unscaledDeltaTime = 0.0, fixedAccumulator = 0.0;
+    double fixedDeltaTime = 0.02, maximumDeltaTime = 1.0 / 3.0, timeScale = 1.0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+
+    RandomSource random;
+
+    // Resources.
+    struct Asset {
+        std::string folder;  // lower case
+        std::string name;    // lower case
+        std::type_index type;
+        std::shared_ptr<const void> data;
+    };
+    std::vector<Asset> assets;
+
+    // ---- operations ----
+    Scene* CreationScene(Engine& engine);
+    bool Visible(const Scene* scene) const;
+    void Register(Component* c);
+    void QueueStart(Component* c);
+    void RunPendingStarts();
+    void StartLifecycle(GameObject* root);
+    void SendActivation(GameObject* go);
+    void SendDeactivation(GameObject* go);
+    void DestroyNow(GameObject* go);
+    void DestroyNow(Component* c);
+    void StopSequencesOf(Component* c);
+    void CancelInvokesOf(Component* c);
+    void StepSequences(SequencePhase phase);
+    void RunInvokes();
+    void Sweep();
+    void MoveToScene(GameObject* root, Scene* scene);
+};
+
+/// Lower-cases ASCII: scene names and resource paths ignore case.
+std::string ToLower(std::string_view s);
+
+}  // namespace kv
