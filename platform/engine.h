@@ -480,6 +480,14 @@ public:
     static float maximumDeltaTime();   ///< a longer frame is cut to this, bounding the physics steps
 };
 
+/// Facts about the running application.
+class Application {
+public:
+    static const std::string& productName();         ///< "Kestrovan"
+    static const std::string& version();
+    static const std::string& persistentDataPath();  ///< the data folder; empty in tests
+};
+
 class Random {
 public:
     static void InitState(uint32_t seed);

@@ -694,6 +694,10 @@ std::vector<std::shared_ptr<const void>> Resources::FindErased(std::string_view 
 
 PreferenceStore& Prefs() { return Engine::Current().prefs(); }
 
+const std::string& Application::productName() { return Engine::Current().options().productName; }
+const std::string& Application::version() { return Engine::Current().options().version; }
+const std::string& Application::persistentDataPath() { return Engine::Current().options().dataPath; }
+
 // ---------------------------------------------------------------------------------------------
 // Sequences
 

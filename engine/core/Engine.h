@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,13 @@ public:
     virtual void OnSceneUnloaded(Scene& scene) { (void)scene; }
 };
 
+/// Per-engine state of a backend (input, screen, audio mixer...): made on first use by
+/// Engine::Service<T>() and destroyed with the engine, so tests never share it.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
 struct EngineOptions {
     /// Seconds per frame of the deterministic clock (headless). Ignored with a real clock.
     double frameDelta = 1.0 / 60.0;
@@ -31,6 +39,9 @@ struct EngineOptions {
     uint32_t seed = 0;
     /// The store; an in-memory one when null.
     std::unique_ptr<PreferenceStore> prefs;
+    std::string productName = "Kestrovan";
+    std::string version = "1.0";
+    std::string dataPath;  ///< the persistent data folder; empty means none (tests)
 };
 
 struct EngineInternal;
@@ -57,6 +68,7 @@ public:
     bool LoadSceneNow(std::string_view name);
 
     double frameDelta() const { return options_.frameDelta; }
+    const EngineOptions& options() const { return options_; }
     void SetFrameDelta(double dt) { options_.frameDelta = dt; }
     PreferenceStore& prefs() { return *prefs_; }
     Scene& activeScene() { return *active_; }
@@ -67,6 +79,19 @@ public:
     void RemoveSystem(EngineSystem* system);
     /// Fraction of a physics step that has elapsed since the last one: for interpolation.
     float fixedStepFraction() const;
+
+    /// The engine's one instance of a service, made on first use.
+    template <class T>
+        requires std::derived_from<T, EngineService>
+    T& Service() {
+        auto key = std::type_index(typeid(T));
+        for (auto& [k, v] : services_)
+            if (k == key) return static_cast<T&>(*v);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        services_.emplace_back(key, std::move(owned));
+        return ref;
+    }
 
     // ---- engine-internal: used by the platform implementation ----
     EngineInternal& internal() { return *in_; }
@@ -84,6 +109,8 @@ private:
     Scene* active_ = nullptr;
     Scene* ddol_ = nullptr;
     std::vector<EngineSystem*> systems_;
+    // Outlive every object: ~Engine destroys the objects in its body, the services after it.
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };
 
 }  // namespace kv
