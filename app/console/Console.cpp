@@ -1,0 +1,292 @@
+#include "app/console/Console.h"
+
+#include "app/console/JsonInspector.h"
+#include "engine/input/Keyboard.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+
+namespace kv {
+
+namespace {
+
+constexpr int kSceneLoadFrameLimit = 60 * 120;  // two minutes of game time at 60 fps
+
+bool ParseInt(const std::string& s, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0' && errno != ERANGE;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+std::string ToLowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+Component* FindComponent(GameObject* go, std::string_view type) {
+    for (Component* c : go->components())
+        if (c->TypeName() == type) return c;
+    return nullptr;
+}
+
+GameObject* FirstActiveWithType(std::string_view type) {
+    for (GameObject* go : GameObject::FindAll(false))
+        if (FindComponent(go, type)) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> AllWithType(std::string_view type, bool includeInactive) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : GameObject::FindAll(includeInactive))
+        if (FindComponent(go, type)) out.push_back(go);
+    return out;
+}
+
+nlohmann::json Paths(const std::vector<GameObject*>& objects) {
+    nlohmann::json paths = nlohmann::json::array();
+    for (GameObject* go : objects) paths.push_back(go->Path());
+    return {{"paths", paths}};
+}
+
+}  // namespace
+
+Console::Console(Engine& engine, std::ostream& out)
+    : engine_(engine), out_(out), logCursor_(Log::Capture().Next()) {}
+
+std::vector<std::string> Console::Tokenize(const std::string& line) {
+    std::vector<std::string> words;
+    std::string cur;
+    bool quoted = false, inWord = false;
+    for (char c : line) {
+        if (quoted) {
+            if (c == '"') quoted = false;
+            else cur += c;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            quoted = inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (inWord) words.push_back(std::move(cur));
+            cur.clear();
+            inWord = false;
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(std::move(cur));
+    return words;
+}
+
+GameObject* Console::Resolve(const std::string& path) {
+    std::string_view rest = path;
+    auto slash = rest.find('/');
+    std::string first(rest.substr(0, slash));
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    GameObject* root = nullptr;
+    if (first.rfind("tag:", 0) == 0) {
+        root = GameObject::FindWithTag(first.substr(4));
+    } else if (first.rfind("type:", 0) == 0) {
+        root = FirstActiveWithType(first.substr(5));
+    } else {
+        for (Scene* scene : Engine::Current().loadedScenes()) {
+            for (GameObject* r : scene->GetRootGameObjects())
+                if (r->name() == first && r->alive()) {
+                    root = r;
+                    break;
+                }
+            if (root) break;
+        }
+    }
+    if (!root || rest.empty()) return root;
+    Transform* t = root->transform()->Find(rest);
+    return t ? t->gameObject() : nullptr;
+}
+
+void Console::Error(const std::string& message, int line) {
+    out_ << nlohmann::json{{"error", message}, {"line", line}}.dump() << std::endl;
+}
+
+void Console::Run(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!Execute(line, number)) return;
+    }
+}
+
+bool Console::Execute(const std::string& line, int n) {
+    auto w = Console::Tokenize(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    auto reply = [&](const nlohmann::json& j) { out_ << j.dump() << std::endl; };
+    auto need = [&](std::size_t count, const char* usage) {
+        if (w.size() >= count) return true;
+        Error(std::string("usage: ") + usage, n);
+        return false;
+    };
+
+    if (cmd == "quit") return false;
+
+    if (cmd == "frames") {
+        long long frames = 0;
+        if (!need(2, "frames N")) return true;
+        if (!ParseInt(w[1], frames) || frames < 0 || frames > 10'000'000) return Error("bad frame count", n), true;
+        engine_.TickFrames(static_cast<int>(frames));
+        return true;
+    }
+    if (cmd == "wait") {
+        double seconds = 0;
+        if (!need(2, "wait SECONDS")) return true;
+        if (!ParseDouble(w[1], seconds) || seconds < 0 || seconds > 100'000) return Error("bad seconds", n), true;
+        engine_.RunFor(seconds);
+        return true;
+    }
+    if (cmd == "scene") {
+        if (!need(2, "scene NAME")) return true;
+        if (!SceneManager::Exists(w[1])) return Error("unknown scene: " + w[1], n), true;
+        auto op = SceneManager::LoadSceneAsync(w[1]);
+        if (!engine_.RunUntil([&] { return op->isDone(); }, kSceneLoadFrameLimit))
+            return Error("scene did not become active: " + w[1], n), true;
+        if (ToLowerAscii(SceneManager::GetActiveScene().name()) != ToLowerAscii(w[1]))
+            return Error("scene failed to load: " + w[1], n), true;
+        return true;
+    }
+    if (cmd == "click" || cmd == "down" || cmd == "up") {
+        if (!need(2, "click|down|up PATH")) return true;
+        GameObject* target = Resolve(w[1]);
+        if (!target) return Error("no object at " + w[1], n), true;
+        bool hit = cmd == "click" ? UiPointer::Click(target) : cmd == "down" ? UiPointer::Press(target)
+                                                                              : UiPointer::Release(target);
+        reply({{"hit", hit}});
+        return true;
+    }
+    if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+        if (!need(2, "key NAME")) return true;
+        auto key = KeyFromName(w[1]);
+        if (!key) return Error("unknown key: " + w[1], n), true;
+        auto& keyboard = Keyboard::Of(engine_);
+        if (cmd != "keyup") keyboard.QueueDown(*key);
+        if (cmd != "keydown") keyboard.QueueUp(*key);
+        // The press lands on the next frame; a tap also needs the frame after it for the release.
+        engine_.TickFrames(cmd == "key" ? 2 : 1);
+        return true;
+    }
+    if (cmd == "call") {
+        if (!need(4, "call PATH COMPONENT OPERATION [ARG...]")) return true;
+        GameObject* target = Resolve(w[1]);
+        if (!target) return Error("no object at " + w[1], n), true;
+        Component* c = FindComponent(target, w[2]);
+        if (!c) return Error("no component " + w[2] + " on " + w[1], n), true;
+        JsonInspector inspector;
+        c->Inspect(inspector);
+        auto it = inspector.operations().find(w[3]);
+        if (it == inspector.operations().end()) return Error(w[2] + " has no operation " + w[3], n), true;
+        std::vector<std::string> args(w.begin() + 4, w.end());
+        std::string error;
+        if (!it->second(args, error)) return Error(w[3] + ": " + error, n), true;
+        return true;
+    }
+    if (cmd == "pref") {
+        if (!need(2, "pref get|has|set|delete|deleteall ...")) return true;
+        auto& prefs = engine_.prefs();
+        const std::string& sub = w[1];
+        if (sub == "deleteall") {
+            prefs.DeleteAll();
+            return true;
+        }
+        if (!need(3, "pref get|has|set|delete KEY ...")) return true;
+        const std::string& key = w[2];
+        if (sub == "get") {
+            nlohmann::json j{{"key", key}, {"type", PrefTypeName(prefs.TypeOf(key))}};
+            switch (prefs.TypeOf(key)) {
+                case PrefType::Int: j["value"] = prefs.GetInt(key); break;
+                case PrefType::Float: j["value"] = prefs.GetFloat(key); break;
+                case PrefType::String: j["value"] = prefs.GetString(key); break;
+                case PrefType::None: j["value"] = nullptr; break;
+            }
+            reply(j);
+        } else if (sub == "has") {
+            reply({{"key", key}, {"has", prefs.HasKey(key)}});
+        } else if (sub == "delete") {
+            prefs.DeleteKey(key);
+        } else if (sub == "set") {
+            if (!need(5, "pref set KEY int|float|string VALUE")) return true;
+            const std::string& type = w[3];
+            // A string value may contain spaces: everything after the type.
+            std::string value = w[4];
+            for (std::size_t i = 5; i < w.size(); ++i) value += " " + w[i];
+            long long iv = 0;
+            double fv = 0;
+            if (type == "int") {
+                if (!ParseInt(value, iv) || iv < INT32_MIN || iv > INT32_MAX) return Error("bad int: " + value, n), true;
+                prefs.SetInt(key, static_cast<int32_t>(iv));
+            } else if (type == "float") {
+                if (!ParseDouble(value, fv)) return Error("bad float: " + value, n), true;
+                prefs.SetFloat(key, static_cast<float>(fv));
+            } else if (type == "string") {
+                prefs.SetString(key, value);
+            } else {
+                return Error("pref set: type must be int, float or string", n), true;
+            }
+        } else {
+            Error("unknown pref command: " + sub, n);
+        }
+        return true;
+    }
+    if (cmd == "get") {
+        if (!need(2, "get PATH")) return true;
+        GameObject* target = Resolve(w[1]);
+        if (!target) return Error("no object at " + w[1], n), true;
+        reply(DescribeObject(target));
+        return true;
+    }
+    if (cmd == "find") {
+        if (!need(3, "find tag|name|type VALUE [all]")) return true;
+        bool all = w.size() > 3 && w[3] == "all";
+        const std::string& kind = w[1];
+        if (kind == "tag") {
+            reply(Paths(GameObject::FindGameObjectsWithTag(w[2], all)));
+        } else if (kind == "name") {
+            std::vector<GameObject*> found;
+            for (GameObject* go : GameObject::FindAll(all))
+                if (go->name() == w[2]) found.push_back(go);
+            reply(Paths(found));
+        } else if (kind == "type") {
+            reply(Paths(AllWithType(w[2], all)));
+        } else {
+            Error("find: tag, name or type", n);
+        }
+        return true;
+    }
+    if (cmd == "log") {
+        nlohmann::json lines = nlohmann::json::array();
+        for (const auto& l : Log::Capture().Since(logCursor_))
+            lines.push_back({{"level", LogLevelName(l.level)}, {"text", l.text}});
+        logCursor_ = Log::Capture().Next();
+        reply({{"lines", lines}});
+        return true;
+    }
+    Error("unknown command: " + cmd, n);
+    return true;
+}
+
+}  // namespace kv

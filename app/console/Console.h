@@ -1,0 +1,36 @@
+#pragma once
+// The automation console: drives and inspects the running game one command per line, applied
+// at frame boundaries. Every query prints one line of JSON; a bad command prints
+// {"error": ..., "line": N} and the script goes on.
+#include "engine/core/Engine.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class Console {
+public:
+    Console(Engine& engine, std::ostream& out);
+
+    /// Runs one line. False once the script asked to quit.
+    bool Execute(const std::string& line, int lineNumber);
+    /// Runs every line of a stream until it ends or asks to quit.
+    void Run(std::istream& in);
+
+    /// Splits a command line into words; "double quotes" keep spaces, # starts a comment.
+    static std::vector<std::string> Tokenize(const std::string& line);
+    /// The object at a '/'-separated path from a root of any loaded scene; the first segment
+    /// may be tag:NAME or type:NAME. Inactive objects are found too.
+    static GameObject* Resolve(const std::string& path);
+
+private:
+    void Error(const std::string& message, int line);
+
+    Engine& engine_;
+    std::ostream& out_;
+    std::size_t logCursor_;
+};
+
+}  // namespace kv

@@ -1,0 +1,84 @@
+// kestrovan: the game. Starts in the menu scene as a player's launch does; with --headless it
+// runs on a deterministic clock and can be driven by the automation console.
+#include "app/console/Console.h"
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "game/flow/GameConfig.h"
+#include "platform/prefs.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kestrovan";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kestrovan";
+    return fs::current_path() / "kestrovan-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Kestrovan: a truck-driving game"};
+    bool headless = false, console = false;
+    std::string script, dataDir;
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    int fps = 60;
+    cli.add_flag("--headless", headless, "Run without a window, on a deterministic clock");
+    cli.add_option("--script", script, "Run automation console commands from FILE")->check(CLI::ExistingFile);
+    cli.add_flag("--console", console, "Read automation console commands from standard input");
+    cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random numbers");
+    cli.add_option("--fps", fps, "Frame rate of the headless clock")->check(CLI::Range(1, 1000));
+    CLI11_PARSE(cli, argc, argv);
+    seedGiven = seedOpt->count() > 0;
+
+    fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) std::cerr << "kestrovan: cannot create the data folder " << data << ": " << ec.message() << "\n";
+    kv::Log::SetFile((data / "kestrovan.log").string());
+
+    bool scripted = !script.empty() || console;
+    if (!headless && !scripted)
+        std::cout << "Kestrovan: the desktop window is not built yet; running the game headless for 5 seconds."
+                  << std::endl;
+
+    kv::GameConfig config = kv::GameConfig::Load(data / "config.json");
+    kv::EngineOptions options;
+    options.frameDelta = 1.0 / fps;
+    options.seed = seedGiven ? seed
+                             : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    options.prefs = kv::PreferenceStore::OpenFile(data / "prefs.sqlite");
+    options.productName = config.GameName;
+    options.version = config.VersionName;
+    options.dataPath = data.string();
+    int status = 0;
+    {
+        kv::Engine engine(std::move(options));
+        kv::RegisterContent();
+        if (!engine.LoadSceneNow("Menu")) {
+            kv::Log::Error("[App] The menu scene could not be loaded");
+            status = 1;
+        } else if (!script.empty()) {
+            std::ifstream in(script);
+            kv::Console(engine, std::cout).Run(in);
+        } else if (console) {
+            kv::Console(engine, std::cout).Run(std::cin);
+        } else {
+            engine.RunFor(5.0);
+        }
+        if (!engine.prefs().Flush()) kv::Log::Warning("[App] The preferences could not be flushed to disk");
+    }
+    kv::Log::SetFile("");
+    return status;
+}

@@ -1,0 +1,14 @@
+#include "content/Content.h"
+
+#include "content/scenes/Scenes.h"
+#include "content/trucks/Trucks.h"
+
+namespace kv {
+
+void RegisterContent() {
+    RegisterTrucks();
+    SceneManager::Register("Menu", BuildMenuScene);
+    SceneManager::Register("Play", BuildPlayScene);
+}
+
+}  // namespace kv

@@ -1,0 +1,121 @@
+// The play scene: the mode switch first (so that it shapes the scene before the rest wakes),
+// the shared controllers, the offline half with its spawner and the driving controls, and the
+// online half, whose lobby arrives with online play.
+#include "content/scenes/Scenes.h"
+
+#include "content/trucks/Trucks.h"
+#include "content/ui/UiFactory.h"
+#include "game/cameras/CameraController.h"
+#include "game/flow/ControllerManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameType.h"
+#include "game/flow/SceneSetup.h"
+#include "game/navigation/CameraMinimap.h"
+#include "game/navigation/GPSManager.h"
+#include "game/navigation/TeleportManager.h"
+#include "game/vehicle/ButtonManager.h"
+#include "platform/rendering.h"
+
+namespace kv {
+
+namespace {
+
+struct Consumers {
+    ButtonManager* buttons;
+    CameraController* cameraRig;
+    TeleportManager* teleport;
+    GPSManager* gps;
+    CameraMinimap* minimap;
+};
+
+Consumers BuildControllers() {
+    auto* rig = GameObject::Create("CameraRig");
+    auto* cameraController = rig->AddComponent<CameraController>();
+    auto* cameraObject = GameObject::Create("Main Camera", rig->transform());
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+    cameraObject->AddComponent<SceneSetup>();
+
+    auto* minimapObject = GameObject::Create("MinimapCamera");
+    auto* minimapCamera = minimapObject->AddComponent<Camera>();
+    minimapCamera->depth = 1;
+    auto* minimap = minimapObject->AddComponent<CameraMinimap>();
+
+    auto* managers = GameObject::Create("Managers");
+    auto* buttons = GameObject::Create("ButtonManager", managers->transform())->AddComponent<ButtonManager>();
+    auto* teleport = GameObject::Create("TeleportManager", managers->transform())->AddComponent<TeleportManager>();
+    auto* gps = GameObject::Create("GPSManager", managers->transform())->AddComponent<GPSManager>();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    return {buttons, cameraController, teleport, gps, minimap};
+}
+
+GameObject* BuildOfflineCanvas(GameManager* gameManager) {
+    auto* canvas = ui::MakeCanvas("CanvasOffline", 0);
+    auto* panel = ui::MakeStretch("PanelKontrol", canvas->transform());
+    gameManager->PanelKontrol = panel->AddComponent<CanvasGroup>();
+    panel->SetActive(false);  // the spawner shows it once the truck is there
+
+    auto* wheel = ui::MakeBox("SteeringWheel", panel->transform(), {0, 0}, {300, 300}, {420, 420});
+    ui::AddImage(wheel, {1, 1, 1, 0.5f});
+    auto* arrows = ui::MakeBox("Arrows", panel->transform(), {0, 0}, {330, 200}, {560, 220});
+    ui::MakeButton("ArrowLeft", arrows->transform(), "<", {0, 0.5f}, {110, 0}, {200, 200}, [] {});
+    ui::MakeButton("ArrowRight", arrows->transform(), ">", {1, 0.5f}, {-110, 0}, {200, 200}, [] {});
+    auto* controllerManager = canvas->AddComponent<ControllerManager>();
+    controllerManager->SteeringWheel = wheel;
+    controllerManager->Arrows = arrows;
+
+    // Outside the panel, so that it can bring a hidden panel back.
+    ui::MakeButton("ButtonHideControl", canvas->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90},
+                   [gameManager] { gameManager->ButtonHideControl(); });
+    ui::MakeButton("ButtonMenu", canvas->transform(), "Menu", {0, 1}, {150, -70}, {220, 90},
+                   [gameManager] { gameManager->TombolMenu(); });
+    return canvas;
+}
+
+GameObject* BuildOnlineCanvas() {
+    auto* canvas = ui::MakeCanvas("CanvasOnline", 0);
+    auto* lobby = ui::MakeStretch("PanelLobby", canvas->transform());
+    ui::AddImage(lobby, ui::palette::panel);
+    auto* title = ui::MakeBox("Title", lobby->transform(), {0.5f, 1}, {0, -100}, {1200, 100});
+    ui::AddText(title, "Online rooms", 72, ui::palette::text);
+    return canvas;
+}
+
+}  // namespace
+
+void BuildPlayScene(Scene&) {
+    auto* gameType = GameObject::Create("GameType")->AddComponent<GameType>();
+    Consumers consumers = BuildControllers();
+
+    auto* offline = GameObject::Create("Offline");
+    auto* spawnpoint = GameObject::Create("Spawnpoint", offline->transform());
+    spawnpoint->transform()->SetPosition({0, 0.5f, 0});
+    auto* gameManager = GameObject::Create("GameManager", offline->transform())->AddComponent<GameManager>();
+    gameManager->buttonManager = consumers.buttons;
+    gameManager->cameraController = consumers.cameraRig;
+    gameManager->teleportManager = consumers.teleport;
+    gameManager->gpsManager = consumers.gps;
+    gameManager->cameraMinimap = consumers.minimap;
+    gameManager->Vehicle = TruckTemplates();
+    gameManager->Spawnpoint = spawnpoint;
+    offline->SetActive(false);
+
+    auto* online = GameObject::Create("Online");
+    for (int i = 0; i < 10; ++i)
+        GameObject::Create("SpawnPoint" + std::to_string(i), online->transform())
+            ->transform()
+            ->SetPosition({i * 6.0f - 27.0f, 0.5f, 10.0f});
+    online->SetActive(false);
+
+    auto* canvasOffline = BuildOfflineCanvas(gameManager);
+    canvasOffline->SetActive(false);
+    auto* canvasOnline = BuildOnlineCanvas();
+    canvasOnline->SetActive(false);
+
+    gameType->Offline = offline;
+    gameType->Online = online;
+    gameType->CanvasOffline = canvasOffline;
+    gameType->CanvasOnline = canvasOnline;
+}
+
+}  // namespace kv

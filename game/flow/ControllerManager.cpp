@@ -1,0 +1,26 @@
+#include "game/flow/ControllerManager.h"
+
+#include "game/flow/PrefKeys.h"
+#include "platform/prefs.h"
+
+namespace kv {
+
+void ControllerManager::Awake() {
+    std::string scheme = Prefs().GetString(PrefKeys::Controller);
+    bool wheel = true, arrows = false;  // "Steer", and anything unknown or absent
+    if (scheme == "Arrow") {
+        wheel = false;
+        arrows = true;
+    } else if (scheme == "Tilt") {
+        wheel = false;  // steering comes from the device's tilt
+    }
+    if (SteeringWheel) SteeringWheel->SetActive(wheel);
+    if (Arrows) Arrows->SetActive(arrows);
+}
+
+void ControllerManager::Inspect(Inspector& inspector) {
+    inspector.Field("SteeringWheel", SteeringWheel);
+    inspector.Field("Arrows", Arrows);
+}
+
+}  // namespace kv

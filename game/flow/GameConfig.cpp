@@ -1,0 +1,82 @@
+#include "game/flow/GameConfig.h"
+
+#include "platform/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <system_error>
+
+namespace kv {
+
+namespace {
+
+// Only the identifiers and the ad mode are settings; the product facts are the build's own.
+struct Setting {
+    const char* key;
+    std::string GameConfig::*field;
+};
+constexpr Setting kSettings[] = {
+    {"PlayFabTitleID", &GameConfig::PlayFabTitleID}, {"PhotonAppID", &GameConfig::PhotonAppID},
+    {"AppID", &GameConfig::AppID},                   {"AppOpen", &GameConfig::AppOpen},
+    {"Interstitial", &GameConfig::Interstitial},     {"Rewarded", &GameConfig::Rewarded},
+    {"RewardedPlay", &GameConfig::RewardedPlay},     {"Immersive", &GameConfig::Immersive},
+    {"ImmersivePlay", &GameConfig::ImmersivePlay},
+};
+
+nlohmann::json ToJson(const GameConfig& c) {
+    nlohmann::json j;
+    for (const auto& s : kSettings) j[s.key] = c.*s.field;
+    j["CurrentMode"] = static_cast<int>(c.CurrentMode);
+    j["UseImmersiveAds"] = c.UseImmersiveAds;
+    return j;
+}
+
+void WriteDefaults(const std::filesystem::path& path, const GameConfig& c) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    auto tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp);
+        out << ToJson(c).dump(2) << "\n";
+        if (!out) {
+            Log::Warning("[GameConfig] Cannot write {}: using the defaults", path.string());
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) Log::Warning("[GameConfig] Cannot write {}: {}", path.string(), ec.message());
+}
+
+}  // namespace
+
+GameConfig GameConfig::Load(const std::filesystem::path& path) {
+    GameConfig config;
+    std::ifstream in(path);
+    if (!in) {
+        WriteDefaults(path, config);
+        return config;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("[GameConfig] {} is not a JSON object; using the defaults and leaving the file as it is",
+                   path.string());
+        return config;
+    }
+    for (const auto& s : kSettings) {
+        auto it = j.find(s.key);
+        if (it == j.end()) continue;
+        if (it->is_string()) config.*s.field = it->get<std::string>();
+        else Log::Warning("[GameConfig] {}: '{}' must be a string; the default is kept", path.string(), s.key);
+    }
+    if (auto it = j.find("CurrentMode"); it != j.end()) {
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2)
+            config.CurrentMode = static_cast<AdMode>(it->get<int>());
+        else Log::Warning("[GameConfig] {}: 'CurrentMode' must be 0, 1 or 2; NoAds is kept", path.string());
+    }
+    if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+    return config;
+}
+
+}  // namespace kv

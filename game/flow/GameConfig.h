@@ -1,0 +1,35 @@
+#pragma once
+// The build's configuration record: product facts, and the service identifiers, which are
+// settings read from the config file in the data folder (created with these defaults).
+#include <filesystem>
+#include <string>
+
+namespace kv {
+
+enum class AdMode { NoAds = 0, Demo = 1, Live = 2 };
+
+struct GameConfig {
+    std::string GameName = "Kestrovan";
+    std::string PackageName = "com.varnothstudio.kestrovan";
+    std::string CompanyName = "Varnoth Studio";
+    std::string VersionName = "1.0";
+    int VersionCode = 1;
+    bool UseLogo = false;
+    std::string PlayFabTitleID;  ///< account service title (setting)
+    std::string PhotonAppID;     ///< multiplayer service application (setting)
+    bool UseImmersiveAds = true;
+    AdMode CurrentMode = AdMode::NoAds;
+    std::string AppID;  ///< advertising application (setting)
+    std::string AppOpen;
+    std::string Interstitial;
+    std::string Rewarded;
+    std::string RewardedPlay;
+    std::string Immersive;
+    std::string ImmersivePlay;
+
+    /// Reads the settings from `path`, writing a file with the defaults when there is none.
+    /// A file that cannot be read is left untouched for its owner to mend; the defaults are used.
+    static GameConfig Load(const std::filesystem::path& path);
+};
+
+}  // namespace kv

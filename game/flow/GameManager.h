@@ -1,0 +1,42 @@
+#pragma once
+// The offline half's spawner: creates the chosen truck at the spawn point and hands it to the
+// scene's controllers. Also the controls panel's hide button and the way back to the menu.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+#include <vector>
+
+namespace kv {
+
+class ButtonManager;
+class CameraController;
+class TeleportManager;
+class GPSManager;
+class CameraMinimap;
+
+class GameManager : public Component {
+public:
+    Ref<ButtonManager> buttonManager;
+    Ref<CameraController> cameraController;
+    Ref<TeleportManager> teleportManager;
+    Ref<GPSManager> gpsManager;
+    Ref<CameraMinimap> cameraMinimap;
+    std::vector<TemplatePtr> Vehicle;  ///< drivable trucks in truck-index order
+    Ref<GameObject> Spawnpoint;
+    Ref<CanvasGroup> PanelKontrol;     ///< the driving controls panel
+    Ref<GameObject> Player;            ///< the truck created
+    bool isKontrol = false;            ///< controls panel hidden by the player
+
+    void Awake() override;
+
+    void ButtonHideControl();
+    void TombolMenu();
+
+    /// Hands a freshly made truck to every consumer of the player's truck. The online spawner
+    /// gives its truck to the same consumers.
+    void HandOver(GameObject* truck);
+
+    void Inspect(Inspector& inspector) override;
+};
+
+}  // namespace kv

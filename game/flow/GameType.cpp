@@ -1,0 +1,38 @@
+#include "game/flow/GameType.h"
+
+#include "game/flow/GameMode.h"
+
+namespace kv {
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool value) {
+    if (go) go->SetActive(value);
+}
+}  // namespace
+
+void GameType::Awake() {
+    switch (CurrentGameMode()) {
+        case GameMode::Offline:
+            SetActive(Offline, true);
+            SetActive(CanvasOffline, true);
+            SetActive(Online, false);
+            SetActive(CanvasOnline, false);
+            break;
+        case GameMode::Online:
+            SetActive(Offline, false);
+            SetActive(CanvasOffline, false);
+            SetActive(Online, true);
+            SetActive(CanvasOnline, true);
+            break;
+        case GameMode::Neither: break;  // both halves keep their scene state
+    }
+}
+
+void GameType::Inspect(Inspector& inspector) {
+    inspector.Field("Offline", Offline);
+    inspector.Field("Online", Online);
+    inspector.Field("CanvasOffline", CanvasOffline);
+    inspector.Field("CanvasOnline", CanvasOnline);
+}
+
+}  // namespace kv

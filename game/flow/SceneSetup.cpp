@@ -1,0 +1,20 @@
+#include "game/flow/SceneSetup.h"
+
+#include "game/flow/PrefKeys.h"
+#include "platform/prefs.h"
+
+namespace kv {
+
+void SceneSetup::Awake() {
+    if (!mainCamera) mainCamera = Camera::main();
+    if (!Prefs().HasKey(PrefKeys::FarClip)) return;  // the camera keeps the scene's distance
+    currentFarClip = Prefs().GetFloat(PrefKeys::FarClip);
+    if (mainCamera) mainCamera->farClipPlane = currentFarClip;
+}
+
+void SceneSetup::Inspect(Inspector& inspector) {
+    inspector.Field("mainCamera", mainCamera);
+    inspector.Field("currentFarClip", currentFarClip);
+}
+
+}  // namespace kv

@@ -1,0 +1,17 @@
+#pragma once
+// Applies the stored far clipping distance to the main camera.
+#include "platform/engine.h"
+#include "platform/rendering.h"
+
+namespace kv {
+
+class SceneSetup : public Component {
+public:
+    Ref<Camera> mainCamera;
+    float currentFarClip = 0.0f;
+
+    void Awake() override;
+    void Inspect(Inspector& inspector) override;
+};
+
+}  // namespace kv

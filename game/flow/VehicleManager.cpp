@@ -1,0 +1,58 @@
+#include "game/flow/VehicleManager.h"
+
+#include "game/flow/GameMode.h"
+#include "game/online/VehicleNetwork.h"
+#include "platform/multiplayer.h"
+#include "platform/vehicle_physics.h"
+
+namespace kv {
+
+namespace {
+template <class T>
+void Enable(const Ref<T>& c, bool value) {
+    if (c) c->SetEnabled(value);
+}
+void Activate(const Ref<GameObject>& go, bool value) {
+    if (go) go->SetActive(value);
+}
+}  // namespace
+
+void VehicleManager::Awake() {
+    vehicleAudio = GetComponentInChildren<VehicleAudio>(true);
+    networkView = GetComponent<NetworkView>();
+    vehicleNetwork = GetComponent<VehicleNetwork>();
+
+    if (SceneManager::GetActiveScene().name() == "Menu") {
+        Enable(vehicleAudio, false);
+        Activate(Audio, false);
+        Activate(Online, false);
+        Enable(networkView, false);
+        Enable(vehicleNetwork, false);
+        Activate(ReflectionProbe, false);
+        return;
+    }
+    switch (CurrentGameMode()) {
+        case GameMode::Offline:
+            Activate(Online, false);
+            Enable(networkView, false);
+            Enable(vehicleNetwork, false);
+            break;
+        case GameMode::Online:
+            Activate(Online, true);
+            Enable(networkView, true);
+            Enable(vehicleNetwork, true);
+            break;
+        case GameMode::Neither: break;  // the template's own state stays
+    }
+}
+
+void VehicleManager::Inspect(Inspector& inspector) {
+    inspector.Field("Audio", Audio);
+    inspector.Field("vehicleAudio", vehicleAudio);
+    inspector.Field("networkView", networkView);
+    inspector.Field("vehicleNetwork", vehicleNetwork);
+    inspector.Field("Online", Online);
+    inspector.Field("ReflectionProbe", ReflectionProbe);
+}
+
+}  // namespace kv
