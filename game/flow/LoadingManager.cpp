@@ -106,8 +106,17 @@ Sequence LoadingManager::LoadMenuSequence() {
     ScreenFadeOut(1.0f);
 }
 
-void LoadingManager::ScreenFadeIn(float speed) { StartCoroutine(FadeIn(speed)); }
-void LoadingManager::ScreenFadeOut(float speed) { StartCoroutine(FadeOut(speed)); }
+// One fade at a time: a fade-out started while a fade-in still runs (a menu that loads in
+// under a second) would otherwise fight it every frame and hold the screen opaque for good.
+void LoadingManager::ScreenFadeIn(float speed) {
+    StopCoroutine(fade_);
+    fade_ = StartCoroutine(FadeIn(speed));
+}
+
+void LoadingManager::ScreenFadeOut(float speed) {
+    StopCoroutine(fade_);
+    fade_ = StartCoroutine(FadeOut(speed));
+}
 
 Sequence LoadingManager::FadeOut(float speed) {
     SetFadeAlpha(1.0f);

@@ -51,6 +51,7 @@ private:
 
     static inline Ref<LoadingManager> instance_;
     bool claimed_ = false;
+    SequenceHandle fade_;
 };
 
 }  // namespace kv

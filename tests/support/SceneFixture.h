@@ -13,14 +13,28 @@ protected:
     SceneFixture() {
         Log::SetEcho(false);
         logCursor = Log::Capture().Next();
-        EngineOptions options;
-        options.seed = 1234;
-        engine = std::make_unique<Engine>(std::move(options));
+        StartEngine(nullptr);
     }
     ~SceneFixture() override { engine.reset(); }
 
+    /// Replaces the engine by a fresh one on `prefs` (in memory when null), as a new run would.
+    void StartEngine(std::unique_ptr<PreferenceStore> prefs) {
+        engine.reset();
+        EngineOptions options;
+        options.seed = 1234;
+        options.prefs = std::move(prefs);
+        engine = std::make_unique<Engine>(std::move(options));
+    }
+
     /// True if a line containing `fragment` was logged since the fixture started.
     bool Logged(std::string_view fragment) const { return Log::Capture().Contains(fragment, logCursor); }
+    /// How many lines containing `fragment` were logged since the fixture started.
+    int CountLogged(std::string_view fragment) const {
+        int n = 0;
+        for (const auto& line : Log::Capture().Since(logCursor))
+            if (line.text.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
 
     std::unique_ptr<Engine> engine;
     std::size_t logCursor = 0;

@@ -1,0 +1,97 @@
+// The game binary as a player and a script start it: a real process on a real data folder.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kestrovan-launch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Start(const std::string& args) {
+        std::string cmd = std::string(KESTROVAN_BIN_DIR) + "/kestrovan " + args + " 2>/dev/null";
+        Outcome run;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return run;
+        char buf[8192];
+        std::string all;
+        while (std::fgets(buf, sizeof buf, p)) all += buf;
+        run.status = pclose(p);
+        std::size_t pos = 0;
+        while (pos < all.size()) {
+            auto nl = all.find('\n', pos);
+            run.lines.push_back(all.substr(pos, nl - pos));
+            pos = nl == std::string::npos ? all.size() : nl + 1;
+        }
+        return run;
+    }
+    Outcome Script(const std::string& text) {
+        auto path = dir / "script.txt";
+        std::ofstream(path) << text;
+        return Start("--headless --data-dir " + dir.string() + " --script " + path.string());
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Launch, RestartKeepsTrucksAndLocksDriversAgain) {
+    Outcome first = Script("frames 2\npref set Vehicle2 int 3\npref set Character5 int 3\npref set VehicleID int 2\n"
+                       "pref set farClip float 321.5\nquit\n");
+    ASSERT_EQ(first.status, 0);
+    Outcome second = Script("frames 2\npref get Vehicle2\npref get Character5\npref get VehicleID\npref get farClip\n");
+    ASSERT_EQ(second.status, 0);
+    ASSERT_EQ(second.lines.size(), 4u);
+    EXPECT_EQ(json::parse(second.lines[0])["value"], 3);
+    EXPECT_EQ(json::parse(second.lines[1])["value"], 1);
+    EXPECT_EQ(json::parse(second.lines[2])["value"], 0);
+    EXPECT_EQ(json::parse(second.lines[3])["value"], 321.5);
+    EXPECT_TRUE(fs::exists(dir / "config.json"));
+    EXPECT_TRUE(fs::exists(dir / "kestrovan.log"));
+}
+
+TEST_F(Launch, CorruptStoreIsMovedAsideAndTheGameStarts) {
+    const std::string garbage = "this is no database, just bytes a crash left behind";
+    std::ofstream(dir / "prefs.sqlite") << garbage;
+    Outcome run = Script("frames 2\npref get Vehicle0\nget LoadingManager\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(json::parse(run.lines[0])["value"], 3) << "a fresh store got the first-run keys";
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("prefs.sqlite.corrupt-", 0) != 0) continue;
+        ++moved;
+        std::ifstream in(entry.path());
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), garbage);
+    }
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(Launch, WithoutAScriptItRunsAWhileAndSaysSo) {
+    Outcome run = Start("--data-dir " + dir.string() + " --seed 3");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines[0].find("headless"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The real content on a headless engine: the game as a player launches it.
+#include "app/console/Console.h"
+#include "content/Content.h"
+#include "game/flow/CharacterMenu.h"
+#include "game/flow/LoadingManager.h"
+#include "game/flow/MenuManager.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "tests/support/SceneFixture.h"
+
+namespace kv::test {
+
+class GameFixture : public SceneFixture {
+protected:
+    GameFixture() { NewProcess(); }
+
+    /// What a fresh launch of the app starts from: the per-process first-run flags are clear.
+    void NewProcess() {
+        MenuManager::isInitialized = false;
+        CharacterMenu::isInitialized = false;
+        RegisterContent();
+    }
+    /// Restarts "the app" on the given store.
+    void Relaunch(std::unique_ptr<PreferenceStore> prefs) {
+        StartEngine(std::move(prefs));
+        NewProcess();
+    }
+
+    void Boot() { ASSERT_TRUE(engine->LoadSceneNow("Menu")); }
+    /// Boots and lets the start-up screen finish (8 s of progress, then the 2 s fade).
+    void BootAndWait() {
+        Boot();
+        engine->RunFor(10.6);
+    }
+    /// Loads the play scene directly in the given mode (empty: the key absent).
+    void OpenPlay(std::string_view mode) {
+        if (mode.empty()) Prefs().DeleteKey("GameType");
+        else Prefs().SetString("GameType", mode);
+        ASSERT_TRUE(engine->LoadSceneNow("Play"));
+        engine->Tick();
+    }
+
+    static GameObject* At(const std::string& path) { return Console::Resolve(path); }
+    template <class T>
+    static T* Get(const std::string& path) {
+        GameObject* go = At(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    bool Active(const std::string& path) const {
+        GameObject* go = At(path);
+        return go && go->activeInHierarchy();
+    }
+    bool Tap(const std::string& path) {
+        GameObject* go = At(path);
+        return go && UiPointer::Click(go);
+    }
+};
+
+}  // namespace kv::test
