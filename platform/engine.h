@@ -103,6 +103,7 @@ public:
     template <class U>
     bool operator==(const Ref<U>& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
+    bool operator==(T* p) const { return get() == p; }
 
 private:
     T* ptr_ = nullptr;

@@ -36,7 +36,7 @@ class ToggleGroup;
 // Screen
 
 /// The size of the screen the interface is laid out on: 1920 x 1080 headless, the window's size
-/// once a front end sets it. One value per process (kept in engine/ui), not reset by a new Engine.
+/// once a front end sets it. One value per engine.
 class Screen {
 public:
     static constexpr int kDefaultWidth = 1920;

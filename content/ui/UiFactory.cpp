@@ -17,7 +17,7 @@ GameObject* MakeStretch(std::string name, Transform* parent, float inset) {
     go->SetLayer(5);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({-2 * inset, -2 * inset});
+    rt->SetSizeDelta({-2.0f * inset + 0.0f, -2.0f * inset + 0.0f});  // + 0 keeps a zero inset from printing as -0
     return go;
 }
 

@@ -1,4 +1,5 @@
 // The screen size the interface is laid out on.
+#include "engine/core/Engine.h"
 #include "platform/ui.h"
 
 #include <cmath>
@@ -6,16 +7,14 @@
 namespace kv {
 
 namespace {
-// One screen per process: the window is the front end's, and it outlives any one Engine.
-struct ScreenState {
+// Per engine, so that one test's screen size never leaks into the next; the front end sets it
+// from its window.
+struct ScreenState final : EngineService {
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     float dpi = 0.0f;
 };
-ScreenState& State() {
-    static ScreenState state;
-    return state;
-}
+ScreenState& State() { return Engine::Current().Service<ScreenState>(); }
 }  // namespace
 
 int Screen::width() { return State().width; }
