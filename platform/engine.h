@@ -184,11 +184,6 @@ public:
 private:
     friend class Engine;
     friend struct EngineInternal;
-    friend class SceneManager;
-    friend void detail::CollectChildren(const GameObject*, bool, std::vector<GameObject*>&);
-    friend std::vector<GameObject*> detail::AllObjects(bool);
-    friend GameObject* Instantiate(const Template&, Transform*);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     friend class GameObject;
     enum Phase : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
 
@@ -262,11 +257,6 @@ public:
 private:
     friend class Engine;
     friend struct EngineInternal;
-    friend class SceneManager;
-    friend void detail::CollectChildren(const GameObject*, bool, std::vector<GameObject*>&);
-    friend std::vector<GameObject*> detail::AllObjects(bool);
-    friend GameObject* Instantiate(const Template&, Transform*);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     friend class GameObject;
     void Invalidate();
     void UpdateWorld() const;
@@ -354,11 +344,6 @@ public:
 private:
     friend class Engine;
     friend struct EngineInternal;
-    friend class SceneManager;
-    friend void detail::CollectChildren(const GameObject*, bool, std::vector<GameObject*>&);
-    friend std::vector<GameObject*> detail::AllObjects(bool);
-    friend GameObject* Instantiate(const Template&, Transform*);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     friend class Object;
     friend class Component;
     friend class Transform;
@@ -416,11 +401,6 @@ public:
 private:
     friend class Engine;
     friend struct EngineInternal;
-    friend class SceneManager;
-    friend void detail::CollectChildren(const GameObject*, bool, std::vector<GameObject*>&);
-    friend std::vector<GameObject*> detail::AllObjects(bool);
-    friend GameObject* Instantiate(const Template&, Transform*);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     friend class GameObject;
     friend class Transform;
     std::string name_;
@@ -438,11 +418,6 @@ public:
 private:
     friend class Engine;
     friend struct EngineInternal;
-    friend class SceneManager;
-    friend void detail::CollectChildren(const GameObject*, bool, std::vector<GameObject*>&);
-    friend std::vector<GameObject*> detail::AllObjects(bool);
-    friend GameObject* Instantiate(const Template&, Transform*);
-    friend GameObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
     float progress_ = 0.0f;
     bool done_ = false;
     bool failed_ = false;

@@ -433,8 +433,11 @@ bool SceneManager::Exists(std::string_view name) {
 }
 
 AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
-    auto& engine = Engine::Current();
-    auto& in = engine.internal();
+    return Engine::Current().internal().LoadSceneAsync(name, mode);
+}
+
+AsyncOperationPtr EngineInternal::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    auto& in = *this;
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = std::string(name);
     std::string key = ToLower(name);
@@ -543,7 +546,13 @@ TemplatePtr MakeTemplate(std::string name, std::function<GameObject*()> build) {
     return std::make_shared<const Template>(Template{std::move(name), std::move(build)});
 }
 
-GameObject* Instantiate(const Template& t, Transform* parent) {
+GameObject* Instantiate(const Template& t, Transform* parent) { return EngineInternal::Instantiate(t, parent); }
+
+GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    return EngineInternal::Instantiate(t, position, rotation, parent);
+}
+
+GameObject* EngineInternal::Instantiate(const Template& t, Transform* parent) {
     auto& engine = Engine::Current();
     auto& in = engine.internal();
     auto staging = std::make_unique<Scene>();
@@ -574,11 +583,12 @@ GameObject* Instantiate(const Template& t, Transform* parent) {
     return root;
 }
 
-GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+GameObject* EngineInternal::Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+                                        Transform* parent) {
     auto& in = Engine::Current().internal();
     // Place before waking, so that Awake sees the final pose.
     ++in.buildDepth;
-    GameObject* root = Instantiate(t, parent);
+    GameObject* root = EngineInternal::Instantiate(t, parent);
     --in.buildDepth;
     if (!root) return nullptr;
     root->transform()->SetPositionAndRotation(position, rotation);

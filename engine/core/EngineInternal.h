@@ -100,6 +100,12 @@ struct EngineInternal {
     std::vector<Asset> assets;
 
     // ---- operations ----
+    static void CollectChildren(const GameObject* root, bool includeInactive, std::vector<GameObject*>& out);
+    static std::vector<GameObject*> AllObjects(bool includeInactive);
+    static GameObject* Instantiate(const Template& t, Transform* parent);
+    static GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent);
+    AsyncOperationPtr LoadSceneAsync(std::string_view name, LoadSceneMode mode);
     Scene* CreationScene(Engine& engine);
     bool Visible(const Scene* scene) const;
     void Register(Component* c);

@@ -288,12 +288,18 @@ std::string GameObject::Path() const {
 
 namespace detail {
 void CollectChildren(const GameObject* root, bool includeInactive, std::vector<GameObject*>& out) {
+    EngineInternal::CollectChildren(root, includeInactive, out);
+}
+std::vector<GameObject*> AllObjects(bool includeInactive) { return EngineInternal::AllObjects(includeInactive); }
+}  // namespace detail
+
+void EngineInternal::CollectChildren(const GameObject* root, bool includeInactive, std::vector<GameObject*>& out) {
     if (!root || root->destroyed_ || (!includeInactive && !root->activeInHierarchy())) return;
     out.push_back(const_cast<GameObject*>(root));
     for (Transform* c : root->transform()->children()) CollectChildren(c->gameObject(), includeInactive, out);
 }
 
-std::vector<GameObject*> AllObjects(bool includeInactive) {
+std::vector<GameObject*> EngineInternal::AllObjects(bool includeInactive) {
     auto& engine = Engine::Current();
     auto& in = engine.internal();
     std::vector<GameObject*> out;
@@ -305,7 +311,6 @@ std::vector<GameObject*> AllObjects(bool includeInactive) {
         for (GameObject* r : s->GetRootGameObjects()) CollectChildren(r, includeInactive, out);
     return out;
 }
-}  // namespace detail
 
 GameObject* GameObject::Find(std::string_view name, bool includeInactive) {
     // A path "a/b/c" names an object below a root named "a".
