@@ -137,12 +137,7 @@ void Engine::RunFixedSteps() {
         in.fixedTime += in.fixedDeltaTime;
         in.inFixedStep = true;
         in.RunPendingStarts();
-        for (std::size_t i = 0, n = in.fixedUpdaters.size(); i < n; ++i) {
-            Component* c = in.fixedUpdaters[i];
-            if (!c || c->destroyed_ || !c->live_ || !c->started_ || (c->unused_ & Component::kFixedUpdate)) continue;
-            c->FixedUpdate();
-            if (c->unused_ & Component::kFixedUpdate) in.listsDirty = true;
-        }
+        in.RunStep(in.fixedUpdaters, Component::kFixedUpdate, &Component::FixedUpdate);
         for (auto* s : systems_) s->FixedStep(static_cast<float>(in.fixedDeltaTime));
         in.StepSequences(SequencePhase::FixedStep);
         in.inFixedStep = false;
@@ -153,22 +148,11 @@ void Engine::RunFixedSteps() {
 void Engine::RunUpdate() {
     auto& in = *in_;
     in.RunPendingStarts();
-    for (std::size_t i = 0, n = in.updaters.size(); i < n; ++i) {
-        Component* c = in.updaters[i];
-        if (!c || c->destroyed_ || !c->live_ || !c->started_ || (c->unused_ & Component::kUpdate)) continue;
-        c->Update();
-        if (c->unused_ & Component::kUpdate) in.listsDirty = true;
-    }
+    in.RunStep(in.updaters, Component::kUpdate, &Component::Update);
 }
 
 void Engine::RunLateUpdate() {
-    auto& in = *in_;
-    for (std::size_t i = 0, n = in.lateUpdaters.size(); i < n; ++i) {
-        Component* c = in.lateUpdaters[i];
-        if (!c || c->destroyed_ || !c->live_ || !c->started_ || (c->unused_ & Component::kLateUpdate)) continue;
-        c->LateUpdate();
-        if (c->unused_ & Component::kLateUpdate) in.listsDirty = true;
-    }
+    in_->RunStep(in_->lateUpdaters, Component::kLateUpdate, &Component::LateUpdate);
 }
 
 void Engine::EndOfFrame() {
@@ -204,6 +188,16 @@ void EngineInternal::Register(Component* c) {
     fixedUpdaters.push_back(c);
     updaters.push_back(c);
     lateUpdaters.push_back(c);
+}
+
+void EngineInternal::RunStep(const std::vector<Component*>& list, uint8_t phase, void (Component::*step)()) {
+    // Components added during the step wait for the next one: the count is taken first.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (c->destroyed_ || !c->live_ || !c->started_ || (c->unused_ & phase)) continue;
+        (c->*step)();
+        if (c->unused_ & phase) listsDirty = true;  // it turned out not to override the step
+    }
 }
 
 void EngineInternal::QueueStart(Component* c) {

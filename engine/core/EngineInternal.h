@@ -110,6 +110,7 @@ struct EngineInternal {
     bool Visible(const Scene* scene) const;
     void Register(Component* c);
     void QueueStart(Component* c);
+    void RunStep(const std::vector<Component*>& list, uint8_t phase, void (Component::*step)());
     void RunPendingStarts();
     void StartLifecycle(GameObject* root);
     void SendActivation(GameObject* go);
