@@ -1,0 +1,117 @@
+#include "tools/world/RoadTool.h"
+#include "tools/world/Triangulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kv {
+namespace {
+
+TEST(RoadPath, LShapedCornerGetsAFilletOfEightSamples) {
+    std::vector<Vector3> pts{{0, 0, 0}, {0, 0, 50}, {50, 0, 50}};
+    auto s = RoadTool::SamplePolylineWithFillets(pts, 8.0f, 4);
+    ASSERT_EQ(s.size(), 8u);  // first, T1, four arc points, T2, last
+    EXPECT_EQ(s[1], (Vector3{0, 0, 42}));  // tangent length 8 m before the corner
+    EXPECT_EQ(s[6], (Vector3{8, 0, 50}));  // and after it
+    const Vector3 centre{8, 0, 42};
+    for (std::size_t i = 2; i <= 5; ++i) EXPECT_NEAR((s[i] - centre).magnitude(), 8.0f, 1e-4f) << i;
+    // The arc runs in order from the first leg to the second.
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        EXPECT_GE(s[i].x, s[i - 1].x - 1e-4f) << i;
+        EXPECT_GE(s[i].z, s[i - 1].z - 1e-4f) << i;
+    }
+}
+
+TEST(RoadPath, ShortLegsShortenTheTangentButNotTheRadius) {
+    std::vector<Vector3> pts{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    auto s = RoadTool::SamplePolylineWithFillets(pts, 8.0f, 4);
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(s[1], (Vector3{0, 0, 5.5f}));  // 0.45 x 10 m
+    EXPECT_EQ(s[6], (Vector3{4.5f, 0, 10}));
+    const Vector3 centre{8, 0, 2};  // still 8 m from the corner's sides
+    EXPECT_NEAR((s[3] - centre).magnitude(), 8.0f, 1e-4f);
+}
+
+TEST(RoadPath, StraightAndShortPolylinesPassThrough) {
+    std::vector<Vector3> straight{{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
+    EXPECT_EQ(RoadTool::SamplePolylineWithFillets(straight, 8, 4).size(), 3u);
+    std::vector<Vector3> two{{0, 0, 0}, {5, 0, 5}};
+    EXPECT_EQ(RoadTool::SamplePolylineWithFillets(two, 8, 4).size(), 2u);
+    std::vector<Vector3> same{{1, 0, 1}, {1, 0, 1}, {1, 0, 1}};
+    EXPECT_EQ(RoadTool::SamplePolylineWithFillets(same, 8, 4).size(), 3u) << "coincident points stay flat";
+}
+
+TEST(RoadPath, InclineLimitFollowsTheLimitedPredecessor) {
+    std::vector<Vector3> pts{{0, 0, 0}, {100, 20, 0}, {200, 20, 0}};
+    RoadTool::ApplyInclineLimit(pts, 5.0f);
+    const float perLeg = 100.0f * std::tan(5.0f * Mathf::Deg2Rad);
+    EXPECT_NEAR(pts[1].y, perLeg, 1e-3f);
+    EXPECT_NEAR(pts[2].y, 2 * perLeg, 1e-3f);
+    EXPECT_NEAR(pts[2].y, 17.50f, 0.01f);
+
+    std::vector<Vector3> two{{0, 0, 0}, {100, 20, 0}};
+    RoadTool::ApplyInclineLimit(two, 5.0f);
+    EXPECT_FLOAT_EQ(two[1].y, 20.0f) << "two samples are left alone";
+
+    std::vector<Vector3> down{{0, 0, 0}, {10, -50, 0}, {20, -50, 0}};
+    RoadTool::ApplyInclineLimit(down, 5.0f);
+    EXPECT_LT(down[1].y, 0.0f);
+    EXPECT_NEAR(down[1].y, -10.0f * std::tan(5.0f * Mathf::Deg2Rad), 1e-4f);
+}
+
+TEST(RoadPath, CatmullRomGivesSubdivisionsPerSpanAndHitsItsPoints) {
+    std::vector<Vector3> pts{{0, 0, 0}, {10, 0, 5}, {20, 0, 0}, {30, 0, 5}};
+    auto s = RoadTool::SampleCatmullRomSpline(pts, 5, 1.0f);
+    ASSERT_EQ(s.size(), 16u);
+    EXPECT_EQ(s[0], pts[0]);
+    EXPECT_EQ(s[5], pts[1]);
+    EXPECT_EQ(s[10], pts[2]);
+    EXPECT_EQ(s[15], pts[3]);
+    EXPECT_EQ(RoadTool::CubicHermite({0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {0, 0, 0}, 0.5f), (Vector3{1, 0, 0}));
+}
+
+TEST(RoadPath, SmallHelpers) {
+    EXPECT_NEAR(RoadTool::NormalizeAngle(-Mathf::PI / 2), 1.5f * Mathf::PI, 1e-5f);
+    EXPECT_NEAR(RoadTool::NormalizeAngle(5 * Mathf::PI), Mathf::PI, 1e-4f);
+    EXPECT_FLOAT_EQ(RoadTool::LerpAlongSegmentY({0, 0, 0}, {0, 10, 0}, 2.5f, 10.0f), 7.5f);
+    EXPECT_FLOAT_EQ(RoadTool::LerpAlongSegmentY({0, 4, 0}, {0, 10, 0}, 1.0f, 0.0f), 4.0f);
+    EXPECT_EQ(RoadTool::OffsetTriangles({0, 1, 2}, 6), (std::vector<int>{6, 7, 8}));
+}
+
+TEST(FloorTriangulation, SquareInEitherWindingGivesTwoTriangles) {
+    const std::vector<Vector2> ccw{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Vector2> cw(ccw.rbegin(), ccw.rend());
+    for (const auto& outline : {ccw, cw}) {
+        auto tris = Triangulator(outline).Triangulate();
+        ASSERT_EQ(tris.size(), 6u);
+        float area = 0;
+        for (std::size_t t = 0; t < tris.size(); t += 3) {
+            Vector2 a = outline[static_cast<std::size_t>(tris[t])], b = outline[static_cast<std::size_t>(tris[t + 1])],
+                    c = outline[static_cast<std::size_t>(tris[t + 2])];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+        }
+        EXPECT_FLOAT_EQ(area, 100.0f);
+    }
+    EXPECT_FLOAT_EQ(Triangulator(ccw).Area(), 100.0f);
+    EXPECT_FLOAT_EQ(Triangulator(cw).Area(), -100.0f);
+}
+
+TEST(FloorTriangulation, ConcaveOutlineAndDegenerateInput) {
+    // An L-shaped yard: six corners, four triangles, none outside the outline.
+    const std::vector<Vector2> L{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    auto tris = Triangulator(L).Triangulate();
+    EXPECT_EQ(tris.size(), 12u);
+    for (std::size_t t = 0; t < tris.size(); t += 3) {
+        Vector2 c = (L[static_cast<std::size_t>(tris[t])] + L[static_cast<std::size_t>(tris[t + 1])] +
+                     L[static_cast<std::size_t>(tris[t + 2])]) / 3.0f;
+        EXPECT_FALSE(c.x > 10 && c.y > 10) << "a triangle covers the cut-out corner";
+    }
+    EXPECT_TRUE(Triangulator({{0, 0}, {1, 1}}).Triangulate().empty());
+    // A bow tie crosses itself: the search gives up without looping or crashing.
+    auto bow = Triangulator({{0, 0}, {10, 10}, {10, 0}, {0, 10}}).Triangulate();
+    EXPECT_EQ(bow.size() % 3, 0u);
+}
+
+}  // namespace
+}  // namespace kv
