@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         kv::Engine engine(std::move(options));
+        kv::MobileAds::Configure(config.AdSettings());
         kv::RegisterContent();
         if (!engine.LoadSceneNow("Menu")) {
             kv::Log::Error("[App] The menu scene could not be loaded");

@@ -21,12 +21,25 @@ constexpr Setting kSettings[] = {
     {"AppID", &GameConfig::AppID},                   {"AppOpen", &GameConfig::AppOpen},
     {"Interstitial", &GameConfig::Interstitial},     {"Rewarded", &GameConfig::Rewarded},
     {"RewardedPlay", &GameConfig::RewardedPlay},     {"Immersive", &GameConfig::Immersive},
-    {"ImmersivePlay", &GameConfig::ImmersivePlay},
+    {"ImmersivePlay", &GameConfig::ImmersivePlay},   {"TestDeviceID", &GameConfig::TestDeviceID},
+    {"ConsentTestDeviceHash", &GameConfig::ConsentTestDeviceHash},
+};
+
+struct NumberSetting {
+    const char* key;
+    double GameConfig::*field;
+    double min, max;
+};
+constexpr NumberSetting kNumbers[] = {
+    {"AdLoadDelay", &GameConfig::AdLoadDelay, 0.0, 3600.0},
+    {"AdFillRate", &GameConfig::AdFillRate, 0.0, 1.0},
+    {"AdCountdown", &GameConfig::AdCountdown, 0.1, 600.0},
 };
 
 nlohmann::json ToJson(const GameConfig& c) {
     nlohmann::json j;
     for (const auto& s : kSettings) j[s.key] = c.*s.field;
+    for (const auto& n : kNumbers) j[n.key] = c.*n.field;
     j["CurrentMode"] = static_cast<int>(c.CurrentMode);
     j["UseImmersiveAds"] = c.UseImmersiveAds;
     return j;
@@ -70,6 +83,15 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
         if (it->is_string()) config.*s.field = it->get<std::string>();
         else Log::Warning("[GameConfig] {}: '{}' must be a string; the default is kept", path.string(), s.key);
     }
+    for (const auto& n : kNumbers) {
+        auto it = j.find(n.key);
+        if (it == j.end()) continue;
+        if (it->is_number() && it->get<double>() >= n.min && it->get<double>() <= n.max)
+            config.*n.field = it->get<double>();
+        else
+            Log::Warning("[GameConfig] {}: '{}' must be a number from {} to {}; the default is kept", path.string(),
+                         n.key, n.min, n.max);
+    }
     if (auto it = j.find("CurrentMode"); it != j.end()) {
         if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2)
             config.CurrentMode = static_cast<AdMode>(it->get<int>());
@@ -77,6 +99,18 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
     }
     if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
     return config;
+}
+
+AdNetworkSettings GameConfig::AdSettings() const {
+    AdNetworkSettings s;
+    s.loadDelaySeconds = AdLoadDelay;
+    s.fillRate = AdFillRate;
+    s.countdownSeconds = AdCountdown;
+    s.unitIds = {{"AppOpen", AppOpen},     {"Interstitial", Interstitial}, {"Rewarded", Rewarded},
+                 {"RewardedPlay", RewardedPlay}, {"Immersive", Immersive},       {"ImmersivePlay", ImmersivePlay}};
+    s.testDeviceId = TestDeviceID;
+    s.consentTestDeviceHash = ConsentTestDeviceHash;
+    return s;
 }
 
 }  // namespace kv

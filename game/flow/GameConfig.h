@@ -1,6 +1,8 @@
 #pragma once
 // The build's configuration record: product facts, and the service identifiers, which are
 // settings read from the config file in the data folder (created with these defaults).
+#include "platform/ads.h"
+
 #include <filesystem>
 #include <string>
 
@@ -26,6 +28,14 @@ struct GameConfig {
     std::string RewardedPlay;
     std::string Immersive;
     std::string ImmersivePlay;
+    std::string TestDeviceID;           ///< the developer's device for test ads (setting)
+    std::string ConsentTestDeviceHash;  ///< its hashed identifier for the consent form (setting)
+    double AdLoadDelay = 1.0;           ///< house network: seconds from request to answer
+    double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
+    double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
+
+    /// The advertising service's settings from this record.
+    AdNetworkSettings AdSettings() const;
 
     /// Reads the settings from `path`, writing a file with the defaults when there is none.
     /// A file that cannot be read is left untouched for its owner to mend; the defaults are used.
