@@ -1,0 +1,541 @@
+#include "tools/world/MapDescription.h"
+
+#include "tools/world/JsonLocator.h"
+#include "tools/world/RoadTool.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace kv {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFormat = 1;
+constexpr int kOnlineSpawns = 10;
+constexpr float kNearRoad = 30.0f;  ///< m from the paved edge
+
+/// Walks the JSON with pointers, reading values into the description and noting problems.
+class Reader {
+public:
+    explicit Reader(std::vector<MapProblem>& problems) : problems_(problems) {}
+
+    void Problem(const std::string& pointer, std::string message) {
+        problems_.push_back({0, 0, pointer, std::move(message)});
+    }
+
+    /// Reports every key of an object that is not in `known`.
+    void KnownKeys(const json& j, const std::string& at, std::initializer_list<const char*> known) {
+        if (!j.is_object()) return;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool found = std::any_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; });
+            if (!found) Problem(at + "/" + JsonLocator::Escape(it.key()), "unknown key '" + it.key() + "'");
+        }
+    }
+
+    bool Object(const json& j, const std::string& at) {
+        if (j.is_object()) return true;
+        Problem(at, "expected an object");
+        return false;
+    }
+
+    /// A list under `key` (absent: empty); each entry goes to `each` with its pointer.
+    void List(const json& parent, const std::string& at, const char* key,
+              const std::function<void(const json&, const std::string&)>& each) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        std::string here = at + "/" + key;
+        if (!it->is_array()) {
+            Problem(here, "expected a list");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) each((*it)[i], here + "/" + std::to_string(i));
+    }
+
+    bool Number(const json& j, const std::string& at, float& out) {
+        if (!j.is_number()) {
+            Problem(at, "malformed number: expected a number, found " + Kind(j));
+            return false;
+        }
+        double v = j.get<double>();
+        if (!std::isfinite(v) || std::abs(v) > 1e7) {
+            Problem(at, "malformed number: out of range");
+            return false;
+        }
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    void OptNumber(const json& parent, const std::string& at, const char* key, float& out) {
+        if (auto it = parent.find(key); it != parent.end()) Number(*it, at + "/" + key, out);
+    }
+
+    void OptInt(const json& parent, const std::string& at, const char* key, int& out, int min, int max) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
+            Problem(at + "/" + key, fmt::format("expected a whole number from {} to {}", min, max));
+            return;
+        }
+        out = it->get<int>();
+    }
+
+    void OptBool(const json& parent, const std::string& at, const char* key, bool& out) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        if (!it->is_boolean()) Problem(at + "/" + key, "expected true or false, found " + Kind(*it));
+        else out = it->get<bool>();
+    }
+
+    bool String(const json& parent, const std::string& at, const char* key, std::string& out, bool required) {
+        auto it = parent.find(key);
+        if (it == parent.end()) {
+            if (required) Problem(at, std::string("missing '") + key + "'");
+            return false;
+        }
+        if (!it->is_string() || it->get<std::string>().empty()) {
+            Problem(at + "/" + key, "expected a non-empty string");
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    }
+
+    bool Vec3(const json& j, const std::string& at, Vector3& out) {
+        if (!j.is_array() || j.size() != 3) {
+            Problem(at, "expected a position [x, y, z]");
+            return false;
+        }
+        bool ok = Number(j[0], at + "/0", out.x);
+        ok = Number(j[1], at + "/1", out.y) && ok;
+        ok = Number(j[2], at + "/2", out.z) && ok;
+        return ok;
+    }
+
+    bool Vec2(const json& j, const std::string& at, Vector2& out) {
+        if (!j.is_array() || j.size() != 2) {
+            Problem(at, "expected a corner [x, z]");
+            return false;
+        }
+        bool ok = Number(j[0], at + "/0", out.x);
+        return Number(j[1], at + "/1", out.y) && ok;
+    }
+
+    bool Position(const json& parent, const std::string& at, Vector3& out) {
+        auto it = parent.find("position");
+        if (it == parent.end()) {
+            Problem(at, "missing 'position'");
+            return false;
+        }
+        return Vec3(*it, at + "/position", out);
+    }
+
+    bool Pose(const json& j, const std::string& at, MapPose& out) {
+        if (!Object(j, at)) return false;
+        KnownKeys(j, at, {"position", "yaw"});
+        bool ok = Position(j, at, out.position);
+        OptNumber(j, at, "yaw", out.yaw);
+        return ok;
+    }
+
+    void Points(const json& parent, const std::string& at, const char* key, std::vector<Vector3>& out,
+                std::size_t minimum) {
+        auto it = parent.find(key);
+        std::string here = at + "/" + key;
+        if (it == parent.end() || !it->is_array()) {
+            Problem(it == parent.end() ? at : here, std::string("expected '") + key + "', a list of positions");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            Vector3 p;
+            if (Vec3((*it)[i], here + "/" + std::to_string(i), p)) out.push_back(p);
+        }
+        if (it->size() < minimum) Problem(here, fmt::format("needs at least {} points, has {}", minimum, it->size()));
+    }
+
+    /// Notes an id; a repeated one is a problem.
+    void Id(std::set<std::string>& ids, const std::string& id, const std::string& at) {
+        if (!id.empty() && !ids.insert(id).second) Problem(at + "/id", "duplicate id '" + id + "'");
+    }
+
+    static std::string Kind(const json& j) {
+        switch (j.type()) {
+            case json::value_t::string: return "a string";
+            case json::value_t::boolean: return "true or false";
+            case json::value_t::array: return "a list";
+            case json::value_t::object: return "an object";
+            case json::value_t::null: return "null";
+            default: return "a number";
+        }
+    }
+
+private:
+    std::vector<MapProblem>& problems_;
+};
+
+MapRoad ReadRoad(Reader& r, const json& j, const std::string& at) {
+    MapRoad road;
+    r.KnownKeys(j, at,
+                {"id", "points", "sampling", "cornerRadius", "cornerSegments", "splineSubdivisions", "maxIncline",
+                 "roadWidth", "dirtWidth", "roadRaiseHeight", "terrain", "terrainWidthLeft", "terrainWidthRight",
+                 "background", "median"});
+    r.String(j, at, "id", road.id, true);
+    r.Points(j, at, "points", road.points, 2);
+    std::string sampling;
+    if (r.String(j, at, "sampling", sampling, false)) {
+        if (sampling == "spline") road.spline = true;
+        else if (sampling != "fillet") r.Problem(at + "/sampling", "sampling is \"fillet\" or \"spline\"");
+    }
+    r.OptNumber(j, at, "cornerRadius", road.cornerRadius);
+    r.OptInt(j, at, "cornerSegments", road.cornerSegments, 1, 64);
+    r.OptInt(j, at, "splineSubdivisions", road.splineSubdivisions, 1, 64);
+    r.OptNumber(j, at, "maxIncline", road.maxIncline);
+    r.OptNumber(j, at, "roadWidth", road.roadWidth);
+    r.OptNumber(j, at, "dirtWidth", road.dirtWidth);
+    r.OptNumber(j, at, "roadRaiseHeight", road.roadRaiseHeight);
+    r.OptBool(j, at, "terrain", road.terrain);
+    r.OptNumber(j, at, "terrainWidthLeft", road.terrainWidthLeft);
+    r.OptNumber(j, at, "terrainWidthRight", road.terrainWidthRight);
+    r.OptBool(j, at, "background", road.background);
+    r.OptBool(j, at, "median", road.median);
+    if (road.roadWidth <= 0) r.Problem(at + "/roadWidth", "a road is wider than 0 m");
+    if (road.maxIncline <= 0 || road.maxIncline >= 45) r.Problem(at + "/maxIncline", "maxIncline is between 0 and 45 degrees");
+    return road;
+}
+
+MapTerrain ReadTerrain(Reader& r, const json& j, const std::string& at) {
+    MapTerrain t;
+    r.KnownKeys(j, at, {"id", "points", "stripWidth", "baseHeight", "wallLeft", "wallRight", "frontWall", "backWall"});
+    r.String(j, at, "id", t.id, true);
+    r.Points(j, at, "points", t.points, 2);
+    r.OptNumber(j, at, "stripWidth", t.stripWidth);
+    r.OptNumber(j, at, "baseHeight", t.baseHeight);
+    r.OptBool(j, at, "frontWall", t.frontWall);
+    r.OptBool(j, at, "backWall", t.backWall);
+    for (auto [key, list] : {std::pair{"wallLeft", &t.wallLeft}, std::pair{"wallRight", &t.wallRight}}) {
+        auto it = j.find(key);
+        if (it == j.end()) continue;
+        std::string here = at + "/" + key;
+        if (!it->is_array()) {
+            r.Problem(here, "expected a list of true or false, one per segment");
+            continue;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if ((*it)[i].is_boolean()) list->push_back((*it)[i].get<bool>());
+            else r.Problem(here + "/" + std::to_string(i), "expected true or false");
+        }
+        std::size_t segments = t.points.empty() ? 0 : t.points.size() - 1;
+        if (it->size() != segments)
+            r.Problem(here, fmt::format("has {} entries for {} segments", it->size(), segments));
+    }
+    return t;
+}
+
+MapArea ReadArea(Reader& r, const json& j, const std::string& at) {
+    MapArea a;
+    r.KnownKeys(j, at, {"id", "outline", "height", "gates", "fence"});
+    r.String(j, at, "id", a.id, true);
+    r.OptNumber(j, at, "height", a.height);
+    r.OptBool(j, at, "fence", a.fence);
+    r.List(j, at, "outline", [&](const json& v, const std::string& here) {
+        Vector2 p;
+        if (r.Vec2(v, here, p)) a.outline.push_back(p);
+    });
+    if (a.outline.size() < 3) r.Problem(at + (j.contains("outline") ? "/outline" : ""), "an outline has at least 3 corners");
+    const int n = static_cast<int>(a.outline.size());
+    r.List(j, at, "gates", [&](const json& g, const std::string& here) {
+        if (!g.is_array() || g.size() != 2 || !g[0].is_number_integer() || !g[1].is_number_integer()) {
+            r.Problem(here, "a gate is a pair of corner indices [i, j]");
+            return;
+        }
+        int i = g[0].get<int>(), k = g[1].get<int>();
+        bool inRange = i >= 0 && k >= 0 && i < n && k < n;
+        bool edge = inRange && n > 0 && ((i + 1) % n == k || (k + 1) % n == i);
+        if (!edge) r.Problem(here, fmt::format("[{}, {}] is not an edge of the {}-corner outline", i, k, n));
+        else a.gates.emplace_back(i, k);
+    });
+    return a;
+}
+
+MapLane ReadLane(Reader& r, const json& j, const std::string& at) {
+    MapLane l;
+    r.KnownKeys(j, at, {"id", "road", "offset", "reverse", "from", "to", "next"});
+    r.String(j, at, "id", l.id, true);
+    r.String(j, at, "road", l.road, true);
+    r.OptNumber(j, at, "offset", l.offset);
+    r.OptBool(j, at, "reverse", l.reverse);
+    r.OptNumber(j, at, "from", l.from);
+    r.OptNumber(j, at, "to", l.to);
+    r.List(j, at, "next", [&](const json& v, const std::string& here) {
+        if (v.is_string()) l.next.push_back(v.get<std::string>());
+        else r.Problem(here, "expected a lane id");
+    });
+    return l;
+}
+
+MapBox ReadBox(Reader& r, const json& j, const std::string& at) {
+    MapBox b;
+    if (!r.Object(j, at)) return b;
+    r.KnownKeys(j, at, {"position", "size", "yaw"});
+    r.Position(j, at, b.position);
+    if (auto it = j.find("size"); it != j.end() && r.Vec3(*it, at + "/size", b.size))
+        if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) r.Problem(at + "/size", "a size is above 0 on every axis");
+    r.OptNumber(j, at, "yaw", b.yaw);
+    return b;
+}
+
+void ReadAll(Reader& r, const json& root, MapDescription& map) {
+    const std::string top;
+    r.KnownKeys(root, top,
+                {"format", "name", "spawns", "roads", "terrain", "areas", "lanes", "gps", "destinations", "cranes",
+                 "mud", "crosswalks", "billboards", "cinematic", "streetLamps", "crossroads"});
+    auto format = root.find("format");
+    if (format == root.end()) r.Problem(top, "missing 'format'");
+    else if (!format->is_number_integer() || format->get<int>() != kFormat)
+        r.Problem("/format", fmt::format("this game reads format {}", kFormat));
+    r.String(root, top, "name", map.name, true);
+
+    auto spawns = root.find("spawns");
+    if (spawns == root.end()) {
+        r.Problem(top, "missing 'spawns'");
+    } else if (r.Object(*spawns, "/spawns")) {
+        r.KnownKeys(*spawns, "/spawns", {"offline", "online"});
+        if (auto off = spawns->find("offline"); off != spawns->end()) r.Pose(*off, "/spawns/offline", map.offlineSpawn);
+        else r.Problem("/spawns", "missing the 'offline' spawn point");
+        r.List(*spawns, "/spawns", "online", [&](const json& j, const std::string& at) {
+            MapPose p;
+            if (r.Pose(j, at, p)) map.onlineSpawns.push_back(p);
+        });
+        if (map.onlineSpawns.size() < static_cast<std::size_t>(kOnlineSpawns))
+            r.Problem(spawns->contains("online") ? "/spawns/online" : "/spawns",
+                      fmt::format("needs at least {} online spawn points, has {}", kOnlineSpawns, map.onlineSpawns.size()));
+    }
+
+    std::set<std::string> roadIds, terrainIds, areaIds, laneIds, nodeIds, crossIds;
+    r.List(root, top, "roads", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        map.roads.push_back(ReadRoad(r, j, at));
+        r.Id(roadIds, map.roads.back().id, at);
+    });
+    if (map.roads.empty()) r.Problem(root.contains("roads") ? "/roads" : top, "a map has at least one road");
+    r.List(root, top, "terrain", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        map.terrain.push_back(ReadTerrain(r, j, at));
+        r.Id(terrainIds, map.terrain.back().id, at);
+    });
+    r.List(root, top, "areas", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        map.areas.push_back(ReadArea(r, j, at));
+        r.Id(areaIds, map.areas.back().id, at);
+    });
+    r.List(root, top, "lanes", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        map.lanes.push_back(ReadLane(r, j, at));
+        r.Id(laneIds, map.lanes.back().id, at);
+    });
+    if (auto gps = root.find("gps"); gps != root.end() && r.Object(*gps, "/gps")) {
+        r.KnownKeys(*gps, "/gps", {"nodes", "links"});
+        r.List(*gps, "/gps", "nodes", [&](const json& j, const std::string& at) {
+            if (!r.Object(j, at)) return;
+            r.KnownKeys(j, at, {"id", "position"});
+            MapGpsNode n;
+            r.String(j, at, "id", n.id, true);
+            r.Position(j, at, n.position);
+            r.Id(nodeIds, n.id, at);
+            map.gpsNodes.push_back(n);
+        });
+        r.List(*gps, "/gps", "links", [&](const json& j, const std::string& at) {
+            if (!r.Object(j, at)) return;
+            r.KnownKeys(j, at, {"from", "to", "twoWay"});
+            MapGpsLink l;
+            r.String(j, at, "from", l.from, true);
+            r.String(j, at, "to", l.to, true);
+            r.OptBool(j, at, "twoWay", l.twoWay);
+            for (auto [key, id] : {std::pair{"from", &l.from}, std::pair{"to", &l.to}})
+                if (!id->empty() && !nodeIds.count(*id))
+                    r.Problem(at + "/" + key, "GPS node '" + *id + "' does not exist");
+            if (!l.from.empty() && l.from == l.to) r.Problem(at, "a link joins two different nodes");
+            map.gpsLinks.push_back(l);
+        });
+    }
+    r.List(root, top, "destinations", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        r.KnownKeys(j, at, {"name", "position", "yaw"});
+        MapDestination d;
+        r.String(j, at, "name", d.name, true);
+        r.Position(j, at, d.pose.position);
+        r.OptNumber(j, at, "yaw", d.pose.yaw);
+        map.destinations.push_back(d);
+    });
+    for (auto [key, list] : {std::pair{"cranes", &map.cranes}, std::pair{"billboards", &map.billboards},
+                             std::pair{"cinematic", &map.cinematic}, std::pair{"streetLamps", &map.streetLamps}})
+        r.List(root, top, key, [&, list = list](const json& j, const std::string& at) {
+            MapPose p;
+            if (r.Pose(j, at, p)) list->push_back(p);
+        });
+    for (auto [key, list] : {std::pair{"mud", &map.mud}, std::pair{"crosswalks", &map.crosswalks}})
+        r.List(root, top, key, [&, list = list](const json& j, const std::string& at) { list->push_back(ReadBox(r, j, at)); });
+    r.List(root, top, "crossroads", [&](const json& j, const std::string& at) {
+        if (!r.Object(j, at)) return;
+        r.KnownKeys(j, at, {"id", "position", "yaw"});
+        MapCrossroads c;
+        r.String(j, at, "id", c.id, true);
+        r.Position(j, at, c.pose.position);
+        r.OptNumber(j, at, "yaw", c.pose.yaw);
+        r.Id(crossIds, c.id, at);
+        map.crossroads.push_back(c);
+    });
+}
+
+/// What can only be judged once everything is read: references and distances.
+void CheckWorld(Reader& r, const MapDescription& map) {
+    std::map<std::string, const MapRoad*> roads;
+    for (const auto& road : map.roads) roads[road.id] = &road;
+    std::set<std::string> lanes;
+    for (const auto& l : map.lanes) lanes.insert(l.id);
+    for (std::size_t i = 0; i < map.lanes.size(); ++i) {
+        const MapLane& l = map.lanes[i];
+        std::string at = "/lanes/" + std::to_string(i);
+        auto road = roads.find(l.road);
+        if (!l.road.empty() && road == roads.end()) {
+            r.Problem(at + "/road", "road '" + l.road + "' does not exist");
+        } else if (road != roads.end()) {
+            float length = 0;
+            auto s = road->second->Sampled();
+            for (std::size_t k = 1; k < s.size(); ++k) length += (s[k] - s[k - 1]).magnitude();
+            float to = l.to < 0 ? length : l.to;
+            if (l.from < 0 || to > length + 0.5f || l.from >= to)
+                r.Problem(at, fmt::format("lane runs {:.1f}..{:.1f} m along a road of {:.1f} m", l.from, to, length));
+            if (std::abs(l.offset) > road->second->roadWidth / 2)
+                r.Problem(at + "/offset", "the lane lies off the paved road");
+        }
+        for (std::size_t k = 0; k < l.next.size(); ++k)
+            if (!lanes.count(l.next[k]))
+                r.Problem(at + "/next/" + std::to_string(k), "lane '" + l.next[k] + "' does not exist");
+    }
+    if (map.roads.empty()) return;
+    auto near = [&](Vector3 p, const std::string& at, const std::string& what) {
+        float d = map.DistanceToRoad(p);
+        if (d > kNearRoad) r.Problem(at, fmt::format("{} is {:.0f} m from the nearest road", what, d));
+    };
+    for (std::size_t i = 0; i < map.destinations.size(); ++i)
+        near(map.destinations[i].pose.position, "/destinations/" + std::to_string(i) + "/position",
+             "destination '" + map.destinations[i].name + "'");
+    for (std::size_t i = 0; i < map.cranes.size(); ++i)
+        near(map.cranes[i].position, "/cranes/" + std::to_string(i) + "/position", "the crane point");
+    for (std::size_t i = 0; i < map.gpsNodes.size(); ++i)
+        near(map.gpsNodes[i].position, "/gps/nodes/" + std::to_string(i) + "/position",
+             "GPS node '" + map.gpsNodes[i].id + "'");
+    near(map.offlineSpawn.position, "/spawns/offline/position", "the offline spawn point");
+    for (std::size_t i = 0; i < map.onlineSpawns.size(); ++i)
+        near(map.onlineSpawns[i].position, "/spawns/online/" + std::to_string(i) + "/position", "the spawn point");
+}
+
+/// Distance in the horizontal plane from a point to a segment.
+float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
+    Vector2 P{p.x, p.z}, A{a.x, a.z}, B{b.x, b.z};
+    Vector2 ab = B - A;
+    float len2 = ab.sqrMagnitude();
+    float t = len2 > 0 ? Mathf::Clamp01(Vector2::Dot(P - A, ab) / len2) : 0.0f;
+    return (P - (A + ab * t)).magnitude();
+}
+
+}  // namespace
+
+std::vector<Vector3> MapRoad::Sampled() const {
+    auto s = spline ? RoadTool::SampleCatmullRomSpline(points, splineSubdivisions, 1.0f)
+                    : RoadTool::SamplePolylineWithFillets(points, cornerRadius, cornerSegments);
+    RoadTool::ApplyInclineLimit(s, maxIncline);
+    return s;
+}
+
+float MapDescription::RoadLength() const {
+    float total = 0;
+    for (const auto& road : roads) {
+        auto s = road.Sampled();
+        for (std::size_t k = 1; k < s.size(); ++k) total += (s[k] - s[k - 1]).magnitude();
+    }
+    return total;
+}
+
+float MapDescription::DistanceToRoad(Vector3 point) const {
+    float best = Mathf::Infinity;
+    for (const auto& road : roads) {
+        auto s = road.Sampled();
+        for (std::size_t k = 1; k < s.size(); ++k)
+            best = std::min(best, SegmentDistance(point, s[k - 1], s[k]) - road.roadWidth / 2);
+        if (s.size() == 1) best = std::min(best, SegmentDistance(point, s[0], s[0]) - road.roadWidth / 2);
+    }
+    return std::max(best, 0.0f);
+}
+
+MapCheck CheckMap(std::string_view text) {
+    MapCheck check;
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The parser's offset is just past the token it stumbled on.
+        TextPlace place = PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0);
+        std::string what = e.what();
+        if (auto cut = what.find("syntax error"); cut != std::string::npos) what = what.substr(cut);
+        check.problems.push_back({place.line, place.column, "", what});
+        return check;
+    } catch (const json::exception& e) {
+        // A number too large for a double: place it by the number the message quotes.
+        std::string what = e.what();
+        TextPlace place{0, 0};
+        auto open = what.find('\''), close = what.rfind('\'');
+        if (open != std::string::npos && close > open)
+            if (auto at = text.find(what.substr(open + 1, close - open - 1)); at != std::string_view::npos)
+                place = PlaceOf(text, at);
+        check.problems.push_back({place.line, place.column, "", "malformed number: " + what});
+        return check;
+    }
+    check.map.emplace();
+    Reader reader(check.problems);
+    if (!root.is_object()) {
+        reader.Problem("", "a map description is a JSON object");
+    } else {
+        ReadAll(reader, root, *check.map);
+        CheckWorld(reader, *check.map);
+    }
+    JsonLocator locator(text);
+    for (auto& p : check.problems) {
+        TextPlace place = locator.Find(p.pointer);
+        p.line = place.line;
+        p.column = place.column;
+    }
+    std::stable_sort(check.problems.begin(), check.problems.end(), [](const MapProblem& a, const MapProblem& b) {
+        return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+    });
+    return check;
+}
+
+MapCheck CheckMapFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        MapCheck check;
+        check.problems.push_back({0, 0, "", "cannot read the file"});
+        return check;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return CheckMap(text.str());
+}
+
+std::string FormatProblem(const std::string& file, const MapProblem& p) {
+    if (p.line == 0) return fmt::format("{}: {}", file, p.message);
+    return fmt::format("{}:{}:{}: {}{}{}", file, p.line, p.column, p.pointer, p.pointer.empty() ? "" : ": ", p.message);
+}
+
+}  // namespace kv

@@ -1,0 +1,132 @@
+#pragma once
+// A map as its JSON description gives it (docs/MapFormat.md), read and checked. The play scene's
+// builder makes the world from a description that reads without problems.
+#include "platform/math.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+struct MapPose {
+    Vector3 position;
+    float yaw = 0.0f;  ///< degrees about y
+};
+
+struct MapRoad {
+    std::string id;
+    std::vector<Vector3> points;
+    bool spline = false;
+    float cornerRadius = 8.0f;
+    int cornerSegments = 4;
+    int splineSubdivisions = 5;
+    float maxIncline = 5.0f;
+    float roadWidth = 10.0f;
+    float dirtWidth = 2.0f;
+    float roadRaiseHeight = 0.25f;
+    bool terrain = true;
+    float terrainWidthLeft = 150.0f, terrainWidthRight = 150.0f;
+    bool background = true;
+    bool median = false;
+
+    /// The centreline as the road tool samples it, climb limited.
+    std::vector<Vector3> Sampled() const;
+};
+
+struct MapTerrain {
+    std::string id;
+    std::vector<Vector3> points;
+    float stripWidth = 1000.0f;
+    float baseHeight = 0.0f;
+    std::vector<bool> wallLeft, wallRight;
+    bool frontWall = true, backWall = true;
+};
+
+struct MapArea {
+    std::string id;
+    std::vector<Vector2> outline;  ///< x, z
+    float height = 0.0f;
+    std::vector<std::pair<int, int>> gates;
+    bool fence = true;
+};
+
+struct MapLane {
+    std::string id;
+    std::string road;
+    float offset = 0.0f;  ///< metres right of the centreline
+    bool reverse = false;
+    float from = 0.0f;
+    float to = -1.0f;  ///< negative: the road's end
+    std::vector<std::string> next;
+};
+
+struct MapGpsNode {
+    std::string id;
+    Vector3 position;
+};
+
+struct MapGpsLink {
+    std::string from, to;
+    bool twoWay = true;
+};
+
+struct MapDestination {
+    std::string name;
+    MapPose pose;
+};
+
+struct MapBox {
+    Vector3 position, size{1, 1, 1};
+    float yaw = 0.0f;
+};
+
+struct MapCrossroads {
+    std::string id;
+    MapPose pose;
+};
+
+struct MapDescription {
+    std::string name;
+    MapPose offlineSpawn;
+    std::vector<MapPose> onlineSpawns;
+    std::vector<MapRoad> roads;
+    std::vector<MapTerrain> terrain;
+    std::vector<MapArea> areas;
+    std::vector<MapLane> lanes;
+    std::vector<MapGpsNode> gpsNodes;
+    std::vector<MapGpsLink> gpsLinks;
+    std::vector<MapDestination> destinations;
+    std::vector<MapPose> cranes, billboards, cinematic, streetLamps;
+    std::vector<MapBox> mud, crosswalks;
+    std::vector<MapCrossroads> crossroads;
+
+    /// Metres of sampled road centreline, all roads together.
+    float RoadLength() const;
+    /// Horizontal distance from a point to the nearest paved edge (0 on the road).
+    float DistanceToRoad(Vector3 point) const;
+};
+
+struct MapProblem {
+    int line = 0;
+    int column = 0;
+    std::string pointer;  ///< JSON pointer of the value, "" for the whole file
+    std::string message;
+};
+
+struct MapCheck {
+    std::optional<MapDescription> map;  ///< set when the text parsed (even with problems)
+    std::vector<MapProblem> problems;
+    bool ok() const { return map && problems.empty(); }
+};
+
+/// Reads and checks a description; every problem found is listed, in file order.
+MapCheck CheckMap(std::string_view text);
+/// Reads a file; a file that cannot be read is one problem.
+MapCheck CheckMapFile(const std::string& path);
+
+/// The "FILE:LINE:COL: POINTER: message" line of a problem.
+std::string FormatProblem(const std::string& file, const MapProblem& problem);
+
+}  // namespace kv
