@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/ads/HouseAds.h"
+#include "content/characters/Characters.h"
 #include "content/scenes/Scenes.h"
 #include "content/trucks/Trucks.h"
 
@@ -7,6 +9,8 @@ namespace kv {
 
 void RegisterContent() {
     RegisterTrucks();
+    RegisterCharacters();
+    RegisterHouseAds();
     SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("Play", BuildPlayScene);
 }

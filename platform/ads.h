@@ -187,6 +187,8 @@ public:
     static bool IsConsentFormAvailable();
     /// True once the player accepted; false when declined or not asked.
     static bool accepted();
+    /// Stores an answer as the form's buttons do (the console and tests answer this way).
+    static void Record(bool accept);
     /// Forgets the stored answer (the privacy settings' "reset").
     static void Reset();
 };

@@ -1,11 +1,18 @@
-// The menu scene: the run-long loading manager with its start-up screen, the menu camera,
-// the display truck's stand and the home panel with the play and controller buttons.
+// The menu scene: the run-long loading manager with its start-up screen, the ad placements and
+// consent, the menu camera, the truck and driver stands, and the panels: home, driver, garage,
+// play, settings, sound and controls.
 #include "content/scenes/Scenes.h"
 
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
+#include "game/ads/GoogleMobileAdsController.h"
+#include "game/ads/GoogleUMP.h"
+#include "game/ads/ImmersiveAdMenu.h"
 #include "game/ads/Interstitial.h"
+#include "game/ads/RewardedAdManager.h"
+#include "game/ads/TestAds.h"
+#include "game/flow/CameraMenu.h"
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/LogoManager.h"
@@ -60,28 +67,88 @@ void BuildLoadingManager() {
     lm->screenFade = ui::AddImage(fade, {0, 0, 0, 0}, /*takesHits=*/false);
 }
 
+void BuildAds() {
+    auto* ads = GameObject::Create("GoogleMobileAds");
+    ads->AddComponent<GoogleMobileAdsController>();
+    ads->AddComponent<GoogleUMP>();
+    ads->AddComponent<TestAds>();
+
+    // The notice lives under the placement, which survives scene changes, so it stays reachable.
+    auto* rewarded = GameObject::Create("RewardedAdManager");
+    auto* placement = rewarded->AddComponent<RewardedAdManager>();
+    auto* canvas = ui::MakeCanvas("CanvasAds", 50, rewarded->transform());
+    auto* modal = ui::MakeStretch("ModalAdsNotReady", canvas->transform());
+    ui::AddImage(modal, ui::palette::panel);
+    auto* message = ui::MakeBox("Message", modal->transform(), {0.5f, 0.6f}, {0, 0}, {1200, 120});
+    ui::AddText(message, "No ad is ready yet. Please try again in a moment.", 44, ui::palette::text);
+    ui::MakeButton("ButtonOK", modal->transform(), "OK", {0.5f, 0.35f}, {0, 0}, {320, 110},
+                   [placement] { placement->CloseNotice(); });
+    modal->SetActive(false);
+    placement->ModalAdsNotReady = modal;
+
+    auto* immersive = GameObject::Create("ImmersiveAd");
+    auto* container = GameObject::Create("AdContainer", immersive->transform());
+    container->transform()->SetPosition({-8, 3, 6});
+    immersive->AddComponent<ImmersiveAdMenu>()->adParentObject = container;
+}
+
+GameObject* Panel(const char* name, Transform* parent, bool background) {
+    auto* panel = ui::MakeStretch(name, parent);
+    if (background) ui::AddImage(panel, ui::palette::panel);
+    return panel;
+}
+
 void BuildMenu() {
-    auto* cameraObject = GameObject::Create("Main Camera");
-    cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<Camera>();
-    cameraObject->transform()->SetPosition({0, 3, -12});
-
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-
     auto* managers = GameObject::Create("MenuManager");
     auto* spawn = GameObject::Create("SpawnPoint", managers->transform());
+    auto* spawnCharacter = GameObject::Create("SpawnPointCharacter", managers->transform());
+    spawnCharacter->transform()->SetPosition({6, 0, 0});
     auto* menu = managers->AddComponent<MenuManager>();
     menu->vehicles = TruckTemplates();
     menu->SpawnPoint = spawn->transform();
     auto* characters = managers->AddComponent<CharacterMenu>();
-    (void)characters;
+    characters->menuManager = menu;
+    characters->SpawnPointCharacter = spawnCharacter->transform();
+    menu->characterMenu = characters;
+
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<Camera>();
+    cameraObject->transform()->SetPosition({0, 3, -12});
+    cameraObject->transform()->SetEulerAngles({15, 0, 0});
+    auto* cameraMenu = cameraObject->AddComponent<CameraMenu>();
+    cameraMenu->SpawnPointCar = spawn->transform();
+    cameraMenu->SpawnPointCharacter = spawnCharacter->transform();
+    menu->cameraMenu = cameraMenu;
+
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
     auto* canvas = ui::MakeCanvas("CanvasMenu", 0);
-    auto* home = ui::MakeStretch("HomePanel", canvas->transform());
+
+    // Home: the truck on its stand, browsing, select or unlock, and the ways out.
+    auto* home = Panel("HomePanel", canvas->transform(), false);
+    menu->homePanel = home;
     auto* title = ui::MakeBox("Title", home->transform(), {0.5f, 1.0f}, {0, -90}, {1200, 120});
     ui::AddText(title, "Kestrovan", 88, ui::palette::text);
     auto* number = ui::MakeBox("CarNumber", home->transform(), {0.5f, 1.0f}, {0, -200}, {300, 70});
     menu->CarNumber = ui::AddText(number, "0", 44, ui::palette::text);
+    menu->PrefButton = ui::MakeButton("ButtonPrev", home->transform(), "<", {0, 0.5f}, {120, 0}, {160, 160},
+                                      [menu] { menu->PrevCar(); })->gameObject();
+    menu->NextButton = ui::MakeButton("ButtonNext", home->transform(), ">", {1, 0.5f}, {-120, 0}, {160, 160},
+                                      [menu] { menu->NextCar(); })->gameObject();
+    menu->SelectButton = ui::MakeButton("ButtonSelect", home->transform(), "Select", {0.5f, 0}, {0, 120}, {420, 110},
+                                        [menu] { menu->SelectCar(); })->gameObject();
+    menu->BuyButton = ui::MakeButton("ButtonUnlock", home->transform(), "Unlock (watch ad)", {0.5f, 0}, {0, 120},
+                                     {420, 110}, [menu] { menu->TombolrewardedPlayer(); })->gameObject();
+    ui::MakeButton("ButtonDriver", home->transform(), "Driver", {0, 1}, {200, -90}, {300, 100},
+                   [menu, cameraMenu] {
+                       menu->TombolCharacter();
+                       cameraMenu->TombolCameraCharacter();
+                   });
+    ui::MakeButton("ButtonSetting", home->transform(), "Settings", {1, 1}, {-150, -90}, {240, 100},
+                   [menu] { menu->TombolSetting(); });
+    ui::MakeButton("ButtonSound", home->transform(), "Sound", {1, 1}, {-410, -90}, {240, 100},
+                   [menu] { menu->TombolSound(); });
 
     ui::MakeButton("ButtonPlay", home->transform(), "Play", {1, 0}, {-260, 260}, {420, 110},
                    [menu] { menu->TombolPlay(); });
@@ -90,18 +157,69 @@ void BuildMenu() {
 
     auto* controls = ui::MakeBox("ControlPanel", home->transform(), {0, 0}, {330, 190}, {560, 300});
     ui::AddImage(controls, ui::palette::panel);
+    menu->controlPanel = controls;
     ui::MakeButton("ButtonSteer", controls->transform(), "Wheel", {0.5f, 1}, {0, -55}, {480, 80},
                    [menu] { menu->KontrolSteer(); });
     ui::MakeButton("ButtonArrow", controls->transform(), "Arrows", {0.5f, 1}, {0, -150}, {480, 80},
                    [menu] { menu->KontrolArrow(); });
     ui::MakeButton("ButtonTilt", controls->transform(), "Tilt", {0.5f, 1}, {0, -245}, {480, 80},
                    [menu] { menu->KontrolTilt(); });
+
+    // Driver: browse, select or unlock, back home.
+    auto* driver = Panel("CharacterPanel", canvas->transform(), false);
+    menu->characterPanel = driver;
+    characters->PrefButton = ui::MakeButton("ButtonPrev", driver->transform(), "<", {0, 0.5f}, {120, 0}, {160, 160},
+                                            [characters] { characters->PrevCharacter(); })->gameObject();
+    characters->NextButton = ui::MakeButton("ButtonNext", driver->transform(), ">", {1, 0.5f}, {-120, 0}, {160, 160},
+                                            [characters] { characters->NextCharacter(); })->gameObject();
+    characters->SelectButton = ui::MakeButton("ButtonSelect", driver->transform(), "Select", {0.5f, 0}, {0, 120},
+                                              {420, 110}, [characters] { characters->SelectCharacter(); })
+                                   ->gameObject();
+    characters->BuyButton = ui::MakeButton("ButtonUnlock", driver->transform(), "Unlock (watch ad)", {0.5f, 0},
+                                           {0, 120}, {420, 110}, [menu] { menu->TombolrewardedCharacter(); })
+                                ->gameObject();
+    ui::MakeButton("ButtonBack", driver->transform(), "Back", {0, 1}, {150, -90}, {240, 100},
+                   [menu] { menu->TombolHome(); });
+    driver->SetActive(false);
+
+    // Garage: the customisation panels of the selected truck, then on to the play buttons.
+    auto* garage = Panel("GaragePanel", canvas->transform(), false);
+    menu->garagePanel = garage;
+    auto* mod = ui::MakeButton("ModButton", garage->transform(), "Mods", {0, 0.5f}, {200, 0}, {300, 100}, [] {});
+    mod->gameObject()->SetActive(false);
+    menu->ModButton = mod->gameObject();
+    ui::MakeButton("ButtonNext", garage->transform(), "Next", {1, 0}, {-260, 120}, {420, 110},
+                   [menu] { menu->TombolScene(); });
+    ui::MakeButton("ButtonBack", garage->transform(), "Back", {0, 1}, {150, -90}, {240, 100},
+                   [menu] { menu->TombolHome(); });
+    garage->SetActive(false);
+
+    // Play: offline or online, or back to the garage.
+    auto* scene = Panel("ScenePanel", canvas->transform(), false);
+    menu->scenePanel = scene;
+    ui::MakeButton("ButtonPlayOffline", scene->transform(), "Offline", {0.5f, 0.5f}, {-260, 0}, {420, 140},
+                   [menu] { menu->TombolPlay(); });
+    ui::MakeButton("ButtonPlayOnline", scene->transform(), "Online", {0.5f, 0.5f}, {260, 0}, {420, 140},
+                   [menu] { menu->TombolPlayMultiplayer(); });
+    ui::MakeButton("ButtonBack", scene->transform(), "Back", {0, 1}, {150, -90}, {240, 100},
+                   [menu] { menu->TombolBackToGarage(); });
+    scene->SetActive(false);
+
+    // Settings and sound: filled by the settings issue; each closes itself.
+    for (auto [name, field] : {std::pair{"SettingPanel", &menu->settingPanel}, std::pair{"SoundPanel", &menu->soundPanel}}) {
+        auto* panel = Panel(name, canvas->transform(), true);
+        *field = panel;
+        ui::MakeButton("ButtonClose", panel->transform(), "Close", {1, 1}, {-150, -90}, {240, 100},
+                       [panel] { panel->SetActive(false); });
+        panel->SetActive(false);
+    }
 }
 
 }  // namespace
 
 void BuildMenuScene(Scene&) {
     BuildLoadingManager();
+    BuildAds();
     BuildMenu();
 }
 

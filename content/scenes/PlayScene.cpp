@@ -5,6 +5,8 @@
 
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
+#include "game/ads/ImmersiveAdPlay.h"
+#include "game/ads/RewardedAdPlay.h"
 #include "game/cameras/CameraController.h"
 #include "game/flow/ControllerManager.h"
 #include "game/flow/GameManager.h"
@@ -81,6 +83,24 @@ GameObject* BuildOnlineCanvas() {
     return canvas;
 }
 
+void BuildAds() {
+    auto* rewarded = GameObject::Create("RewardedAdPlay");
+    auto* placement = rewarded->AddComponent<RewardedAdPlay>();
+    auto* canvas = ui::MakeCanvas("CanvasAds", 50, rewarded->transform());
+    auto* modal = ui::MakeStretch("ModalAdsNotReady", canvas->transform());
+    ui::AddImage(modal, ui::palette::panel);
+    auto* message = ui::MakeBox("Message", modal->transform(), {0.5f, 0.6f}, {0, 0}, {1200, 120});
+    ui::AddText(message, "No ad is ready yet. Please try again in a moment.", 44, ui::palette::text);
+    ui::MakeButton("ButtonOK", modal->transform(), "OK", {0.5f, 0.35f}, {0, 0}, {320, 110},
+                   [placement] { placement->CloseNotice(); });
+    modal->SetActive(false);
+    placement->ModalAdsNotReady = modal;
+
+    auto* immersive = GameObject::Create("ImmersiveAd");
+    auto* container = GameObject::Create("AdContainer", immersive->transform());
+    immersive->AddComponent<ImmersiveAdPlay>()->adParentObject = container;
+}
+
 }  // namespace
 
 void BuildPlayScene(Scene&) {
@@ -116,6 +136,8 @@ void BuildPlayScene(Scene&) {
     gameType->Online = online;
     gameType->CanvasOffline = canvasOffline;
     gameType->CanvasOnline = canvasOnline;
+
+    BuildAds();
 }
 
 }  // namespace kv

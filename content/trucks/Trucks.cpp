@@ -10,8 +10,8 @@ namespace kv {
 namespace {
 
 // Template names carry the truck index after a six-character prefix.
-GameObject* BuildFirstTruck() {
-    auto* root = GameObject::Create("Truck_0");
+GameObject* BuildTruck(const std::string& name) {
+    auto* root = GameObject::Create(name);
     root->SetTag("Player");
     GameObject::Create("Body", root->transform())->transform()->SetLocalPosition({0, 1.4f, 0});
     auto* audio = GameObject::Create("Audio", root->transform());
@@ -34,7 +34,11 @@ GameObject* BuildFirstTruck() {
 
 }  // namespace
 
-void RegisterTrucks() { Resources::Add<Template>(kTruckFolder, "Truck_0", MakeTemplate("Truck_0", BuildFirstTruck)); }
+void RegisterTrucks() {
+    // Truck_1 stands in for the second truck of the world's templates until they arrive.
+    for (std::string name : {"Truck_0", "Truck_1"})
+        Resources::Add<Template>(kTruckFolder, name, MakeTemplate(name, [name] { return BuildTruck(name); }));
+}
 
 std::vector<TemplatePtr> TruckTemplates() { return Resources::LoadAll<Template>(kTruckFolder); }
 

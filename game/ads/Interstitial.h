@@ -1,14 +1,24 @@
 #pragma once
-// The interstitial placement shown on the way back to the menu. Until the advertising service
-// is wired in it holds no ad, so a show request only logs that no ad is ready.
+// The interstitial placement shown on the way back to the menu; one ad kept ready, the next
+// loaded as soon as the shown one is closed.
+#include "platform/ads.h"
 #include "platform/engine.h"
 
 namespace kv {
 
 class Interstitial : public Component {
 public:
-    bool IsAdReady() const { return false; }
+    AdPtr _interstitialAd;  ///< loaded ad, or none
+    std::string adUnitId = MobileAds::settings().UnitId("Interstitial");
+
+    bool IsAdReady() const { return _interstitialAd && _interstitialAd->CanShowAd(); }
+
+    void Start() override;
+    void LoadAd();
     void ShowAd();
+    void DestroyAd();
+
+    void Inspect(Inspector& inspector) override;
 };
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "game/flow/CharacterMenu.h"
 
+#include "game/flow/MenuManager.h"
 #include "game/flow/PrefKeys.h"
 #include "platform/prefs.h"
 
@@ -10,7 +11,11 @@ void CharacterMenu::Start() {
         InitializedCharacter();
         isInitialized = true;
     }
+    characters = Resources::LoadAll<Template>(kFolder);
     CharacterID = Prefs().GetInt(PrefKeys::CharacterID);
+    ShowCharacter();
+    SetButtons();
+    SetBrowseButtons(PrefButton, NextButton, CharacterID, static_cast<int>(characters.size()));
 }
 
 void CharacterMenu::InitializedCharacter() {
@@ -20,9 +25,82 @@ void CharacterMenu::InitializedCharacter() {
     for (int i = 2; i < kDrivers; ++i) Prefs().SetInt(PrefKeys::Indexed(PrefKeys::Character, i), PrefKeys::kLocked);
 }
 
+void CharacterMenu::ShowCharacter() {
+    if (CharacterID < 0 || CharacterID >= static_cast<int>(characters.size())) {
+        if (!characters.empty())
+            Log::Warning("[CharacterMenu] Stored CharacterID {} is outside the {} drivers; driver 0 is shown",
+                         CharacterID, characters.size());
+        CharacterID = 0;
+    }
+    if (characters.empty() || !characters[static_cast<std::size_t>(CharacterID)]) return;
+    Vector3 pos = SpawnPointCharacter ? SpawnPointCharacter->position() : Vector3::zero;
+    Quaternion rot = SpawnPointCharacter ? SpawnPointCharacter->rotation() : Quaternion::identity;
+    character = Instantiate(*characters[static_cast<std::size_t>(CharacterID)], pos, rot);
+}
+
+void CharacterMenu::SetButtons() {
+    SetOwnedButtons(SelectButton, BuyButton,
+                    PrefKeys::IsUnlocked(Prefs().GetInt(PrefKeys::Indexed(PrefKeys::Character, CharacterID))));
+}
+
+// The interface click of the sound settings joins here when they exist.
+void CharacterMenu::Click() {}
+
+void CharacterMenu::NextCharacter() {
+    if (CharacterID < static_cast<int>(characters.size()) - 1) {
+        if (character) Destroy(character.get());
+        ++CharacterID;
+        ShowCharacter();
+        if (menuManager) menuManager->CharacterID = CharacterID;
+        Click();
+        SetButtons();
+    }
+    SetBrowseButtons(PrefButton, NextButton, CharacterID, static_cast<int>(characters.size()));
+}
+
+void CharacterMenu::PrevCharacter() {
+    if (CharacterID > 0) {
+        if (character) Destroy(character.get());
+        --CharacterID;
+        ShowCharacter();
+        if (menuManager) menuManager->CharacterID = CharacterID;
+        Click();
+        SetButtons();
+    }
+    SetBrowseButtons(PrefButton, NextButton, CharacterID, static_cast<int>(characters.size()));
+}
+
+void CharacterMenu::SelectCharacter() {
+    Prefs().SetInt(PrefKeys::CharacterID, CharacterID);
+    if (menuManager) menuManager->TombolHome();
+}
+
+void CharacterMenu::NoSelectCharacter() {
+    if (character) Destroy(character.get());
+    CharacterID = Prefs().GetInt(PrefKeys::CharacterID);
+    ShowCharacter();
+    if (menuManager) menuManager->CharacterID = CharacterID;
+    SetButtons();
+    SetBrowseButtons(PrefButton, NextButton, CharacterID, static_cast<int>(characters.size()));
+}
+
 void CharacterMenu::Inspect(Inspector& inspector) {
+    inspector.Field("menuManager", menuManager);
+    inspector.Field("character", character);
+    inspector.Field("SpawnPointCharacter", SpawnPointCharacter);
+    inspector.BeginList("characters");
+    for (const auto& c : characters) inspector.Field("", c ? c->name : std::string());
+    inspector.EndList();
     inspector.Field("CharacterID", CharacterID);
+    inspector.Field("PrefButton", PrefButton);
+    inspector.Field("NextButton", NextButton);
+    inspector.Field("SelectButton", SelectButton);
+    inspector.Field("BuyButton", BuyButton);
     inspector.Field("isInitialized", isInitialized);
+    inspector.Bind("NextCharacter", this, &CharacterMenu::NextCharacter);
+    inspector.Bind("PrevCharacter", this, &CharacterMenu::PrevCharacter);
+    inspector.Bind("SelectCharacter", this, &CharacterMenu::SelectCharacter);
+    inspector.Bind("NoSelectCharacter", this, &CharacterMenu::NoSelectCharacter);
 }
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
-// The main menu: the first-run truck step, the display truck, the controller scheme and the
-// play buttons. Browsing, unlocking and the garage panels grow here with the menu screens.
+// The main menu: its panels, the display truck with browsing, selecting and unlocking by a
+// rewarded ad, the controller scheme, the play buttons and the H key that wipes the store.
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -8,28 +8,79 @@
 
 namespace kv {
 
+class CameraMenu;
+class CharacterMenu;
+// The garage panels of the customisation issues; empty until they exist.
+class SuspensionManager;
+class RimsManager;
+class LiveryManager;
+class LiveryReadyManager;
+class ModificationManager;
+
 class MenuManager : public Component {
 public:
-    std::vector<TemplatePtr> vehicles;  ///< display trucks in truck-index order
-    Ref<Transform> SpawnPoint;          ///< where the display truck stands
+    Ref<CameraMenu> cameraMenu;
+    Ref<SuspensionManager> suspensionManager;
+    Ref<RimsManager> rimsManager;
+    Ref<CharacterMenu> characterMenu;
+    Ref<LiveryManager> liveryManager;
+    Ref<LiveryReadyManager> liveryReadyManager;
+    Ref<ModificationManager> modificationManager;
+    Ref<GameObject> homePanel, characterPanel, garagePanel, scenePanel, settingPanel, soundPanel, controlPanel;
+    Ref<GameObject> ModButton;          ///< opens the body-mod panel
     Ref<GameObject> Player;             ///< the display truck now shown
+    Ref<GameObject> PrefButton, NextButton;
+    Ref<GameObject> SelectButton, BuyButton;
     Ref<Text> CarNumber;                ///< shows the truck index
+    Ref<Transform> SpawnPoint;          ///< where the display truck stands
     int VehicleID = 0;                  ///< index of the truck shown
+    int CharacterID = 0;                ///< index of the driver shown in the driver panel
+    std::vector<TemplatePtr> vehicles;  ///< display trucks in truck-index order
     static inline bool isInitialized = false;  ///< first-run step done in this process
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     /// First run of the process: truck 0 is selected and owned.
     void InitializedPlayer();
 
-    void TombolPlay();
-    void TombolPlayMultiplayer();
+    void TombolHome();
+    void TombolCharacter();
+    void TombolGarage();
+    void TombolBackToGarage();
+    void TombolScene();
+    void TombolSetting();
+    void TombolSound();
+    void TombolControl();
+
     void KontrolSteer();
     void KontrolArrow();
     void KontrolTilt();
 
+    void NextCar();
+    void PrevCar();
+    void SelectCar();
+    void NoSelectCar();
+    void BuyCar();
+    void TombolrewardedPlayer();
+    void TombolPlay();
+    void TombolPlayMultiplayer();
+    void TombolrewardedCharacter();
+
     void Inspect(Inspector& inspector) override;
+
+private:
+    void ShowTruck();
+    void SetBuyButtons();
+    void SetBrowseButtons();
+    void Click();
 };
+
+/// Shows the select button for an owned item and the unlock button for a locked one.
+void SetOwnedButtons(GameObject* select, GameObject* buy, bool owned);
+/// The browse buttons after a change of index: at the last hide next, else at 0 hide previous,
+/// else show both; the other button keeps its state in the first two cases.
+void SetBrowseButtons(GameObject* prev, GameObject* next, int index, int count);
 
 }  // namespace kv

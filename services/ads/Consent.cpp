@@ -93,6 +93,8 @@ bool ConsentInformation::IsConsentFormAvailable() { return AdsState::Get().conse
 
 bool ConsentInformation::accepted() { return StoredAnswer().value_or(false); }
 
+void ConsentInformation::Record(bool accept) { StoreAnswer(accept); }
+
 void ConsentInformation::Reset() { StoreAnswer(std::nullopt); }
 
 void ConsentForm::Load(std::function<void(ConsentFormPtr, std::optional<FormError>)> onLoaded) {

@@ -2,6 +2,8 @@
 // The real content on a headless engine: the game as a player launches it.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "game/ads/GoogleMobileAdsController.h"
+#include "platform/ads.h"
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MenuManager.h"
@@ -16,10 +18,23 @@ protected:
     GameFixture() { NewProcess(); }
 
     /// What a fresh launch of the app starts from: the per-process first-run flags are clear.
+    /// The ad network fills nothing and consent is answered, so that no overlay covers the
+    /// menu; tests of the ads turn them on with UseAds.
     void NewProcess() {
         MenuManager::isInitialized = false;
         CharacterMenu::isInitialized = false;
+        GoogleMobileAdsController::_isInitialized = false;
+        AdNetworkSettings none;
+        none.fillRate = 0.0;
+        MobileAds::Configure(none);
+        ConsentInformation::Record(true);
         RegisterContent();
+    }
+    /// The house network as it ships: 1 s to load, every request filled, a 5 s countdown.
+    static void UseAds(double fillRate = 1.0) {
+        AdNetworkSettings settings;
+        settings.fillRate = fillRate;
+        MobileAds::Configure(settings);
     }
     /// Restarts "the app" on the given store.
     void Relaunch(std::unique_ptr<PreferenceStore> prefs) {

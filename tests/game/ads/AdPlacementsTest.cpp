@@ -1,0 +1,219 @@
+#include "tests/support/GameFixture.h"
+
+#include "game/ads/AppOpen.h"
+#include "game/ads/Interstitial.h"
+#include "game/ads/RewardedAdManager.h"
+#include "game/ads/TestAds.h"
+#include "platform/ads.h"
+
+#include <filesystem>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AdPlacements : public test::GameFixture {
+protected:
+    RewardedAdManager* rewarded() { return RewardedAdManager::Instance(); }
+};
+
+TEST_F(AdPlacements, RewardRunsOnlyWhenTheCountdownCompletes) {
+    UseAds();
+    Boot();
+    engine->RunFor(1.1);
+    ASSERT_TRUE(rewarded()->IsAdReady());
+    int paid = 0;
+
+    // Closed early: nothing, and the closed ad is replaced by a fresh one.
+    AdPtr first = rewarded()->_rewardedAd;
+    rewarded()->ShowAd([&] { ++paid; });
+    ASSERT_NE(MobileAds::showing(), nullptr);
+    ASSERT_NE(At("AdOverlay/ButtonClose"), nullptr);
+    engine->RunFor(4.0);
+    ASSERT_TRUE(UiPointer::Click(At("AdOverlay/ButtonClose")));
+    engine->RunFor(10.0);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(MobileAds::showing(), nullptr);
+    ASSERT_TRUE(rewarded()->IsAdReady());
+    EXPECT_NE(rewarded()->_rewardedAd, first) << "the next show uses the freshly loaded ad";
+
+    // Watched to the end: paid once.
+    rewarded()->ShowAd([&] { ++paid; });
+    engine->RunFor(4.9);
+    EXPECT_EQ(paid, 0);
+    engine->RunFor(0.2);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(MobileAds::showing(), nullptr);
+    engine->RunFor(10.0);
+    EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdPlacements, NoAdReadyShowsTheNoticeEachTimeAndGrantsNothing) {
+    Boot();  // the fixture's network fills nothing
+    engine->RunFor(2.0);
+    int paid = 0;
+    for (int press = 1; press <= 2; ++press) {
+        rewarded()->ShowAd([&] { ++paid; });
+        EXPECT_EQ(CountLogged("Ad not ready!"), press);
+        EXPECT_TRUE(Active("RewardedAdManager/CanvasAds/ModalAdsNotReady"));
+        rewarded()->CloseNotice();
+    }
+    engine->RunFor(10.0);
+    EXPECT_EQ(paid, 0);
+}
+
+TEST_F(AdPlacements, ALaterCopyDestroysItselfAndTheFirstKeepsServing) {
+    UseAds();
+    Boot();
+    RewardedAdManager* first = rewarded();
+    ASSERT_TRUE(engine->LoadSceneNow("Menu"));  // back in the menu: the scene brings another copy
+    engine->Tick();
+    EXPECT_EQ(rewarded(), first);
+    EXPECT_EQ(FindObjectsOfType<RewardedAdManager>().size(), 1u);
+    engine->RunFor(1.1);
+    EXPECT_TRUE(first->IsAdReady());
+}
+
+TEST_F(AdPlacements, AppOpenAdExpiresAfterFourHours) {
+    UseAds();
+    Boot();
+    engine->RunFor(2.0);
+    auto* appOpen = Get<AppOpen>("LoadingManager/GoogleAds");
+    ASSERT_NE(appOpen, nullptr);
+    ASSERT_TRUE(Logged("App open ad loaded with response : "));
+    auto loadedAt = appOpen->now();
+    auto clock = loadedAt;
+    appOpen->now = [&clock] { return clock; };
+
+    clock = loadedAt + std::chrono::hours(4) + std::chrono::seconds(1);
+    MobileAds::SetAppState(AppState::Background);
+    MobileAds::SetAppState(AppState::Foreground);
+    EXPECT_TRUE(Logged("App State changed to : Foreground"));
+    EXPECT_TRUE(Logged("App open ad is not ready yet."));
+    EXPECT_EQ(MobileAds::showing(), nullptr) << "an expired ad is never shown";
+    EXPECT_NE(appOpen->_appOpenAd, nullptr) << "and it stays loaded";
+
+    clock = loadedAt + std::chrono::hours(3);
+    MobileAds::SetAppState(AppState::Foreground);
+    EXPECT_TRUE(Logged("Showing app open ad."));
+    ASSERT_NE(MobileAds::showing(), nullptr);
+    EXPECT_TRUE(Logged("App open ad full screen content opened."));
+    MobileAds::CloseShowing();
+    EXPECT_TRUE(Logged("App open ad full screen content closed."));
+    EXPECT_TRUE(Logged("Destroying app open ad."));
+    EXPECT_EQ(CountLogged("Loading app open ad."), 2) << "a closed ad brings the next load";
+}
+
+TEST_F(AdPlacements, LoadErrorsAreLoggedAndNotRetried) {
+    Boot();  // nothing is filled
+    engine->RunFor(12.0);
+    EXPECT_TRUE(Logged("App open ad failed to load an ad with error : Code: 3, Message: No fill."));
+    EXPECT_TRUE(Logged("App open ad is not ready yet.")) << "the start-up screen asked for it";
+    EXPECT_EQ(CountLogged("Loading app open ad."), 1);
+    EXPECT_TRUE(Logged("Interstitial ad failed to load an ad with error : "));
+    EXPECT_EQ(MobileAds::pendingLoads(), 0);
+    Get<Interstitial>("LoadingManager/GoogleAds")->ShowAd();
+    EXPECT_TRUE(Logged("Interstitial ad is not ready yet."));
+}
+
+TEST_F(AdPlacements, FillRateSpreadsFilledRequestsEvenly) {
+    struct Case {
+        double rate;
+        const char* filled;  // per request, 1 filled, 0 not
+    };
+    for (const Case& c : {Case{1.0, "111111"}, Case{0.0, "000000"}, Case{0.5, "010101"}, Case{1.0 / 3, "001001"}}) {
+        StartEngine(nullptr);
+        UseAds(c.rate);
+        std::string got;
+        for (int i = 0; i < 6; ++i)
+            MobileAds::Load(AdFormat::Rewarded, "unit", [&got](AdPtr ad, std::optional<AdError>) { got += ad ? '1' : '0'; });
+        engine->RunFor(0.9);
+        EXPECT_EQ(got, "") << "answers wait for the load delay";
+        engine->RunFor(0.2);
+        EXPECT_EQ(got, c.filled) << c.rate;
+    }
+}
+
+TEST_F(AdPlacements, StartUpLogsEachAdapter) {
+    Boot();
+    engine->Tick();
+    EXPECT_TRUE(Logged("Google Mobile Ads Initializing."));
+    EXPECT_TRUE(Logged("Adapter HouseAds is Ready"));
+    EXPECT_TRUE(Logged("Google Mobile Ads initialization complete."));
+    EXPECT_TRUE(Logged("Immersive initialization complete."));
+    EXPECT_TRUE(GoogleMobileAdsController::_isInitialized);
+    EXPECT_EQ(MobileAds::requestConfiguration().testDeviceIds, std::vector<std::string>{"SIMULATOR"});
+    EXPECT_FALSE(At("ImmersiveAd/AdContainer")->activeSelf()) << "nothing loads the in-world ad";
+}
+
+TEST(Md5, KnownDigests) {
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+}
+
+class DataFolder : public test::GameFixture {
+protected:
+    DataFolder() {
+        dir = fs::temp_directory_path() / ("kv-ads-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Launch();
+    }
+    ~DataFolder() override {
+        engine.reset();
+        fs::remove_all(dir);
+    }
+    void Launch() {
+        engine.reset();
+        EngineOptions options;
+        options.dataPath = dir.string();
+        engine = std::make_unique<Engine>(std::move(options));
+        MenuManager::isInitialized = false;
+        CharacterMenu::isInitialized = false;
+        GoogleMobileAdsController::_isInitialized = false;
+        AdNetworkSettings none;
+        none.fillRate = 0.0;
+        MobileAds::Configure(none);
+        RegisterContent();
+    }
+    fs::path dir;
+};
+
+TEST_F(DataFolder, ConsentIsRequiredOnTheFirstRunAndTheAnswerIsKept) {
+    Boot();
+    engine->TickFrames(3);
+    EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Required);
+    ASSERT_TRUE(Active("ConsentOverlay"));
+    EXPECT_TRUE(UiPointer::Click(At("ConsentOverlay/ButtonDecline")));
+    engine->TickFrames(3);
+    EXPECT_FALSE(Active("ConsentOverlay"));
+    EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Obtained);
+    EXPECT_FALSE(ConsentInformation::accepted());
+    EXPECT_TRUE(fs::exists(dir / "consent.json"));
+
+    Launch();
+    Boot();
+    engine->TickFrames(3);
+    EXPECT_EQ(At("ConsentOverlay"), nullptr) << "answered once, not asked again";
+    EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Obtained);
+}
+
+TEST_F(DataFolder, TestDeviceIdIsTheDigestOfTheKeptDeviceIdentifier) {
+    Boot();
+    engine->Tick();
+    std::string id = Device::deviceUniqueIdentifier();
+    auto* testAds = Get<TestAds>("GoogleMobileAds");
+    ASSERT_NE(testAds, nullptr);
+    EXPECT_EQ(testAds->testDeviceId, Md5Hex(id));
+    EXPECT_EQ(testAds->testDeviceId.size(), 32u);
+    EXPECT_TRUE(Logged(testAds->testDeviceId));
+
+    Launch();
+    EXPECT_EQ(Device::deviceUniqueIdentifier(), id) << "made once and kept in the data folder";
+}
+
+}  // namespace
+}  // namespace kv
