@@ -1,0 +1,146 @@
+#pragma once
+// The Bullet world behind platform/physics.h: one per engine, stepped once per engine physics
+// step. Colliders under a Rigidbody become the children of its compound shape; the others are
+// static (or, for triggers, contact-free) collision objects that follow their transforms.
+#include "engine/core/Engine.h"
+#include "platform/physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class PhysicsWorld;
+
+enum class PhysicsKind { Body = 1, Shape = 2 };
+
+struct PhysicsBody {
+    explicit PhysicsBody(Rigidbody* owner);
+    ~PhysicsBody();
+
+    Rigidbody* owner;
+    btCompoundShape compound{false};
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<Collider*> colliders;  // compound children in order
+    Vector3 com = Vector3::zero;       // body-local centre of mass
+    bool customCom = false;
+    bool registered = false;
+    bool shapeDirty = true;
+    bool kinematicTarget = false;
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+    uint64_t syncedVersion = ~0ull;
+    // Poses of the last two steps, for interpolated bodies.
+    Vector3 prevPosition, curPosition;
+    Quaternion prevRotation, curRotation;
+    bool showingInterpolated = false;
+
+    btTransform CenterTransform(const Vector3& position, const Quaternion& rotation) const;
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    void ApplyMassProperties();
+    void ApplyDamping(float dt);
+};
+
+struct PhysicsShape {
+    explicit PhysicsShape(Collider* owner);
+    ~PhysicsShape();
+
+    Collider* owner;
+    std::unique_ptr<btCollisionShape> inner;  // the shape inside an offset wrapper
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;  // concave meshes
+    std::vector<int> indices;
+    std::vector<btScalar> vertices;
+    std::unique_ptr<btCollisionObject> object;  // when not part of a body
+    PhysicsBody* body = nullptr;                // the body whose compound holds it
+    bool registered = false;
+    bool dirty = true;
+    bool inWorld = false;
+    uint64_t syncedVersion = ~0ull;
+    uint64_t serial = 0;
+
+    /// Builds the Bullet shape for the collider's current settings and scale.
+    void Build();
+};
+
+class PhysicsWorld final : public EngineService, public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld& Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
+    static PhysicsWorld& Current() { return Of(Engine::Current()); }
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+
+    void Register(PhysicsBody* body);
+    void Unregister(PhysicsBody* body);
+    void Register(PhysicsShape* shape);
+    void Unregister(PhysicsShape* shape);
+    void TopologyChanged() { topologyDirty_ = true; }
+
+    /// Brings Bullet up to date with the scene: attachments, shapes, moved transforms.
+    void Sync();
+
+    /// Called from Bullet's pre-tick callback each step, in registration order.
+    using StepHook = std::function<void(float dt)>;
+    int AddPreStep(StepHook hook);
+    void RemovePreStep(int id);
+
+    bool LayersCollide(int a, int b) const { return (collide_[a] >> b) & 1u; }
+    void SetLayersCollide(int a, int b, bool collide);
+
+    /// The collider a Bullet object and child index stand for.
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+    static int LayerOf(const btCollisionObject* object);
+    static bool IsTrigger(const btCollisionObject* object);
+
+    void FixedStep(float dt) override;
+    void BeginFrame() override;
+    void AfterUpdate() override;
+
+    Vector3 gravity = {0.0f, -9.81f, 0.0f};
+
+private:
+    void ResolveAttachments();
+    void RebuildBody(PhysicsBody& body);
+    void PlaceShapeObject(PhysicsShape& shape);
+    void DeliverContacts();
+    static void PreTick(btDynamicsWorld* world, btScalar dt);
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<PhysicsBody*> bodies_;
+    std::vector<PhysicsShape*> shapes_;
+    bool topologyDirty_ = true;
+    bool stepping_ = false;
+    uint64_t nextSerial_ = 1;
+    std::array<uint32_t, 32> collide_{};
+    std::vector<std::pair<int, StepHook>> preSteps_;
+    int nextHookId_ = 1;
+
+    struct Pair {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        bool seen = false;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
+};
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+}  // namespace kv
