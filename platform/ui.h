@@ -222,9 +222,14 @@ private:
     bool raycastTarget_ = true;
 };
 
-/// A picture. The rendering side owns what a sprite is; here it is a name the front end resolves.
+class Texture2D;
+
+/// A picture: a rectangle of a texture (in its pixels, bottom-left origin; empty means the whole
+/// texture). A sprite without a texture draws as a plain rectangle of its image's colour.
 struct Sprite {
     std::string name;
+    std::shared_ptr<const Texture2D> texture;
+    Rect rect;
 };
 
 class Image final : public Graphic {

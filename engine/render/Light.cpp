@@ -1,0 +1,36 @@
+#include "engine/render/RenderState.h"
+
+namespace kv {
+
+namespace {
+const char* LightTypeName(LightType t) {
+    switch (t) {
+        case LightType::Directional: return "Directional";
+        case LightType::Point: return "Point";
+        case LightType::Spot: return "Spot";
+    }
+    return "Point";
+}
+}  // namespace
+
+void Light::Inspect(Inspector& inspector) {
+    inspector.Field("type", LightTypeName(type));
+    inspector.Field("color", color);
+    inspector.Field("intensity", intensity);
+    inspector.Field("range", range);
+    inspector.Field("shadows", shadows != LightShadows::None);
+}
+
+Color RenderSettings::ambientLight() { return RenderState::Get().ambientLight; }
+void RenderSettings::SetAmbientLight(Color c) { RenderState::Get().ambientLight = c; }
+
+Light* RenderSettings::sun() {
+    if (Light* set = RenderState::Get().sun.get(); set && set->isActiveAndEnabled()) return set;
+    for (Light* l : FindObjectsOfType<Light>())
+        if (l->enabled() && l->type == LightType::Directional) return l;
+    return nullptr;
+}
+
+void RenderSettings::SetSun(Light* light) { RenderState::Get().sun = light; }
+
+}  // namespace kv
