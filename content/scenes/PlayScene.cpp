@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/trucks/Trucks.h"
+#include "content/ui/DrivingBindings.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/ImmersiveAdPlay.h"
 #include "game/ads/RewardedAdPlay.h"
@@ -16,6 +17,7 @@
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/TeleportManager.h"
 #include "game/vehicle/ButtonManager.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
 
 namespace kv {
@@ -65,6 +67,7 @@ GameObject* BuildOfflineCanvas(GameManager* gameManager) {
     auto* controllerManager = canvas->AddComponent<ControllerManager>();
     controllerManager->SteeringWheel = wheel;
     controllerManager->Arrows = arrows;
+    canvas->AddComponent<ControlBindings>()->bindings = ui::DrivingBindings();
 
     // Outside the panel, so that it can bring a hidden panel back.
     ui::MakeButton("ButtonHideControl", canvas->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90},

@@ -1,0 +1,25 @@
+#include "content/ui/DrivingBindings.h"
+
+namespace kv::ui {
+
+std::vector<ControlBinding> DrivingBindings() {
+    // The camera needs no binding: the camera rig reads C and its two controller buttons itself.
+    // Steering keys press the arrows of the "Arrow" scheme; in the "Tilt" scheme the same arrow
+    // keys tilt the device (Input::SetTiltKeys).
+    using B = GamepadButton;
+    return {
+        {KeyCode::W, B::A, "PanelKontrol/ButtonGas"},
+        {KeyCode::UpArrow, std::nullopt, "PanelKontrol/ButtonGas"},
+        {KeyCode::S, B::B, "PanelKontrol/ButtonRem"},
+        {KeyCode::DownArrow, std::nullopt, "PanelKontrol/ButtonRem"},
+        {KeyCode::Space, B::X, "PanelKontrol/ButtonHandbrake"},
+        {KeyCode::A, B::DpadLeft, "PanelKontrol/Arrows/ArrowLeft"},
+        {KeyCode::LeftArrow, std::nullopt, "PanelKontrol/Arrows/ArrowLeft"},
+        {KeyCode::D, B::DpadRight, "PanelKontrol/Arrows/ArrowRight"},
+        {KeyCode::RightArrow, std::nullopt, "PanelKontrol/Arrows/ArrowRight"},
+        {KeyCode::L, B::Y, "PanelKontrol/ButtonLampu"},
+        {KeyCode::B, B::LeftShoulder, "PanelKontrol/ButtonBel"},
+    };
+}
+
+}  // namespace kv::ui

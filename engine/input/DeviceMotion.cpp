@@ -1,0 +1,40 @@
+#include "engine/input/DeviceMotion.h"
+
+#include "engine/input/Gamepads.h"
+#include "engine/input/Keyboard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+void DeviceMotion::SetTiltKeys(KeyCode left, KeyCode right) {
+    if (left == KeyCode::None || right == KeyCode::None || left == KeyCode::Count || right == KeyCode::Count ||
+        left == right) {
+        Log::Warning("[Input] tilt keys '{}' and '{}' refused; kept '{}' and '{}'", KeyName(left), KeyName(right),
+                     KeyName(left_), KeyName(right_));
+        return;
+    }
+    left_ = left;
+    right_ = right;
+}
+
+Vector3 DeviceMotion::acceleration() const {
+    Engine& engine = Engine::Current();
+    const Keyboard& keys = Keyboard::Of(engine);
+    const Gamepads& pads = Gamepads::Of(engine);
+    float x = pads.axis(1, GamepadAxis::LeftX);
+    float y = pads.axis(1, GamepadAxis::LeftY);
+    if (keys.held(left_)) x -= 1.0f;
+    if (keys.held(right_)) x += 1.0f;
+    x = std::clamp(x, -1.0f, 1.0f);
+    // The rest of gravity points out of the back of the screen.
+    float z = -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
+    Vector3 a{x, y, z};
+    float length = a.magnitude();
+    return length > 1.0f ? a / length : a;
+}
+
+Gyroscope DeviceMotion::gyro() const { return Gamepads::Of(Engine::Current()).gyro(); }
+
+}  // namespace kv

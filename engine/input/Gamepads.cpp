@@ -1,0 +1,133 @@
+#include "engine/input/Gamepads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+Gamepads::Gamepads() { Engine::Current().AddSystem(this); }
+Gamepads::~Gamepads() {
+    if (Engine::Exists()) Engine::Current().RemoveSystem(this);
+}
+
+Gamepads::State* Gamepads::Pad(int joystick) {
+    for (State& s : pads_)
+        if (s.number == joystick && !s.leaving) return &s;
+    return nullptr;
+}
+const Gamepads::State* Gamepads::Pad(int joystick) const { return const_cast<Gamepads*>(this)->Pad(joystick); }
+
+int Gamepads::Connect() {
+    int number = 1;
+    while (std::any_of(pads_.begin(), pads_.end(), [&](const State& s) { return s.number == number; })) ++number;
+    State s;
+    s.number = number;
+    pads_.push_back(s);
+    return number;
+}
+
+void Gamepads::Disconnect(int joystick) {
+    State* s = Pad(joystick);
+    if (!s) return;
+    s->leaving = true;
+    s->axes.fill(0.0f);
+    s->hasGyro = false;
+    std::erase_if(queue_, [&](const Change& c) { return c.joystick == joystick; });
+}
+
+void Gamepads::QueueButton(int joystick, GamepadButton button, bool down) {
+    if (!Pad(joystick) || Index(button) >= kButtons) {
+        Log::Warning("[Input] button {} of joystick {}, which is not connected: ignored", Index(button), joystick);
+        return;
+    }
+    queue_.push_back({joystick, button, down});
+}
+
+void Gamepads::SetAxis(int joystick, GamepadAxis axis, float value) {
+    State* s = Pad(joystick);
+    auto a = static_cast<std::size_t>(axis);
+    if (!s || a >= kAxes || !std::isfinite(value)) return;
+    bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
+    s->axes[a] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void Gamepads::SetGyro(int joystick, Vector3 radiansPerSecond) {
+    if (State* s = Pad(joystick)) {
+        s->hasGyro = true;
+        s->gyro = radiansPerSecond;
+    }
+}
+
+int Gamepads::count() const {
+    return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const State& s) { return !s.leaving; }));
+}
+
+bool Gamepads::held(int j, GamepadButton b) const {
+    const State* s = Pad(j);
+    return s && Index(b) < kButtons && s->held[Index(b)];
+}
+bool Gamepads::down(int j, GamepadButton b) const {
+    const State* s = Pad(j);
+    return s && Index(b) < kButtons && s->down[Index(b)];
+}
+bool Gamepads::up(int j, GamepadButton b) const {
+    // A controller pulled out this frame still reports its releases.
+    for (const State& s : pads_)
+        if (s.number == j && Index(b) < kButtons && s.up[Index(b)]) return true;
+    return false;
+}
+bool Gamepads::heldOnAny(GamepadButton b) const {
+    return std::any_of(pads_.begin(), pads_.end(),
+                       [&](const State& s) { return !s.leaving && Index(b) < kButtons && s.held[Index(b)]; });
+}
+
+float Gamepads::axis(int j, GamepadAxis a) const {
+    const State* s = Pad(j);
+    auto i = static_cast<std::size_t>(a);
+    if (!s || i >= kAxes) return 0.0f;
+    float v = s->axes[i];
+    bool trigger = a == GamepadAxis::TriggerLeft || a == GamepadAxis::TriggerRight;
+    if (trigger) return v;
+    // Rescaled past the dead zone, so that a resting stick reads 0 and a full one 1.
+    if (std::fabs(v) < kStickDeadZone) return 0.0f;
+    return std::copysign((std::fabs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+Gyroscope Gamepads::gyro() const {
+    for (const State& s : pads_)
+        if (!s.leaving && s.hasGyro) return {true, s.gyro};
+    return {};
+}
+
+void Gamepads::BeginFrame() {
+    // Controllers that left last frame are forgotten; the ones leaving now release what they held.
+    std::erase_if(pads_, [](const State& s) { return s.leaving && std::none_of(s.up.begin(), s.up.end(), [](bool b) { return b; }) &&
+                                                     std::none_of(s.held.begin(), s.held.end(), [](bool b) { return b; }); });
+    for (State& s : pads_) {
+        s.down.fill(false);
+        s.up.fill(false);
+        if (s.leaving) {
+            s.up = s.held;
+            s.held.fill(false);
+        }
+    }
+    std::vector<Change> later;
+    std::vector<std::pair<int, std::size_t>> touched;
+    for (const Change& c : queue_) {
+        State* s = Pad(c.joystick);
+        if (!s) continue;
+        std::pair<int, std::size_t> key{c.joystick, Index(c.button)};
+        if (std::find(touched.begin(), touched.end(), key) != touched.end()) {
+            later.push_back(c);
+            continue;
+        }
+        touched.push_back(key);
+        std::size_t i = Index(c.button);
+        if (c.down && !s->held[i]) s->down[i] = true;
+        if (!c.down && s->held[i]) s->up[i] = true;
+        s->held[i] = c.down;
+    }
+    queue_ = std::move(later);
+}
+
+}  // namespace kv

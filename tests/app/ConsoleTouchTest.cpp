@@ -1,0 +1,66 @@
+#include "tests/support/GameFixture.h"
+
+#include "platform/input.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace kv {
+namespace {
+
+using nlohmann::json;
+
+class ConsoleTouch : public test::GameFixture {
+protected:
+    std::vector<json> Run(const std::string& script) {
+        std::ostringstream out;
+        std::istringstream in(script);
+        Console(*engine, out).Run(in);
+        std::vector<json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
+        return lines;
+    }
+};
+
+TEST_F(ConsoleTouch, RawTouchesLandAsTouchesAndTapTheInterface) {
+    BootAndWait();
+    Vector2 play = *UiPointer::TapPoint(At("CanvasMenu/HomePanel/ButtonPlay"));
+    std::ostringstream script;
+    script << "touch 1 down " << play.x << " " << play.y << "\n";
+    EXPECT_TRUE(Run(script.str()).empty());
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Run("touch 1 move " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(4, 0));
+    Run("touch 1 up " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Prefs().GetString("GameType"), "Offline");  // the tap clicked Play
+}
+
+TEST_F(ConsoleTouch, BadTouchCommandsAreErrors) {
+    Boot();
+    auto out = Run("touch 0 down 10\ntouch -1 down 1 1\ntouch 0 press 1 1\ntouch 0 down x 1\ntouch 0 up 1 1\n");
+    ASSERT_EQ(out.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i]["line"], static_cast<int>(i) + 1);
+    EXPECT_TRUE(Logged("touch 0 Ended while it is not down"));  // a lift with no press: logged, no touch
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(ConsoleTouch, ArrowKeysPressTheOnScreenArrowsOfTheArrowScheme) {
+    Prefs().SetString("Controller", "Arrow");
+    OpenPlay("Offline");
+    engine->Tick();
+    auto* arrow = Get<Button>("CanvasOffline/PanelKontrol/Arrows/ArrowLeft");
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_TRUE(Active("CanvasOffline/PanelKontrol/Arrows"));
+    Run("keydown Left");
+    EXPECT_EQ(arrow->currentSelectionState(), Selectable::SelectionState::Pressed);
+    Run("keyup Left");
+    EXPECT_NE(arrow->currentSelectionState(), Selectable::SelectionState::Pressed);
+}
+
+}  // namespace
+}  // namespace kv
