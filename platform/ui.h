@@ -228,8 +228,8 @@ class Texture2D;
 /// texture). A sprite without a texture draws as a plain rectangle of its image's colour.
 struct Sprite {
     std::string name;
-    std::shared_ptr<const Texture2D> texture;
-    Rect rect;
+    std::shared_ptr<const Texture2D> texture = {};
+    Rect rect = {};
 };
 
 class Image final : public Graphic {
