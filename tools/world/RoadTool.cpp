@@ -1,5 +1,8 @@
 #include "tools/world/RoadTool.h"
 
+#include "platform/physics.h"
+#include "tools/world/WorldMesh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -136,6 +139,232 @@ std::vector<Vector3> RoadTool::GetSampledPoints() const {
                                        : SamplePolylineWithFillets(pts, cornerRadius, cornerSegments);
     ApplyInclineLimit(samples, maxIncline);
     return samples;
+}
+
+namespace {
+
+/// The cross-section frame at each sample: forward d, right-hand side s, distance along.
+struct Frame {
+    Vector3 d, s;
+    float dist;
+};
+
+std::vector<Frame> Frames(const std::vector<Vector3>& points) {
+    std::vector<Frame> frames;
+    float dist = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) dist += (points[i] - points[i - 1]).magnitude();
+        Vector3 d = i + 1 < points.size() ? points[i + 1] - points[i] : (i > 0 ? points[i] - points[i - 1] : Vector3::zero);
+        d = d.magnitude() < 0.00001f ? Vector3::zero : d.normalized();
+        // Turned +90 degrees about the vertical: points right and keeps d's climb.
+        frames.push_back({d, Vector3{d.z, d.y, -d.x}, dist});
+    }
+    return frames;
+}
+
+/// The quads between consecutive cross-sections of four vertices (shoulders, terrain).
+std::vector<int> QuadStrip4(int vertexCount) {
+    std::vector<int> t;
+    for (int i = 0; i < vertexCount - 4; i += 4)
+        t.insert(t.end(), {i, i + 4, i + 1, i + 1, i + 4, i + 5, i + 2, i + 6, i + 3, i + 3, i + 6, i + 7});
+    return t;
+}
+
+std::shared_ptr<Mesh> MakeMesh(std::string name, std::vector<Vector3> vertices, std::vector<Vector2> uv,
+                               std::vector<std::vector<int>> subMeshes) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = std::move(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetUVs(std::move(uv));
+    mesh->SetSubMeshCount(static_cast<int>(subMeshes.size()));
+    for (std::size_t i = 0; i < subMeshes.size(); ++i) mesh->SetTriangles(std::move(subMeshes[i]), static_cast<int>(i));
+    mesh->RecalculateNormals();
+    mesh->RecalculateTangents();
+    return mesh;
+}
+
+GameObject* MeshObject(Transform* folder, const std::string& name) {
+    auto* go = GameObject::Create(name, folder);
+    go->transform()->SetLocalPosition(Vector3::zero);
+    return go;
+}
+
+}  // namespace
+
+void RoadTool::GenerateRoad() {
+    std::vector<Transform*> points;
+    for (const auto& cp : controlPoints)
+        if (cp) points.push_back(cp);
+    if (points.size() < 2) return;
+
+    Transform* node = GetOrCreateChild(transform(), "Node");
+    Transform* meshFolder = GetOrCreateChild(transform(), "Mesh");
+    ClearChildren(meshFolder);
+    for (Transform* p : points)
+        if (p->parent() != node) p->SetParent(node, true);
+
+    std::vector<Vector3> samples = GetSampledPoints();
+    roadLength = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) roadLength += (samples[i] - samples[i - 1]).magnitude();
+
+    CreateRoadMesh(samples, meshFolder);
+    if (generateTerrain) CreateTerrainMesh(samples, meshFolder);
+    if (generateBackground) CreateBackgroundMesh(samples, meshFolder);
+    if (generateMedian) CreateMedianMesh(samples, meshFolder);
+
+    // The pivot moves to the first control point; nothing moves in the world.
+    const Vector3 first = points.front()->position();
+    const Vector3 shift = transform()->position() - first;
+    for (Transform* child : transform()->children()) child->SetLocalPosition(child->localPosition() + shift);
+    transform()->SetPosition(first);
+}
+
+void RoadTool::ClearMesh() {
+    if (Transform* meshFolder = transform()->Find("Mesh")) ClearChildren(meshFolder);
+    if (Transform* node = transform()->Find("Node")) ClearChildren(node);
+    controlPoints.clear();
+}
+
+void RoadTool::CreateRoadMesh(const std::vector<Vector3>& points, Transform* meshFolder) {
+    const auto frames = Frames(points);
+    const Vector3 O = points.size() > 1 ? points[0] - (points[1] - points[0]).normalized() * 10.0f : Vector3::zero;
+    const float w = roadWidth, r = roadRaiseHeight * DirtDropFactor;
+    std::vector<Vector3> shoulder, road;
+    std::vector<Vector2> shoulderUV, roadUV;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vector3 s = frames[i].s, c = points[i] + Vector3::up * roadRaiseHeight;
+        const float v = frames[i].dist / uvScaleRoad.y;
+        shoulder.insert(shoulder.end(), {c - s * (w / 2 + dirtWidth) - Vector3::up * r, c - s * (w / 2),
+                                         c + s * (w / 2), c + s * (w / 2 + dirtWidth) - Vector3::up * r});
+        shoulderUV.insert(shoulderUV.end(), {{0, v}, {dirtWidth / uvScaleDirt.x, v}, {0, v}, {dirtWidth / uvScaleDirt.x, v}});
+        road.insert(road.end(), {c - s * (w / 2), c + s * (w / 2)});
+        roadUV.insert(roadUV.end(), {{0, v}, {roadWidth / uvScaleRoad.x, v}});
+    }
+    std::vector<int> roadTris;
+    const int roadCount = static_cast<int>(road.size());
+    for (int i = 0; i < roadCount - 2; i += 2) roadTris.insert(roadTris.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    roadTris = OffsetTriangles(roadTris, static_cast<int>(shoulder.size()));
+    std::vector<int> shoulderTris = QuadStrip4(static_cast<int>(shoulder.size()));
+
+    std::vector<Vector3> vertices = shoulder;
+    vertices.insert(vertices.end(), road.begin(), road.end());
+    for (Vector3& p : vertices) p = p - O;
+    std::vector<Vector2> uv = shoulderUV;
+    uv.insert(uv.end(), roadUV.begin(), roadUV.end());
+    auto mesh = MakeMesh("RoadWithDirt", std::move(vertices), std::move(uv), {shoulderTris, roadTris});
+
+    meshFolder->SetPosition(O);
+    GameObject* go = MeshObject(meshFolder, "RoadMesh");
+    MeshRenderer* renderer = AttachWorldMesh(go, mesh, {dirtMaterial, roadMaterial});
+    renderer->receiveShadows = true;
+    renderer->shadowCastingMode = ShadowCastingMode::Off;
+    go->SetTag("Road");
+    if (int layer = LayerMask::NameToLayer("Road"); layer >= 0) go->SetLayer(layer);
+}
+
+void RoadTool::CreateTerrainMesh(const std::vector<Vector3>& points, Transform* meshFolder) {
+    terrainOuterLeft.clear();
+    terrainOuterRight.clear();
+    const auto frames = Frames(points);
+    const Vector3 origin = meshFolder->position();
+    const float w = roadWidth;
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vector3 P = points[i], s = frames[i].s;
+        // The right side is measured from the paved edge, so it ends a shoulder closer.
+        const Vector3 L = P - s * (w / 2 + dirtWidth + terrainWidthLeft);
+        const Vector3 R = P + s * (w / 2 + terrainWidthRight);
+        terrainOuterLeft.push_back(L);
+        terrainOuterRight.push_back(R);
+        vertices.insert(vertices.end(), {L - origin, P - s * (w / 2 + dirtWidth) - origin,
+                                         P + s * (w / 2 + dirtWidth) - origin, R - origin});
+        const float v = frames[i].dist / uvScaleTerrain.y;
+        uv.insert(uv.end(), {{0, v},
+                             {terrainWidthLeft / uvScaleTerrain.x, v},
+                             {terrainWidthRight / uvScaleTerrain.x, v},
+                             {(terrainWidthLeft + terrainWidthRight) / uvScaleTerrain.x, v}});
+    }
+    const int count = static_cast<int>(vertices.size());
+    auto mesh = MakeMesh("TerrainSides", std::move(vertices), std::move(uv), {QuadStrip4(count)});
+    GameObject* go = MeshObject(meshFolder, "TerrainMesh");
+    MeshRenderer* renderer = AttachWorldMesh(go, mesh, {terrainMaterial});
+    renderer->receiveShadows = true;
+    renderer->shadowCastingMode = ShadowCastingMode::Off;
+    if (int layer = LayerMask::NameToLayer("Terrain"); layer >= 0) go->SetLayer(layer);
+}
+
+void RoadTool::CreateBackgroundMesh(const std::vector<Vector3>& points, Transform* meshFolder) {
+    for (const char* name : {"BackgroundLeft", "BackgroundRight"})
+        if (Transform* old = meshFolder->Find(name)) Object::DestroyImmediate(old->gameObject());
+    const Vector3 O = points.size() > 1 ? points[0] - (points[1] - points[0]).normalized() * 10.0f : Vector3::zero;
+    meshFolder->SetPosition(O);
+    CreateBackgroundStrip(points, meshFolder, O, true);
+    CreateBackgroundStrip(points, meshFolder, O, false);
+}
+
+void RoadTool::CreateBackgroundStrip(const std::vector<Vector3>& points, Transform* meshFolder, Vector3 pivot,
+                                     bool isLeft) {
+    (void)points;  // the strips stand on the terrain's outer edges
+    const std::vector<Vector3>& outer = isLeft ? terrainOuterLeft : terrainOuterRight;
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    float dist = 0;
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        if (i > 0) dist += (outer[i] - outer[i - 1]).magnitude();
+        const Vector3 Q = outer[i];
+        vertices.push_back(Q + Vector3::up * backgroundVerticalOffset - pivot);
+        vertices.push_back(Q + Vector3::up * (backgroundVerticalOffset + backgroundHeight) - pivot);
+        uv.push_back({dist / uvScaleBackground.y, 0});
+        uv.push_back({dist / uvScaleBackground.y, uvScaleBackground.x});
+    }
+    std::vector<int> tris;
+    const int count = static_cast<int>(vertices.size());
+    for (int i = 0; i < count - 2; i += 2) {
+        // Both strips face the road.
+        if (isLeft) tris.insert(tris.end(), {i, i + 1, i + 2, i + 1, i + 3, i + 2});
+        else tris.insert(tris.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    }
+    auto mesh = MakeMesh(isLeft ? "BackgroundLeftMesh" : "BackgroundRightMesh", std::move(vertices), std::move(uv),
+                         {tris});
+    GameObject* go = MeshObject(meshFolder, isLeft ? "BackgroundLeft" : "BackgroundRight");
+    AttachWorldMesh(go, mesh, {backgroundMaterial});
+}
+
+void RoadTool::CreateMedianMesh(const std::vector<Vector3>& points, Transform* meshFolder) {
+    const float side = roadWidth / 2 + medianWidth / 2;
+    BuildMedian(points, meshFolder, 0.0f, "MedianCenter");
+    BuildMedian(points, meshFolder, -side, "MedianLeft");
+    BuildMedian(points, meshFolder, side, "MedianRight");
+}
+
+void RoadTool::BuildMedian(const std::vector<Vector3>& points, Transform* meshFolder, float lateralOffset,
+                           const std::string& name) {
+    const auto frames = Frames(points);
+    const Vector3 origin = meshFolder->position();
+    const float m = medianWidth / 2, H = medianHeight;
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vector3 s = frames[i].s;
+        const Vector3 B = points[i] + Vector3::up * roadRaiseHeight + s * lateralOffset - origin;
+        const Vector3 up = Vector3::up * H;
+        // The top corners come twice: once for the sides, once for the top face.
+        vertices.insert(vertices.end(), {B - s * m, B - s * m + up, B + s * m, B + s * m + up, B - s * m + up,
+                                         B + s * m + up});
+        const float u0 = frames[i].dist / uvScaleMedian.x, u1 = u0 + medianWidth / uvScaleMedian.x;
+        uv.insert(uv.end(), {{u0, 0}, {u0, H / uvScaleMedian.y}, {u1, 0}, {u1, H / uvScaleMedian.y}, {u0, 0},
+                             {u0, medianWidth / uvScaleMedian.y}});
+    }
+    std::vector<int> sides, top;
+    const int count = static_cast<int>(vertices.size());
+    for (int i = 0; i < count - 6; i += 6) {
+        sides.insert(sides.end(), {i, i + 6, i + 1, i + 1, i + 6, i + 7, i + 2, i + 3, i + 8, i + 3, i + 9, i + 8});
+        top.insert(top.end(), {i + 4, i + 10, i + 5, i + 5, i + 10, i + 11});
+    }
+    auto mesh = MakeMesh(name, std::move(vertices), std::move(uv), {sides, top});
+    GameObject* go = MeshObject(meshFolder, name);
+    AttachWorldMesh(go, mesh, {medianMaterial, medianMaterial});
 }
 
 void RoadTool::Inspect(Inspector& inspector) {

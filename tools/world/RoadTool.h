@@ -3,7 +3,9 @@
 // centreline is sampled (circular fillets in the corners, or a Catmull-Rom spline) and its climb
 // limited before any mesh is made. The sampling steps are usable alone.
 #include "platform/engine.h"
+#include "platform/rendering.h"
 
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -32,11 +34,18 @@ public:
     float medianWidth = 0.5f, medianHeight = 0.5f;      ///< m
     Vector2 uvScaleRoad{10, 4}, uvScaleDirt{10, 10}, uvScaleTerrain{200, 200};
     Vector2 uvScaleBackground{1, 5}, uvScaleMedian{2, 2};
+    std::shared_ptr<Material> roadMaterial, dirtMaterial, terrainMaterial, backgroundMaterial, medianMaterial;
     int resolutionPerSegment = 10;                      ///< stored for the editor
     bool editMode = false;
     static constexpr float DirtDropFactor = 1.0f;       ///< share of the raise the shoulder drops
 
     float roadLength = 0.0f;                            ///< m along the sampled centreline
+    std::vector<Vector3> terrainOuterLeft, terrainOuterRight;  ///< the terrain's outer edges, per sample
+
+    /// Rebuilds every generated object from the control points (nothing with fewer than two).
+    void GenerateRoad();
+    /// Destroys the generated objects and the control points.
+    void ClearMesh();
 
     /// The control points' world positions, sampled by the current mode, climb limited.
     std::vector<Vector3> GetSampledPoints() const;
@@ -49,6 +58,14 @@ public:
     static float NormalizeAngle(float a);  ///< into 0 .. 2 pi
     static float LerpAlongSegmentY(Vector3 A, Vector3 B, float distFromBToPoint, float lenAB);
     static std::vector<int> OffsetTriangles(const std::vector<int>& tris, int offset);
+
+    void CreateRoadMesh(const std::vector<Vector3>& points, Transform* meshFolder);
+    void CreateTerrainMesh(const std::vector<Vector3>& points, Transform* meshFolder);
+    void CreateBackgroundMesh(const std::vector<Vector3>& points, Transform* meshFolder);
+    void CreateBackgroundStrip(const std::vector<Vector3>& points, Transform* meshFolder, Vector3 pivot, bool isLeft);
+    void CreateMedianMesh(const std::vector<Vector3>& points, Transform* meshFolder);
+    void BuildMedian(const std::vector<Vector3>& points, Transform* meshFolder, float lateralOffset,
+                     const std::string& name);
 
     void Inspect(Inspector& inspector) override;
 };

@@ -115,3 +115,86 @@ TEST(FloorTriangulation, ConcaveOutlineAndDegenerateInput) {
 
 }  // namespace
 }  // namespace kv
+
+#include "platform/physics.h"
+#include "tests/support/SceneFixture.h"
+
+namespace kv {
+namespace {
+
+class RoadBuild : public test::SceneFixture {
+protected:
+    RoadTool* MakeRoad(std::vector<Vector3> points, Vector3 toolAt = Vector3::zero) {
+        auto* go = GameObject::Create("Road");
+        go->transform()->SetPosition(toolAt);
+        auto* tool = go->AddComponent<RoadTool>();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            auto* p = GameObject::Create("P" + std::to_string(i));
+            p->transform()->SetPosition(points[i]);
+            tool->controlPoints.push_back(p->transform());
+        }
+        return tool;
+    }
+};
+
+TEST_F(RoadBuild, GeneratesTheNamedPiecesAndDrivableSurface) {
+    RoadTool* tool = MakeRoad({{0, 0, 0}, {0, 0, 100}, {0, 0, 200}}, {50, 0, 50});
+    tool->generateMedian = true;
+    tool->GenerateRoad();
+    Transform* folder = tool->transform()->Find("Mesh");
+    ASSERT_NE(folder, nullptr);
+    for (const char* name : {"RoadMesh", "TerrainMesh", "BackgroundLeft", "BackgroundRight", "MedianCenter",
+                             "MedianLeft", "MedianRight"})
+        EXPECT_NE(folder->Find(name), nullptr) << name;
+    EXPECT_EQ(tool->transform()->Find("Node")->childCount(), 3) << "the control points moved under Node";
+    EXPECT_FLOAT_EQ(tool->roadLength, 200.0f);
+    EXPECT_EQ(tool->transform()->position(), (Vector3{0, 0, 0})) << "the pivot moved to the first control point";
+    EXPECT_EQ(tool->controlPoints[2]->position(), (Vector3{0, 0, 200})) << "and nothing moved in the world";
+
+    GameObject* road = folder->Find("RoadMesh")->gameObject();
+    EXPECT_TRUE(road->CompareTag("Road"));
+    EXPECT_EQ(road->layer(), LayerMask::NameToLayer("Road"));
+    const Mesh& mesh = *road->GetComponent<MeshFilter>()->sharedMesh();
+    EXPECT_EQ(mesh.name, "RoadWithDirt");
+    EXPECT_EQ(mesh.subMeshCount(), 2);
+    EXPECT_EQ(mesh.vertexCount(), 3 * 6);
+    EXPECT_EQ(mesh.GetTriangles(1).size(), 2u * 2 * 3) << "two quads of road between three samples";
+    for (const Vector3& n : mesh.normals()) EXPECT_GT(n.y, 0.9f) << "the surfaces face up";
+    auto* renderer = road->GetComponent<MeshRenderer>();
+    EXPECT_EQ(renderer->shadowCastingMode, ShadowCastingMode::Off);
+    EXPECT_EQ(renderer->sharedMaterials().size(), 2u);
+
+    // The collider is real: a ray from above lands on the raised surface.
+    engine->Tick();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 10, 80}, Vector3::down, hit, 50.0f));
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
+}
+
+TEST_F(RoadBuild, TerrainEdgesLieAtTheirWidths) {
+    RoadTool* tool = MakeRoad({{0, 0, 0}, {0, 0, 100}});
+    tool->GenerateRoad();
+    ASSERT_EQ(tool->terrainOuterLeft.size(), 2u);
+    // Heading +z, the right-hand side is +x.
+    EXPECT_FLOAT_EQ(tool->terrainOuterLeft[0].x, -157.0f);
+    EXPECT_FLOAT_EQ(tool->terrainOuterRight[0].x, 155.0f);
+}
+
+TEST_F(RoadBuild, RegeneratingReplacesAndClearingRemovesEverything) {
+    RoadTool* tool = MakeRoad({{0, 0, 0}, {30, 0, 40}});
+    tool->GenerateRoad();
+    tool->GenerateRoad();
+    Transform* folder = tool->transform()->Find("Mesh");
+    EXPECT_EQ(folder->childCount(), 4) << "road, terrain and two backgrounds, once";
+    tool->ClearMesh();
+    EXPECT_EQ(folder->childCount(), 0);
+    EXPECT_EQ(tool->transform()->Find("Node")->childCount(), 0);
+    EXPECT_TRUE(tool->controlPoints.empty());
+
+    RoadTool* lone = MakeRoad({{5, 0, 5}});
+    lone->GenerateRoad();
+    EXPECT_EQ(lone->transform()->childCount(), 0) << "one control point builds nothing";
+}
+
+}  // namespace
+}  // namespace kv
