@@ -110,7 +110,10 @@ void AdsState::OpenOverlay(const AdPtr& ad) {
 }
 
 void AdsState::CloseOverlay() {
-    if (overlay) Object::Destroy(overlay.get());
+    if (overlay) {
+        overlay->SetActive(false);  // off the screen now; gone at the end of the frame
+        Object::Destroy(overlay.get());
+    }
     overlay = nullptr;
     countdown = nullptr;
     showing = nullptr;
