@@ -1,6 +1,8 @@
 #include "tests/support/GameFixture.h"
 
 #include "game/ads/AppOpen.h"
+#include "game/ads/GoogleUMP.h"
+#include "game/ads/RewardedAdPlay.h"
 #include "game/ads/Interstitial.h"
 #include "game/ads/RewardedAdManager.h"
 #include "game/ads/TestAds.h"
@@ -147,6 +149,66 @@ TEST_F(AdPlacements, StartUpLogsEachAdapter) {
     EXPECT_FALSE(At("ImmersiveAd/AdContainer")->activeSelf()) << "nothing loads the in-world ad";
 }
 
+TEST_F(AdPlacements, InterstitialCoversTheWayBackToTheMenuAndIsReplacedWhenClosed) {
+    UseAds();
+    BootAndWait();
+    MobileAds::CloseShowing();  // the start-up's app-open ad
+    LoadingManager::Instance()->LoadPlay();
+    engine->RunFor(4.0);
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "Play");
+    auto* interstitial = Get<Interstitial>("LoadingManager/GoogleAds");
+    ASSERT_TRUE(interstitial->IsAdReady());
+    LoadingManager::Instance()->LoadMenu();
+    EXPECT_TRUE(Logged("Showing interstitial ad."));
+    ASSERT_NE(MobileAds::showing(), nullptr);
+    EXPECT_EQ(MobileAds::showing()->format(), AdFormat::Interstitial);
+    engine->RunFor(2.0);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
+    ASSERT_TRUE(Active("AdOverlay")) << "the ad survives the scene change";
+    ASSERT_TRUE(UiPointer::Click(At("AdOverlay/ButtonClose")));
+    EXPECT_TRUE(Logged("Interstitial ad full screen content closed."));
+    EXPECT_FALSE(interstitial->IsAdReady());
+    engine->RunFor(1.1);
+    EXPECT_TRUE(interstitial->IsAdReady());
+}
+
+TEST_F(AdPlacements, PlaySceneHasItsOwnRewardedPlacementBesideTheMenus) {
+    UseAds();
+    Boot();
+    OpenPlay("Offline");
+    ASSERT_NE(RewardedAdPlay::Instance(), nullptr);
+    ASSERT_NE(RewardedAdManager::Instance(), nullptr) << "the menu's placement lives on";
+    EXPECT_EQ(RewardedAdPlay::Instance()->adUnitId, "house-RewardedPlay");
+    EXPECT_EQ(RewardedAdManager::Instance()->adUnitId, "house-Rewarded");
+    engine->RunFor(1.1);
+    int paid = 0;
+    RewardedAdPlay::Instance()->ShowAd([&] { ++paid; });
+    RewardedAdPlay::Instance()->ShowAd([&] { paid += 10; });  // while one shows: the notice
+    EXPECT_TRUE(Active("RewardedAdPlay/CanvasAds/ModalAdsNotReady"));
+    engine->RunFor(5.1);
+    EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdPlacements, AppOpenAdLogsItsEvents) {
+    UseAds();
+    Boot();
+    engine->RunFor(8.1);  // the start-up screen ends with the app-open ad
+    EXPECT_TRUE(Logged("Showing app open ad."));
+    EXPECT_TRUE(Logged("App open ad recorded an impression."));
+    EXPECT_TRUE(Logged("App open ad paid 0 USD."));
+    ASSERT_TRUE(UiPointer::Click(At("AdOverlay/Picture")));
+    EXPECT_TRUE(Logged("App open ad was clicked."));
+    auto* appOpen = Get<AppOpen>("LoadingManager/GoogleAds");
+    AdPtr used = appOpen->_appOpenAd;
+    ASSERT_NE(used, nullptr);
+    engine->RunFor(5.0);
+    EXPECT_TRUE(Logged("App open ad full screen content closed.")) << "the countdown ends it";
+    engine->RunFor(1.1);
+    ASSERT_NE(appOpen->_appOpenAd, nullptr);
+    EXPECT_NE(appOpen->_appOpenAd, used);
+    EXPECT_TRUE(used->destroyed());
+}
+
 TEST(Md5, KnownDigests) {
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
@@ -193,6 +255,8 @@ TEST_F(DataFolder, ConsentIsRequiredOnTheFirstRunAndTheAnswerIsKept) {
     EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Obtained);
     EXPECT_FALSE(ConsentInformation::accepted());
     EXPECT_TRUE(fs::exists(dir / "consent.json"));
+    EXPECT_NE(Get<GoogleUMP>("GoogleMobileAds")->_consentForm, nullptr) << "a fresh form is loaded";
+    EXPECT_EQ(At("ConsentOverlay"), nullptr) << "and not shown, as consent is no longer required";
 
     Launch();
     Boot();
