@@ -2,6 +2,7 @@
 
 #include "app/console/JsonInspector.h"
 #include "engine/input/Keyboard.h"
+#include "platform/ads.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 
@@ -188,6 +189,13 @@ bool Console::Execute(const std::string& line, int n) {
         if (cmd != "keydown") keyboard.QueueUp(*key);
         // The press lands on the next frame; a tap also needs the frame after it for the release.
         engine_.TickFrames(cmd == "key" ? 2 : 1);
+        return true;
+    }
+    if (cmd == "focus") {
+        // What the window does when the app loses or regains the screen.
+        if (!need(2, "focus gained|lost")) return true;
+        if (w[1] != "gained" && w[1] != "lost") return Error("focus takes gained or lost", n), true;
+        MobileAds::SetAppState(w[1] == "gained" ? AppState::Foreground : AppState::Background);
         return true;
     }
     if (cmd == "call") {

@@ -2,13 +2,17 @@
 
 #include "game/ads/AppOpen.h"
 #include "game/ads/GoogleUMP.h"
+#include "game/ads/ImmersiveAdMenu.h"
 #include "game/ads/RewardedAdPlay.h"
 #include "game/ads/Interstitial.h"
 #include "game/ads/RewardedAdManager.h"
 #include "game/ads/TestAds.h"
 #include "platform/ads.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <sstream>
 
 namespace kv {
 namespace {
@@ -207,6 +211,47 @@ TEST_F(AdPlacements, AppOpenAdLogsItsEvents) {
     ASSERT_NE(appOpen->_appOpenAd, nullptr);
     EXPECT_NE(appOpen->_appOpenAd, used);
     EXPECT_TRUE(used->destroyed());
+}
+
+TEST_F(AdPlacements, ReturningToTheForegroundThroughTheConsoleShowsTheAppOpenAd) {
+    UseAds();
+    BootAndWait();
+    MobileAds::CloseShowing();  // the start-up's ad
+    engine->RunFor(1.1);
+    std::ostringstream out;
+    std::istringstream in("focus lost\nfocus gained\nfind name AdOverlay\nfocus away\n");
+    Console(*engine, out).Run(in);
+    EXPECT_TRUE(Logged("App State changed to : Background"));
+    EXPECT_TRUE(Logged("App State changed to : Foreground"));
+    std::istringstream printed(out.str());
+    std::string found, bad;
+    std::getline(printed, found);
+    std::getline(printed, bad);
+    EXPECT_EQ(nlohmann::json::parse(found)["paths"], nlohmann::json::array({"AdOverlay"}));
+    EXPECT_TRUE(nlohmann::json::parse(bad).contains("error"));
+}
+
+TEST_F(AdPlacements, InWorldAdFillsItsContainerOrHidesIt) {
+    for (double fill : {1.0, 0.0}) {
+        StartEngine(nullptr);
+        NewProcess();
+        UseAds(fill);
+        Boot();
+        auto* placement = Get<ImmersiveAdMenu>("ImmersiveAd");
+        ASSERT_NE(placement, nullptr);
+        placement->LoadAd();  // nothing in the game starts it yet
+        engine->RunFor(1.1);
+        GameObject* container = At("ImmersiveAd/AdContainer");
+        if (fill > 0) {
+            ASSERT_TRUE(container->activeSelf());
+            ASSERT_NE(placement->inGameAd, nullptr);
+            EXPECT_EQ(placement->inGameAd->transform()->parent(), container->transform());
+            EXPECT_EQ(placement->inGameAd->transform()->localScale(), Vector3(0.3f, 0.3f, 0.3f));
+        } else {
+            EXPECT_FALSE(container->activeSelf());
+            EXPECT_TRUE(Logged("[ImmersiveAdMenu] Failed to load ad: No fill."));
+        }
+    }
 }
 
 TEST(Md5, KnownDigests) {

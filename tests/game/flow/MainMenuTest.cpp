@@ -163,6 +163,31 @@ TEST_F(MainMenu, PlayButtonsWriteTheModeAndSendAnalytics) {
     EXPECT_EQ(Analytics::events(), (std::vector<std::string>{"select_character", "play_offline"}));
 }
 
+TEST(BrowseButtons, OnlyTheNamedButtonIsTouchedAtEitherEnd) {
+    struct Case {
+        int index, count;
+        bool prevBefore, nextBefore;
+        bool prevAfter, nextAfter;
+    };
+    const Case cases[] = {
+        {0, 1, true, true, true, false},    // one truck: next hidden, previous as it was
+        {0, 3, true, true, false, true},    // the first: previous hidden
+        {0, 3, true, false, false, false},  // ... and next left hidden
+        {2, 3, false, true, false, false},  // the last: next hidden, previous left hidden
+        {1, 3, false, false, true, true},   // between: both shown
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        auto* prev = GameObject::Create("Prev");
+        auto* next = GameObject::Create("Next");
+        prev->SetActive(c.prevBefore);
+        next->SetActive(c.nextBefore);
+        SetBrowseButtons(prev, next, c.index, c.count);
+        EXPECT_EQ(prev->activeSelf(), c.prevAfter) << c.index << " of " << c.count;
+        EXPECT_EQ(next->activeSelf(), c.nextAfter) << c.index << " of " << c.count;
+    }
+}
+
 // Touches over the interface and the pitch limits.
 class MenuCamera : public MainMenu {
 protected:
