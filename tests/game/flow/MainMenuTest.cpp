@@ -131,17 +131,30 @@ TEST_F(MainMenu, ADriverIsUnlockedByAWatchedAd) {
 TEST_F(MainMenu, ADriverRewardedInThisRunIsLockedAgainAfterARestart) {
     auto file = std::filesystem::temp_directory_path() / ("kv-menu-" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(file);
-    {
-        auto prefs = PreferenceStore::OpenFile(file);
-        prefs->SetInt("Character3", 3);
-        prefs->SetInt("CharacterID", 3);
-        Relaunch(std::move(prefs));
-    }
+    Relaunch(PreferenceStore::OpenFile(file));
+    UseAds();
     BootAndWait();
-    EXPECT_EQ(Stored("Character3"), 1) << "the first-run step of a new process locks it again";
+    MobileAds::CloseShowing();  // the app-open ad of the start-up
+    engine->Tick();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonDriver"));
+    ASSERT_TRUE(Tap("CanvasMenu/CharacterPanel/ButtonNext"));
+    ASSERT_TRUE(Tap("CanvasMenu/CharacterPanel/ButtonNext"));
+    ASSERT_TRUE(Tap("CanvasMenu/CharacterPanel/ButtonUnlock"));
+    engine->RunFor(5.1);
+    ASSERT_EQ(Stored("Character2"), 3);
+
+    ASSERT_TRUE(engine->LoadSceneNow("Menu"));  // back to the menu in the same run
+    engine->Tick();
+    EXPECT_EQ(Stored("Character2"), 3) << "selectable for the rest of the run";
+    EXPECT_EQ(drivers()->CharacterID, 2);
+
+    Relaunch(PreferenceStore::OpenFile(file));
+    BootAndWait();
+    EXPECT_EQ(Stored("Character2"), 1) << "the first-run step of a new process locks it again";
+    EXPECT_EQ(Stored("CharacterID"), 0);
     EXPECT_EQ(drivers()->CharacterID, 0);
     engine.reset();
-    std::filesystem::remove(file);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 TEST_F(MainMenu, HKeyDeletesEveryStoredKey) {
