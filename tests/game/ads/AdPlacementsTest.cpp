@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace kv {
@@ -322,6 +323,24 @@ TEST_F(DataFolder, TestDeviceIdIsTheDigestOfTheKeptDeviceIdentifier) {
 
     Launch();
     EXPECT_EQ(Device::deviceUniqueIdentifier(), id) << "made once and kept in the data folder";
+}
+
+TEST_F(DataFolder, DamagedFilesAreReplacedWithAWarning) {
+    { std::ofstream(dir / "consent.json") << "{ half"; }
+    { std::ofstream(dir / "device-id") << "not-a-uuid\n"; }
+    Launch();
+    Boot();
+    engine->TickFrames(3);
+    EXPECT_TRUE(Logged("consent.json cannot be read; the player is asked again"));
+    EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Required);
+    EXPECT_TRUE(Active("ConsentOverlay"));
+    std::string id = Device::deviceUniqueIdentifier();
+    EXPECT_TRUE(Logged("does not hold an identifier; a new one is made"));
+    EXPECT_EQ(id.size(), 36u);
+    std::ifstream in(dir / "device-id");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, id);
 }
 
 }  // namespace
