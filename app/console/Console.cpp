@@ -3,6 +3,7 @@
 #include "app/console/JsonInspector.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchScreen.h"
+#include "platform/ads.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 
@@ -204,6 +205,13 @@ bool Console::Execute(const std::string& line, int n) {
         TouchScreen::Of(engine_).QueueTouch(static_cast<int>(id), phase,
                                             {static_cast<float>(x), static_cast<float>(y)});
         engine_.TickFrames(1);  // the change lands on the next frame
+        return true;
+    }
+    if (cmd == "focus") {
+        // What the window does when the app loses or regains the screen.
+        if (!need(2, "focus gained|lost")) return true;
+        if (w[1] != "gained" && w[1] != "lost") return Error("focus takes gained or lost", n), true;
+        MobileAds::SetAppState(w[1] == "gained" ? AppState::Foreground : AppState::Background);
         return true;
     }
     if (cmd == "call") {

@@ -77,6 +77,9 @@ void AppOpen::DestroyAd() {
 }
 
 void AppOpen::Inspect(Inspector& inspector) {
+    inspector.Field("TIMEOUT", fmt::format("{}h", TIMEOUT.count()));
+    auto expire = std::chrono::duration_cast<std::chrono::seconds>(_expireTime.time_since_epoch()).count();
+    inspector.Field("_expireTime", static_cast<int64_t>(expire));  // seconds since 1970, UTC
     inspector.Field("_appOpenAd", _appOpenAd != nullptr);
     inspector.Field("adUnitId", adUnitId);
     inspector.Field("ready", IsAdReady());

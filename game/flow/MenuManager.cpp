@@ -231,6 +231,10 @@ void MenuManager::TombolrewardedCharacter() {
 
 void MenuManager::Inspect(Inspector& inspector) {
     inspector.Field("cameraMenu", cameraMenu);
+    // The garage panels of the customisation issues do not exist yet.
+    for (const char* panel : {"suspensionManager", "rimsManager", "liveryManager", "liveryReadyManager",
+                              "modificationManager"})
+        inspector.ObjectField(panel, nullptr);
     inspector.Field("characterMenu", characterMenu);
     inspector.Field("homePanel", homePanel);
     inspector.Field("characterPanel", characterPanel);

@@ -169,7 +169,10 @@ void ConsentForm::Answer(bool accept) {
     used_ = true;
     StoreAnswer(accept);
     auto& state = AdsState::Get();
-    if (state.consentOverlay) Object::Destroy(state.consentOverlay.get());
+    if (state.consentOverlay) {
+        state.consentOverlay->SetActive(false);
+        Object::Destroy(state.consentOverlay.get());
+    }
     state.consentOverlay = nullptr;
     auto keep = shared_from_this();
     state.consentForm = nullptr;

@@ -110,7 +110,11 @@ void AdsState::OpenOverlay(const AdPtr& ad) {
 }
 
 void AdsState::CloseOverlay() {
-    if (overlay) Object::Destroy(overlay.get());
+    if (overlay) {
+        overlay->SetActive(false);  // off the screen now; gone at the end of the frame
+        overlay->SetName("AdOverlay (closed)");  // a next ad's overlay is the one found by name
+        Object::Destroy(overlay.get());
+    }
     overlay = nullptr;
     countdown = nullptr;
     showing = nullptr;

@@ -1,12 +1,19 @@
 #include "tests/support/GameFixture.h"
 
 #include "game/ads/AppOpen.h"
+#include "game/ads/GoogleUMP.h"
+#include "game/ads/ImmersiveAdMenu.h"
+#include "game/ads/RewardedAdPlay.h"
 #include "game/ads/Interstitial.h"
 #include "game/ads/RewardedAdManager.h"
 #include "game/ads/TestAds.h"
 #include "platform/ads.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace kv {
 namespace {
@@ -147,6 +154,107 @@ TEST_F(AdPlacements, StartUpLogsEachAdapter) {
     EXPECT_FALSE(At("ImmersiveAd/AdContainer")->activeSelf()) << "nothing loads the in-world ad";
 }
 
+TEST_F(AdPlacements, InterstitialCoversTheWayBackToTheMenuAndIsReplacedWhenClosed) {
+    UseAds();
+    BootAndWait();
+    MobileAds::CloseShowing();  // the start-up's app-open ad
+    LoadingManager::Instance()->LoadPlay();
+    engine->RunFor(4.0);
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "Play");
+    auto* interstitial = Get<Interstitial>("LoadingManager/GoogleAds");
+    ASSERT_TRUE(interstitial->IsAdReady());
+    LoadingManager::Instance()->LoadMenu();
+    EXPECT_TRUE(Logged("Showing interstitial ad."));
+    ASSERT_NE(MobileAds::showing(), nullptr);
+    EXPECT_EQ(MobileAds::showing()->format(), AdFormat::Interstitial);
+    engine->RunFor(2.0);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
+    ASSERT_TRUE(Active("AdOverlay")) << "the ad survives the scene change";
+    ASSERT_TRUE(UiPointer::Click(At("AdOverlay/ButtonClose")));
+    EXPECT_TRUE(Logged("Interstitial ad full screen content closed."));
+    EXPECT_FALSE(interstitial->IsAdReady());
+    engine->RunFor(1.1);
+    EXPECT_TRUE(interstitial->IsAdReady());
+}
+
+TEST_F(AdPlacements, PlaySceneHasItsOwnRewardedPlacementBesideTheMenus) {
+    UseAds();
+    Boot();
+    OpenPlay("Offline");
+    ASSERT_NE(RewardedAdPlay::Instance(), nullptr);
+    ASSERT_NE(RewardedAdManager::Instance(), nullptr) << "the menu's placement lives on";
+    EXPECT_EQ(RewardedAdPlay::Instance()->adUnitId, "house-RewardedPlay");
+    EXPECT_EQ(RewardedAdManager::Instance()->adUnitId, "house-Rewarded");
+    engine->RunFor(1.1);
+    int paid = 0;
+    RewardedAdPlay::Instance()->ShowAd([&] { ++paid; });
+    RewardedAdPlay::Instance()->ShowAd([&] { paid += 10; });  // while one shows: the notice
+    EXPECT_TRUE(Active("RewardedAdPlay/CanvasAds/ModalAdsNotReady"));
+    engine->RunFor(5.1);
+    EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdPlacements, AppOpenAdLogsItsEvents) {
+    UseAds();
+    Boot();
+    engine->RunFor(8.1);  // the start-up screen ends with the app-open ad
+    EXPECT_TRUE(Logged("Showing app open ad."));
+    EXPECT_TRUE(Logged("App open ad recorded an impression."));
+    EXPECT_TRUE(Logged("App open ad paid 0 USD."));
+    ASSERT_TRUE(UiPointer::Click(At("AdOverlay/Picture")));
+    EXPECT_TRUE(Logged("App open ad was clicked."));
+    auto* appOpen = Get<AppOpen>("LoadingManager/GoogleAds");
+    AdPtr used = appOpen->_appOpenAd;
+    ASSERT_NE(used, nullptr);
+    engine->RunFor(5.0);
+    EXPECT_TRUE(Logged("App open ad full screen content closed.")) << "the countdown ends it";
+    engine->RunFor(1.1);
+    ASSERT_NE(appOpen->_appOpenAd, nullptr);
+    EXPECT_NE(appOpen->_appOpenAd, used);
+    EXPECT_TRUE(used->destroyed());
+}
+
+TEST_F(AdPlacements, ReturningToTheForegroundThroughTheConsoleShowsTheAppOpenAd) {
+    UseAds();
+    BootAndWait();
+    MobileAds::CloseShowing();  // the start-up's ad
+    engine->RunFor(1.1);
+    std::ostringstream out;
+    std::istringstream in("focus lost\nfocus gained\nfind name AdOverlay\nfocus away\n");
+    Console(*engine, out).Run(in);
+    EXPECT_TRUE(Logged("App State changed to : Background"));
+    EXPECT_TRUE(Logged("App State changed to : Foreground"));
+    std::istringstream printed(out.str());
+    std::string found, bad;
+    std::getline(printed, found);
+    std::getline(printed, bad);
+    EXPECT_EQ(nlohmann::json::parse(found)["paths"], nlohmann::json::array({"AdOverlay"}));
+    EXPECT_TRUE(nlohmann::json::parse(bad).contains("error"));
+}
+
+TEST_F(AdPlacements, InWorldAdFillsItsContainerOrHidesIt) {
+    for (double fill : {1.0, 0.0}) {
+        StartEngine(nullptr);
+        NewProcess();
+        UseAds(fill);
+        Boot();
+        auto* placement = Get<ImmersiveAdMenu>("ImmersiveAd");
+        ASSERT_NE(placement, nullptr);
+        placement->LoadAd();  // nothing in the game starts it yet
+        engine->RunFor(1.1);
+        GameObject* container = At("ImmersiveAd/AdContainer");
+        if (fill > 0) {
+            ASSERT_TRUE(container->activeSelf());
+            ASSERT_NE(placement->inGameAd, nullptr);
+            EXPECT_EQ(placement->inGameAd->transform()->parent(), container->transform());
+            EXPECT_EQ(placement->inGameAd->transform()->localScale(), Vector3(0.3f, 0.3f, 0.3f));
+        } else {
+            EXPECT_FALSE(container->activeSelf());
+            EXPECT_TRUE(Logged("[ImmersiveAdMenu] Failed to load ad: No fill."));
+        }
+    }
+}
+
 TEST(Md5, KnownDigests) {
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
@@ -193,6 +301,8 @@ TEST_F(DataFolder, ConsentIsRequiredOnTheFirstRunAndTheAnswerIsKept) {
     EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Obtained);
     EXPECT_FALSE(ConsentInformation::accepted());
     EXPECT_TRUE(fs::exists(dir / "consent.json"));
+    EXPECT_NE(Get<GoogleUMP>("GoogleMobileAds")->_consentForm, nullptr) << "a fresh form is loaded";
+    EXPECT_EQ(At("ConsentOverlay"), nullptr) << "and not shown, as consent is no longer required";
 
     Launch();
     Boot();
@@ -213,6 +323,24 @@ TEST_F(DataFolder, TestDeviceIdIsTheDigestOfTheKeptDeviceIdentifier) {
 
     Launch();
     EXPECT_EQ(Device::deviceUniqueIdentifier(), id) << "made once and kept in the data folder";
+}
+
+TEST_F(DataFolder, DamagedFilesAreReplacedWithAWarning) {
+    { std::ofstream(dir / "consent.json") << "{ half"; }
+    { std::ofstream(dir / "device-id") << "not-a-uuid\n"; }
+    Launch();
+    Boot();
+    engine->TickFrames(3);
+    EXPECT_TRUE(Logged("consent.json cannot be read; the player is asked again"));
+    EXPECT_EQ(ConsentInformation::consentStatus(), ConsentStatus::Required);
+    EXPECT_TRUE(Active("ConsentOverlay"));
+    std::string id = Device::deviceUniqueIdentifier();
+    EXPECT_TRUE(Logged("does not hold an identifier; a new one is made"));
+    EXPECT_EQ(id.size(), 36u);
+    std::ifstream in(dir / "device-id");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, id);
 }
 
 }  // namespace

@@ -131,5 +131,23 @@ TEST_F(PreferenceKeys, ConfigFileIsCreatedWithDefaultsAndABrokenOneIsLeftAlone) 
     EXPECT_EQ(kept, broken) << "the owner's file is not overwritten";
 }
 
+TEST_F(PreferenceKeys, AdNetworkSettingsComeFromTheConfigFile) {
+    auto path = TempDir() / "config.json";
+    GameConfig fresh = GameConfig::Load(path);
+    AdNetworkSettings defaults = fresh.AdSettings();
+    EXPECT_DOUBLE_EQ(defaults.loadDelaySeconds, 1.0);
+    EXPECT_DOUBLE_EQ(defaults.fillRate, 1.0);
+    EXPECT_DOUBLE_EQ(defaults.countdownSeconds, 5.0);
+    EXPECT_EQ(defaults.UnitId("Rewarded"), "house-Rewarded") << "an empty identifier names the house unit";
+
+    { std::ofstream(path) << R"({"AdLoadDelay": 2.5, "AdFillRate": 1.5, "AdCountdown": "long", "Rewarded": "menu-unit"})"; }
+    AdNetworkSettings set = GameConfig::Load(path).AdSettings();
+    EXPECT_DOUBLE_EQ(set.loadDelaySeconds, 2.5);
+    EXPECT_DOUBLE_EQ(set.fillRate, 1.0) << "outside 0..1 keeps the default";
+    EXPECT_DOUBLE_EQ(set.countdownSeconds, 5.0) << "not a number keeps the default";
+    EXPECT_TRUE(Logged("'AdFillRate' must be a number from 0 to 1"));
+    EXPECT_EQ(set.UnitId("Rewarded"), "menu-unit");
+}
+
 }  // namespace
 }  // namespace kv
