@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/trucks/Trucks.h"
+#include "content/world/MapBuilder.h"
 #include "content/ui/DrivingBindings.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/ImmersiveAdPlay.h"
@@ -110,9 +111,18 @@ void BuildPlayScene(Scene&) {
     auto* gameType = GameObject::Create("GameType")->AddComponent<GameType>();
     Consumers consumers = BuildControllers();
 
+    // The world of the first map; without it (a broken description) the spawn points stay at
+    // the origin and the errors are in the log.
+    std::optional<MapDescription> map = LoadFirstMap();
+    if (map) BuildWorld(*map);
+    auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
+        go->transform()->SetPositionAndRotation(pose ? pose->position : fallback,
+                                                Quaternion::Euler(0, pose ? pose->yaw : 0.0f, 0));
+    };
+
     auto* offline = GameObject::Create("Offline");
     auto* spawnpoint = GameObject::Create("Spawnpoint", offline->transform());
-    spawnpoint->transform()->SetPosition({0, 0.5f, 0});
+    spawnAt(spawnpoint, map ? &map->offlineSpawn : nullptr, {0, 0.5f, 0});
     auto* gameManager = GameObject::Create("GameManager", offline->transform())->AddComponent<GameManager>();
     gameManager->buttonManager = consumers.buttons;
     gameManager->cameraController = consumers.cameraRig;
@@ -125,9 +135,10 @@ void BuildPlayScene(Scene&) {
 
     auto* online = GameObject::Create("Online");
     for (int i = 0; i < 10; ++i)
-        GameObject::Create("SpawnPoint" + std::to_string(i), online->transform())
-            ->transform()
-            ->SetPosition({i * 6.0f - 27.0f, 0.5f, 10.0f});
+        spawnAt(GameObject::Create("SpawnPoint" + std::to_string(i), online->transform()),
+                map && i < static_cast<int>(map->onlineSpawns.size()) ? &map->onlineSpawns[static_cast<std::size_t>(i)]
+                                                                        : nullptr,
+                {i * 6.0f - 27.0f, 0.5f, 10.0f});
     online->SetActive(false);
 
     auto* canvasOffline = BuildOfflineCanvas(gameManager);
