@@ -1,6 +1,8 @@
 #pragma once
 // Keyboard state as the game reads it: held, pressed this frame, released this frame.
 // Keys are named as SDL names them ("H", "1", "Return", "Left Shift").
+#include "platform/math.h"
+
 #include <optional>
 #include <string_view>
 
@@ -27,6 +29,9 @@ public:
     static bool GetKeyDown(KeyCode key);  ///< went down in this frame
     static bool GetKeyUp(KeyCode key);    ///< went up in this frame
     static bool anyKeyDown();
+    /// The device's acceleration in units of gravity (x right, y up, z out of the screen);
+    /// zero on a machine without a motion sensor.
+    static Vector3 acceleration();
 };
 
 }  // namespace kv
