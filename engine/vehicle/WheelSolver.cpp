@@ -229,6 +229,7 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
         wc.grounded_ = hit && collider;
 
         // Spin from the motor and the wheel's own damping; brakes and the road come in the solve.
+        float spinBefore = wc.omega_;
         wc.omega_ += (wc.motorTorque - wc.wheelDampingRate * wc.omega_) * dt / inertia;
 
         if (!wc.grounded_) {
@@ -286,8 +287,9 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
 
         btVector3 vc = v + w.cross(r) - row.groundVelocity;
         float vlong = vc.dot(f), vlat = vc.dot(s);
-        float slipSpeed = std::max(std::fabs(vlong), kMinSlipSpeed);
-        float slipRatio = (wc.omega_ * radius - vlong) / slipSpeed;
+        // Slip of the state the step starts from, against the faster of road and tyre: -1..1.
+        float slipSpeed = std::max({std::fabs(vlong), std::fabs(spinBefore * radius), kMinSlipSpeed});
+        float slipRatio = (spinBefore * radius - vlong) / slipSpeed;
         float slipAngle = std::atan2(vlat, slipSpeed);
         float grip = collider->friction();
         float muF = wc.forwardFriction.Evaluate(slipRatio) * grip;
