@@ -1,15 +1,173 @@
 #pragma once
-// The vehicle-physics component of the player's truck. For now its sound part, which this
-// game extends with the driver object and the speed figure; the drivetrain joins with physics.
+// Wheels and the vehicle-physics component of the player's truck: our own tyre model on the
+// physics backend (suspension cast, slip curves, friction solved over the vehicle's wheels),
+// an engine with a torque curve and an automatic gearbox, and the sound part that this game
+// extends with the driver object and the speed figure.
 #include "platform/engine.h"
+#include "platform/physics.h"
+
+#include <vector>
 
 namespace kv {
 
+/// Friction against slip: rises to the extremum, falls to the asymptote, then stays flat.
+struct WheelFrictionCurve {
+    float extremumSlip = 0.4f;
+    float extremumValue = 1.0f;
+    float asymptoteSlip = 0.8f;
+    float asymptoteValue = 0.5f;
+    float stiffness = 1.0f;
+    float Evaluate(float slip) const;
+};
+
+struct JointSpring {
+    float spring = 35000.0f;  ///< N/m
+    float damper = 4500.0f;   ///< N·s/m
+    float targetPosition = 0.5f;  ///< rest point along the travel, 0 extended, 1 compressed
+};
+
+struct WheelHit {
+    Vector3 point;
+    Vector3 normal;
+    Vector3 forwardDir;
+    Vector3 sidewaysDir;
+    float force = 0.0f;         ///< suspension load, N
+    float forwardSlip = 0.0f;   ///< slip ratio, positive when the tyre spins faster than the road
+    float sidewaysSlip = 0.0f;  ///< slip angle in radians, positive sliding right
+    Collider* collider = nullptr;
+};
+
+/// A wheel on the nearest Rigidbody above it. Its position is the top of the suspension travel.
+class WheelCollider : public Component {
+public:
+    enum class Cast { Ray, Sphere };
+
+    float radius = 0.5f;
+    float mass = 20.0f;
+    float wheelDampingRate = 0.25f;
+    float suspensionDistance = 0.3f;
+    Vector3 center = Vector3::zero;
+    JointSpring suspensionSpring;
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float motorTorque = 0.0f;  ///< N·m, positive forward
+    float brakeTorque = 0.0f;  ///< N·m
+    float steerAngle = 0.0f;   ///< degrees, positive right
+    /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles.
+    Cast cast = Cast::Ray;
+    /// Layers the wheel stands on.
+    int layerMask = Physics::DefaultRaycastLayers;
+
+    float rpm() const { return rpm_; }
+    bool isGrounded() const { return grounded_; }
+    /// The contact of the last step; false (and the hit untouched) in the air.
+    bool GetGroundHit(WheelHit& hit) const;
+    /// Where the wheel's visual goes: on the suspension, steered and spun.
+    void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    /// The share of the body's mass this wheel carries.
+    float sprungMass() const { return sprungMass_; }
+    /// 0 fully extended, 1 fully compressed.
+    float compression() const { return compression_; }
+    Rigidbody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    friend class WheelSolver;
+    float omega_ = 0.0f;      // spin, rad/s
+    float rpm_ = 0.0f;
+    float spinAngle_ = 0.0f;  // degrees, for the visual
+    float compression_ = 0.0f;
+    float lastCompression_ = -1.0f;
+    float sprungMass_ = 0.0f;
+    bool grounded_ = false;
+    WheelHit hit_;
+    bool static_ = false;     // braked and held still
+    Vector3 anchor_;          // where the contact is held in static mode
+};
+
+/// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.
+class VehicleController : public Component {
+public:
+    // Inputs, written each physics step: steering -1..1 (negative left), pedals 0..1.
+    float steerInput = 0.0f;
+    float throttleInput = 0.0f;
+    float brakeInput = 0.0f;
+    float handbrakeInput = 0.0f;
+
+    /// The wheels, front axle first: FL, FR, RL, RR, then RL2, RR2 on a second rear axle.
+    std::vector<Ref<WheelCollider>> wheels;
+    int drivenAxlesFrom = 1;  ///< axles from this index on are driven (the rear ones)
+
+    // Engine: torque in N·m at the rpm points, linear in between.
+    std::vector<Vector2> torqueCurve = {{600, 1500}, {1100, 2300}, {1600, 2400}, {2100, 2000}, {2500, 0}};
+    float idleRPM = 600.0f;
+    float maxRPM = 2500.0f;
+    std::vector<float> gearRatios = {8.0f, 5.2f, 3.4f, 2.2f, 1.45f, 1.0f};
+    float reverseRatio = 7.0f;
+    float finalDrive = 4.2f;
+    float drivetrainEfficiency = 0.85f;
+    float upshiftRPM = 2050.0f;
+    float downshiftRPM = 1150.0f;
+    float shiftTime = 0.4f;         ///< no drive while shifting, seconds
+    float minTimeBetweenShifts = 2.0f;
+
+    float maxSteerAngle = 35.0f;        ///< at a standstill, degrees
+    float highSpeedSteerAngle = 8.0f;   ///< at highSpeed
+    float highSpeed = 25.0f;            ///< m/s
+    float brakeTorque = 4000.0f;        ///< per wheel at full brake, N·m
+    float handbrakeTorque = 12000.0f;   ///< per rear wheel
+    float antiRoll = 60000.0f;          ///< N per unit of compression difference on an axle
+    float dragCoefficient = 3.0f;       ///< air drag N per (m/s)^2
+    float rollingResistance = 0.008f;   ///< times the weight
+
+    /// Forward speed in m/s, negative backwards.
+    float speed() const { return speed_; }
+    float steerAngle() const { return steerAngle_; }
+    float maxSteeringAngle() const { return maxSteerAngle; }
+    float engineRPM() const { return engineRPM_; }
+    /// 1.. forward gears, -1 reverse, 0 neutral.
+    int gear() const { return gear_; }
+    Rigidbody* rigidbody() const { return body_; }
+    /// Reverse engaged by the selector (takes effect from a standstill).
+    void SetReverse(bool reverse) { wantReverse_ = reverse; }
+    bool reverseSelected() const { return wantReverse_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Inspect(Inspector& inspector) override;
+
+    /// One physics step of the drivetrain; run by the wheel solver before the wheels.
+    void Step(float dt);
+
+private:
+    float EngineTorque(float rpm) const;
+    float Ratio(int gear) const;
+    void ChooseGear(float dt, float wheelRPM);
+
+    Ref<Rigidbody> body_;
+    float speed_ = 0.0f, steerAngle_ = 0.0f, engineRPM_ = 0.0f;
+    int gear_ = 1;
+    bool wantReverse_ = false, reverseByBrake_ = false;
+    float reverseHold_ = 0.0f;
+    float shiftTimer_ = 0.0f, sinceShift_ = 100.0f;
+    float lastSpeed_ = 0.0f, lastDriveForce_ = 0.0f;
+};
+
+/// The sound part of the truck's vehicle physics: engine loop pitch and volume from rpm and
+/// throttle, the driver object and the speed figure.
 class VehicleAudio : public Component {
 public:
     Ref<GameObject> Driver;  ///< the truck's driver character object
     float Speed = 0.0f;      ///< the speed figure: body speed in m/s x 3.2, each physics step
+    float minPitch = 0.6f, maxPitch = 1.8f;
+    float enginePitch = 0.6f;
+    float engineVolume = 0.3f;
 
+    void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;
 };
 

@@ -20,6 +20,7 @@ void DeviceMotion::SetTiltKeys(KeyCode left, KeyCode right) {
 }
 
 Vector3 DeviceMotion::acceleration() const {
+    if (sensor_) return *sensor_;
     Engine& engine = Engine::Current();
     const Keyboard& keys = Keyboard::Of(engine);
     const Gamepads& pads = Gamepads::Of(engine);

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "platform/input.h"
 
+#include <optional>
+
 namespace kv {
 
 class DeviceMotion final : public EngineService {
@@ -16,9 +18,14 @@ public:
 
     /// In units of gravity, of length 1: a device held flat reads (0, 0, -1).
     Vector3 acceleration() const;
+    /// A reading from a real motion sensor (a phone's accelerometer, through SDL's sensor
+    /// events): it wins over the stick and the keys until cleared. Sensors can read above 1 g.
+    void ReportSensor(Vector3 acceleration) { sensor_ = acceleration; }
+    void ClearSensor() { sensor_.reset(); }
     Gyroscope gyro() const;
 
 private:
+    std::optional<Vector3> sensor_;
     KeyCode left_ = KeyCode::LeftArrow;
     KeyCode right_ = KeyCode::RightArrow;
 };

@@ -1,10 +1,25 @@
 #include "platform/vehicle_physics.h"
 
+#include <algorithm>
+
 namespace kv {
+
+void VehicleAudio::FixedUpdate() {
+    auto* rb = GetComponent<Rigidbody>();
+    Speed = rb ? rb->velocity().magnitude() * 3.2f : 0.0f;
+    if (auto* vehicle = GetComponent<VehicleController>()) {
+        float range = std::max(vehicle->maxRPM - vehicle->idleRPM, 1.0f);
+        float rev = std::clamp((vehicle->engineRPM() - vehicle->idleRPM) / range, 0.0f, 1.0f);
+        enginePitch = minPitch + (maxPitch - minPitch) * rev;
+        engineVolume = 0.3f + 0.7f * std::clamp(vehicle->throttleInput, 0.0f, 1.0f);
+    }
+}
 
 void VehicleAudio::Inspect(Inspector& inspector) {
     inspector.Field("Driver", Driver);
     inspector.Field("Speed", Speed);
+    inspector.Field("enginePitch", enginePitch);
+    inspector.Field("engineVolume", engineVolume);
 }
 
 }  // namespace kv

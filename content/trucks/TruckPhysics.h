@@ -1,0 +1,11 @@
+#pragma once
+// The physical truck: body, colliders, the six wheel collider objects and the vehicle physics.
+#include "platform/vehicle_physics.h"
+
+namespace kv {
+
+/// Adds the rigid body, the cab and box colliders, "WheelFL_Colliders" ... "WheelRR2_Colliders"
+/// and the vehicle-physics component to a truck root whose origin sits on the ground.
+VehicleController* AddTruckPhysics(GameObject* root);
+
+}  // namespace kv

@@ -1,0 +1,170 @@
+#include "engine/vehicle/WheelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+constexpr float kStandstill = 0.3f;      // m/s
+constexpr float kReverseHold = 0.3f;     // seconds of brake at a standstill before reverse engages
+}  // namespace
+
+void VehicleController::Awake() { body_ = GetComponent<Rigidbody>(); }
+
+void VehicleController::OnEnable() { WheelSolver::Current().Add(this); }
+void VehicleController::OnDisable() { WheelSolver::Current().Remove(this); }
+
+float VehicleController::EngineTorque(float rpm) const {
+    if (torqueCurve.empty()) return 0.0f;
+    if (rpm <= torqueCurve.front().x) return torqueCurve.front().y;
+    for (std::size_t i = 1; i < torqueCurve.size(); ++i)
+        if (rpm <= torqueCurve[i].x) {
+            const Vector2 a = torqueCurve[i - 1], b = torqueCurve[i];
+            return a.y + (b.y - a.y) * (rpm - a.x) / std::max(b.x - a.x, 1e-3f);
+        }
+    return std::max(0.0f, torqueCurve.back().y);
+}
+
+float VehicleController::Ratio(int gear) const {
+    if (gear < 0) return -reverseRatio;
+    if (gear == 0 || gearRatios.empty()) return 0.0f;
+    return gearRatios[static_cast<std::size_t>(std::min(gear, static_cast<int>(gearRatios.size())) - 1)];
+}
+
+void VehicleController::ChooseGear(float dt, float wheelRPM) {
+    sinceShift_ += dt;
+    if (gear_ <= 0 || sinceShift_ < minTimeBetweenShifts) return;
+    int top = static_cast<int>(gearRatios.size());
+    float rpm = wheelRPM * Ratio(gear_) * finalDrive;
+    float radius = 0.5f;
+    if (!wheels.empty() && wheels.front()) radius = wheels.front()->radius;
+    if (rpm > upshiftRPM && gear_ < top && throttleInput > 0.1f) {
+        // Up only when the next gear still pulls harder than what holds the truck back now,
+        // so a loaded truck on a grade stays in its gear instead of hunting.
+        float nextRPM = wheelRPM * Ratio(gear_ + 1) * finalDrive;
+        float nextForce = EngineTorque(nextRPM) * throttleInput * Ratio(gear_ + 1) * finalDrive * drivetrainEfficiency / radius;
+        float accel = body_ ? speed_ - lastSpeed_ : 0.0f;
+        float resistance = lastDriveForce_ - (body_ ? body_->mass() * accel / dt : 0.0f);
+        if (nextForce > resistance * 1.1f || rpm >= maxRPM * 0.98f) {
+            ++gear_;
+            sinceShift_ = 0.0f;
+            shiftTimer_ = shiftTime;
+        }
+    } else if (rpm < downshiftRPM && gear_ > 1) {
+        --gear_;
+        sinceShift_ = 0.0f;
+        shiftTimer_ = shiftTime * 0.5f;
+    }
+}
+
+void VehicleController::Step(float dt) {
+    if (!body_) body_ = GetComponent<Rigidbody>();
+    if (!body_) return;
+    Transform* t = transform();
+    Vector3 forward = body_->rotation() * Vector3::forward;
+    Vector3 velocity = body_->velocity();
+    float newSpeed = Vector3::Dot(velocity, forward);
+    lastSpeed_ = speed_;
+    speed_ = newSpeed;
+    (void)t;
+
+    float steer = std::clamp(steerInput, -1.0f, 1.0f);
+    float throttle = std::clamp(throttleInput, 0.0f, 1.0f);
+    float brake = std::clamp(brakeInput, 0.0f, 1.0f);
+    float handbrake = std::clamp(handbrakeInput, 0.0f, 1.0f);
+
+    // Steering narrows with speed.
+    float limit = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(std::fabs(speed_) / highSpeed, 0.0f, 1.0f);
+    steerAngle_ = steer * limit;
+
+    // Reverse: braking (or the selector) at a standstill engages it; the throttle or the
+    // selector at a standstill takes it out again.
+    bool standing = std::fabs(speed_) < kStandstill;
+    if (gear_ > 0 && standing && (wantReverse_ || (brake > 0.5f && throttle < 0.05f))) {
+        reverseHold_ += dt;
+        if (wantReverse_ || reverseHold_ >= kReverseHold) {
+            gear_ = -1;
+            reverseByBrake_ = !wantReverse_;
+        }
+    } else if (gear_ > 0) {
+        reverseHold_ = 0.0f;
+    }
+    if (gear_ < 0 && standing && ((reverseByBrake_ && throttle > 0.1f) || (!reverseByBrake_ && !wantReverse_))) {
+        gear_ = 1;
+        reverseHold_ = 0.0f;
+        wantReverse_ = false;
+    }
+    float drive = throttle, service = brake;
+    if (gear_ < 0 && reverseByBrake_) {
+        drive = brake;
+        service = throttle;
+    }
+
+    // Driven wheels set the engine speed through the gearbox.
+    int axles = static_cast<int>((wheels.size() + 1) / 2);
+    float wheelRPM = 0.0f;
+    int driven = 0;
+    for (int i = 0; i < static_cast<int>(wheels.size()); ++i)
+        if (wheels[static_cast<std::size_t>(i)] && i / 2 >= drivenAxlesFrom) {
+            wheelRPM += wheels[static_cast<std::size_t>(i)]->rpm();
+            ++driven;
+        }
+    if (driven > 0) wheelRPM /= static_cast<float>(driven);
+    ChooseGear(dt, std::fabs(wheelRPM));
+    float ratio = Ratio(gear_) * finalDrive;
+    float rpm = std::fabs(wheelRPM * ratio);
+    engineRPM_ = std::max(idleRPM, std::min(rpm, maxRPM));
+    if (rpm < idleRPM) engineRPM_ = idleRPM + (maxRPM * 0.5f - idleRPM) * drive * (1.0f - rpm / idleRPM);  // the clutch slips
+
+    shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+    float engineTorque = shiftTimer_ > 0.0f || rpm >= maxRPM ? 0.0f : EngineTorque(std::max(rpm, idleRPM)) * drive;
+    float axleTorque = engineTorque * ratio * drivetrainEfficiency;
+    lastDriveForce_ = std::fabs(axleTorque) / std::max(wheels.empty() || !wheels.front() ? 0.5f : wheels.front()->radius, 0.05f);
+
+    for (int i = 0; i < static_cast<int>(wheels.size()); ++i) {
+        WheelCollider* w = wheels[static_cast<std::size_t>(i)];
+        if (!w) continue;
+        int axle = i / 2;
+        w->steerAngle = axle == 0 ? steerAngle_ : 0.0f;
+        w->motorTorque = axle >= drivenAxlesFrom && driven > 0 ? axleTorque / static_cast<float>(driven) : 0.0f;
+        float b = brakeTorque * service;
+        if (axle >= 1) b += handbrakeTorque * handbrake;
+        w->brakeTorque = b;
+    }
+
+    // Anti-roll: each axle's two sides are tied by a bar.
+    for (int axle = 0; axle < axles; ++axle) {
+        std::size_t l = static_cast<std::size_t>(axle * 2), r = l + 1;
+        if (r >= wheels.size() || !wheels[l] || !wheels[r]) continue;
+        WheelCollider& left = *wheels[l];
+        WheelCollider& right = *wheels[r];
+        float force = (left.compression() - right.compression()) * antiRoll;
+        Vector3 up = body_->rotation() * Vector3::up;
+        if (left.isGrounded()) body_->AddForceAtPosition(up * force, left.transform()->position());
+        if (right.isGrounded()) body_->AddForceAtPosition(up * -force, right.transform()->position());
+    }
+
+    // Air drag and rolling resistance.
+    float v = velocity.magnitude();
+    if (v > 1e-4f) body_->AddForce(velocity * (-dragCoefficient * v));
+    float rolling = rollingResistance * body_->mass() * Physics::gravity().magnitude() * std::clamp(std::fabs(speed_) / 0.5f, 0.0f, 1.0f);
+    if (std::fabs(speed_) > 1e-3f) body_->AddForce(forward * (-std::copysign(rolling, speed_)));
+}
+
+void VehicleController::Inspect(Inspector& in) {
+    in.Field("steerInput", steerInput);
+    in.Field("throttleInput", throttleInput);
+    in.Field("brakeInput", brakeInput);
+    in.Field("handbrakeInput", handbrakeInput);
+    in.Field("speed", speed_);
+    in.Field("steerAngle", steerAngle_);
+    in.Field("maxSteerAngle", maxSteerAngle);
+    in.Field("engineRPM", engineRPM_);
+    in.Field("gear", gear_);
+    in.BeginList("wheels");
+    for (auto& w : wheels) in.Field("", w);
+    in.EndList();
+}
+
+}  // namespace kv

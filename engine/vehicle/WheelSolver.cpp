@@ -1,0 +1,441 @@
+#include "engine/vehicle/WheelSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int kPasses = 4;
+constexpr float kStaticSpeed = 0.1f;    // m/s: below this a contact can be held still
+constexpr float kHoldCorrection = 0.2f; // share of the drift from the held point removed per step
+constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at least this speed
+
+const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
+
+bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask) {
+    if (o == self) return false;
+    if (PhysicsWorld::IsTrigger(o)) return false;
+    if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
+    if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
+        auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
+        if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
+    }
+    return true;
+}
+
+struct Ray final : btCollisionWorld::ClosestRayResultCallback {
+    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestRayResultCallback(a, b), self(s), mask(m) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
+        child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, world);
+    }
+    const btCollisionObject* self;
+    int mask;
+    int child = -1;
+};
+
+struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
+    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestConvexResultCallback(a, b), self(s), mask(m) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
+        child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, world);
+    }
+    const btCollisionObject* self;
+    int mask;
+    int child = -1;
+};
+
+float EffectiveInverse(float invMass, const btMatrix3x3& invI, const btVector3& r, const btVector3& d) {
+    btVector3 rd = r.cross(d);
+    return invMass + rd.dot(invI * rd);
+}
+
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    float s = std::fabs(slip);
+    float value;
+    if (s <= extremumSlip) {
+        float t = extremumSlip > 0.0f ? s / extremumSlip : 1.0f;
+        value = extremumValue * t * (2.0f - t);  // rises steeply, flat at the extremum
+    } else if (s < asymptoteSlip) {
+        float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        float smooth = t * t * (3.0f - 2.0f * t);
+        value = extremumValue + (asymptoteValue - extremumValue) * smooth;
+    } else {
+        value = asymptoteValue;
+    }
+    return value * stiffness;
+}
+
+struct WheelSolver::Row {
+    WheelCollider* wheel;
+    btVector3 r, n, f, s, up;
+    float kf, ks, kn;    // inverse effective masses
+    float load;          // N
+    float limitF, limitS;  // impulse limits from the slip curves
+    float peakF, peakS;    // the most the tyre can give each way: the friction ellipse
+    float muF, muS, muPeakF, muPeakS;
+    float jf = 0, js = 0, jn = 0;
+    float brakeLeft;     // spin the brake may still take this step, rad/s
+    float inertia;
+    float stopBias;      // separation speed wanted past the hard stop
+    bool hardStop;
+    bool holdF, holdS;
+    btVector3 drift;
+    btVector3 groundVelocity;
+    Rigidbody* ground;
+};
+
+WheelSolver::WheelSolver() {
+    hook_ = PhysicsWorld::Current().AddPreStep([this](float dt) { Step(dt); });
+}
+
+WheelSolver::~WheelSolver() {
+    if (Engine::Exists()) PhysicsWorld::Current().RemovePreStep(hook_);
+}
+
+void WheelSolver::Add(WheelCollider* w) {
+    if (std::find(wheels_.begin(), wheels_.end(), w) == wheels_.end()) wheels_.push_back(w);
+}
+void WheelSolver::Remove(WheelCollider* w) { std::erase(wheels_, w); }
+void WheelSolver::Add(VehicleController* v) {
+    if (std::find(vehicles_.begin(), vehicles_.end(), v) == vehicles_.end()) vehicles_.push_back(v);
+}
+void WheelSolver::Remove(VehicleController* v) { std::erase(vehicles_, v); }
+
+void WheelSolver::Step(float dt) {
+    for (std::size_t i = 0; i < vehicles_.size(); ++i) vehicles_[i]->Step(dt);
+    // Wheels grouped by their body, in the order they were enabled.
+    std::size_t n = wheels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Rigidbody* body = wheels_[i]->attachedRigidbody();
+        if (!body) continue;
+        bool seen = false;
+        for (std::size_t k = 0; k < i && !seen; ++k) seen = wheels_[k]->attachedRigidbody() == body;
+        if (seen) continue;
+        group_.clear();
+        for (std::size_t k = i; k < n; ++k)
+            if (wheels_[k]->attachedRigidbody() == body) group_.push_back(wheels_[k]);
+        SolveBody(*body, group_.data(), static_cast<int>(group_.size()), dt);
+    }
+}
+
+void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt) {
+    PhysicsBody* pb = body.body();
+    btRigidBody& rb = *pb->rb;
+    btDiscreteDynamicsWorld& world = PhysicsWorld::Current().world();
+    bool dynamic = rb.isInWorld() && rb.getInvMass() > 0.0f;
+    float invMass = dynamic ? rb.getInvMass() : 0.0f;
+    btMatrix3x3 invI = dynamic ? rb.getInvInertiaTensorWorld() : btMatrix3x3::getIdentity() * 0.0f;
+    btTransform pose = rb.getWorldTransform();
+    btVector3 com = pose.getOrigin();
+    btVector3 up = pose.getBasis() * btVector3(0, 1, 0);
+    Quaternion bodyRot = FromBt(pose.getRotation());
+    float g = Physics::gravity().magnitude();
+
+    // Predicted velocity at the end of this step before the wheels act.
+    btVector3 v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+    if (dynamic) {
+        v += rb.getTotalForce() * invMass * dt * rb.getLinearFactor();
+        w += invI * rb.getTotalTorque() * dt * rb.getAngularFactor();
+    }
+
+    // How the body's mass rests on the wheels: equal shares corrected for the moment about the
+    // centre of mass (the least-squares split).
+    float totalMass = dynamic ? 1.0f / invMass : 0.0f;
+    {
+        btVector3 right = pose.getBasis() * btVector3(1, 0, 0), fwd = pose.getBasis() * btVector3(0, 0, 1);
+        double s1 = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+        std::array<std::pair<double, double>, 16> coords{};
+        int m = std::min(count, 16);
+        for (int i = 0; i < m; ++i) {
+            btVector3 top = ToBt(wheels[i]->transform()->position()) - com;
+            double a = top.dot(right), b = top.dot(fwd);
+            coords[static_cast<std::size_t>(i)] = {a, b};
+            s1 += 1;
+            sa += a;
+            sb += b;
+            saa += a * a;
+            sbb += b * b;
+            sab += a * b;
+        }
+        // Solve (A A^T) y = (M, 0, 0), shares = A^T y.
+        double A[3][3] = {{s1, sa, sb}, {sa, saa, sab}, {sb, sab, sbb}};
+        double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                     A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+        std::array<double, 16> share{};
+        double sum = 0;
+        if (std::fabs(det) > 1e-9) {
+            double c00 = (A[1][1] * A[2][2] - A[1][2] * A[2][1]) / det;
+            double c10 = -(A[1][0] * A[2][2] - A[1][2] * A[2][0]) / det;
+            double c20 = (A[1][0] * A[2][1] - A[1][1] * A[2][0]) / det;
+            for (int i = 0; i < m; ++i) {
+                auto [a, b] = coords[static_cast<std::size_t>(i)];
+                share[static_cast<std::size_t>(i)] = std::max(0.0, totalMass * (c00 + c10 * a + c20 * b));
+                sum += share[static_cast<std::size_t>(i)];
+            }
+        }
+        for (int i = 0; i < m; ++i)
+            wheels[i]->sprungMass_ = sum > 0 ? static_cast<float>(share[static_cast<std::size_t>(i)] * totalMass / sum)
+                                             : totalMass / static_cast<float>(m);
+    }
+
+    rows_.clear();
+    for (int i = 0; i < count; ++i) {
+        WheelCollider& wc = *wheels[i];
+        float travel = std::max(wc.suspensionDistance, 0.0f);
+        float radius = std::max(wc.radius, 0.01f);
+        float inertia = std::max(0.5f * wc.mass * radius * radius, 1e-3f);
+        btVector3 top = ToBt(wc.transform()->position() + bodyRot * wc.center);
+        btVector3 down = -up;
+
+        bool hit = false;
+        float centerDistance = 0;
+        btVector3 normal(0, 1, 0);
+        Collider* collider = nullptr;
+        if (wc.cast == WheelCollider::Cast::Ray) {
+            btVector3 to = top + down * (travel + radius);
+            Ray cb(top, to, ObjectOf(body), wc.layerMask);
+            world.rayTest(top, to, cb);
+            if (cb.hasHit()) {
+                hit = true;
+                centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
+                normal = cb.m_hitNormalWorld.normalized();
+                collider = PhysicsWorld::ColliderOf(cb.m_collisionObject, cb.child);
+            }
+        } else {
+            // Swept from above the top so a wheel pressed past its stop still finds the ground.
+            btSphereShape sphere(radius);
+            btVector3 from = top + up * radius, to = top + down * travel;
+            Sweep cb(from, to, ObjectOf(body), wc.layerMask);
+            world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                  btTransform(btQuaternion::getIdentity(), to), cb);
+            if (cb.hasHit()) {
+                hit = true;
+                centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
+                normal = cb.m_hitNormalWorld.normalized();
+                collider = PhysicsWorld::ColliderOf(cb.m_hitCollisionObject, cb.child);
+            }
+        }
+        wc.grounded_ = hit && collider;
+
+        // Spin from the motor and the wheel's own damping; brakes and the road come in the solve.
+        float spinBefore = wc.omega_;
+        wc.omega_ += (wc.motorTorque - wc.wheelDampingRate * wc.omega_) * dt / inertia;
+
+        if (!wc.grounded_) {
+            float brake = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
+            wc.omega_ = std::fabs(wc.omega_) <= brake ? 0.0f : wc.omega_ - std::copysign(brake, wc.omega_);
+            wc.compression_ = 0;
+            wc.lastCompression_ = -1;
+            wc.static_ = false;
+            wc.hit_ = {};
+            continue;
+        }
+
+        float x = travel - centerDistance;  // compression in metres, past travel at the stop
+        float xdot = wc.lastCompression_ < 0 ? 0.0f : (x - wc.lastCompression_) / dt;
+        wc.lastCompression_ = x;
+        wc.compression_ = travel > 0 ? std::clamp(x / travel, 0.0f, 1.0f) : 1.0f;
+        float spring = wc.sprungMass_ * g + wc.suspensionSpring.spring * (std::min(x, travel) - wc.suspensionSpring.targetPosition * travel) +
+                       wc.suspensionSpring.damper * xdot;
+        float load = std::max(spring, 0.0f);
+
+        btVector3 wheelCenter = top + down * centerDistance;
+        btVector3 p = wheelCenter - normal * radius;
+        btVector3 r = p - com;
+        Quaternion steer = bodyRot * Quaternion::Euler(0, wc.steerAngle, 0);
+        btVector3 heading = ToBt(steer * Vector3::forward);
+        btVector3 f = heading - normal * heading.dot(normal);
+        if (f.length2() < 1e-8f) f = ToBt(bodyRot * Vector3::forward);
+        f.normalize();
+        btVector3 s = normal.cross(f).normalized();
+
+        // The suspension acts first, along the body's up.
+        if (dynamic) {
+            float j = load * dt;
+            v += up * (j * invMass);
+            w += invI * (r.cross(up) * j);
+        }
+
+        Row row{};
+        row.wheel = &wc;
+        row.r = r;
+        row.n = normal;
+        row.f = f;
+        row.s = s;
+        row.up = up;
+        row.kf = dynamic ? EffectiveInverse(invMass, invI, r, f) : 0.0f;
+        row.ks = dynamic ? EffectiveInverse(invMass, invI, r, s) : 0.0f;
+        row.kn = dynamic ? EffectiveInverse(invMass, invI, r, normal) : 0.0f;
+        row.inertia = inertia;
+        row.hardStop = x > travel;
+        row.stopBias = row.hardStop ? (x - travel) * kHoldCorrection / dt : 0.0f;
+        row.ground = collider->attachedRigidbody();
+        row.groundVelocity = row.ground && !row.ground->isKinematic() ? ToBt(row.ground->GetPointVelocity(FromBt(p))) : btVector3(0, 0, 0);
+        row.load = load;
+        row.brakeLeft = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
+
+        btVector3 vc = v + w.cross(r) - row.groundVelocity;
+        float vlong = vc.dot(f), vlat = vc.dot(s);
+        // Slip of the state the step starts from, against the faster of road and tyre: -1..1.
+        float slipSpeed = std::max({std::fabs(vlong), std::fabs(spinBefore * radius), kMinSlipSpeed});
+        float slipRatio = (spinBefore * radius - vlong) / slipSpeed;
+        float slipAngle = std::atan2(vlat, slipSpeed);
+        float grip = collider->friction();
+        float muF = wc.forwardFriction.Evaluate(slipRatio) * grip;
+        float muS = wc.sidewaysFriction.Evaluate(slipAngle) * grip;
+
+        // A slow contact is held where it is: sideways always, along the wheel when braked.
+        float contactSpeed = (vc - row.n * vc.dot(row.n)).length();
+        bool braked = wc.brakeTorque > 0.0f;
+        bool slow = contactSpeed < kStaticSpeed && std::fabs(wc.omega_ * radius) < kStaticSpeed;
+        if (slow) {
+            if (!wc.static_) wc.anchor_ = FromBt(p);
+            wc.static_ = true;
+        } else {
+            wc.static_ = false;
+        }
+        row.holdS = wc.static_;
+        row.holdF = wc.static_ && braked;
+        if (wc.static_) {
+            btVector3 anchor = ToBt(wc.anchor_);
+            if (!row.holdF) anchor += f * (p - anchor).dot(f);  // free to roll
+            wc.anchor_ = FromBt(anchor);
+            row.drift = p - anchor;
+            muS = wc.sidewaysFriction.extremumValue * wc.sidewaysFriction.stiffness * grip;
+            if (row.holdF) {
+                muF = wc.forwardFriction.extremumValue * wc.forwardFriction.stiffness * grip;
+                wc.omega_ = 0.0f;
+            }
+        }
+        row.limitF = muF * load * dt;
+        row.limitS = muS * load * dt;
+        auto peak = [](const WheelFrictionCurve& c) { return std::max(c.extremumValue, c.asymptoteValue) * c.stiffness; };
+        row.peakF = peak(wc.forwardFriction) * grip * load * dt;
+        row.peakS = peak(wc.sidewaysFriction) * grip * load * dt;
+        row.muF = muF;
+        row.muS = muS;
+        row.muPeakF = peak(wc.forwardFriction) * grip;
+        row.muPeakS = peak(wc.sidewaysFriction) * grip;
+
+        wc.hit_.point = FromBt(p);
+        wc.hit_.normal = FromBt(normal);
+        wc.hit_.forwardDir = FromBt(f);
+        wc.hit_.sidewaysDir = FromBt(s);
+        wc.hit_.force = load;
+        wc.hit_.forwardSlip = std::clamp(slipRatio, -10.0f, 10.0f);
+        wc.hit_.sidewaysSlip = slipAngle;
+        wc.hit_.collider = collider;
+        rows_.push_back(row);
+    }
+
+    auto applyImpulse = [&](const Row& row, const btVector3& dir, float j) {
+        v += dir * (j * invMass);
+        w += invI * (row.r.cross(dir) * j);
+    };
+
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (auto& row : rows_) {
+            WheelCollider& wc = *row.wheel;
+            float radius = std::max(wc.radius, 0.01f);
+            // Hard stop at full compression: no approach past it.
+            if (row.hardStop && dynamic) {
+                float vn = (v + w.cross(row.r) - row.groundVelocity).dot(row.n);
+                float dj = (row.stopBias - vn) / row.kn;
+                float old = row.jn;
+                row.jn = std::max(0.0f, old + dj);
+                applyImpulse(row, row.n, row.jn - old);
+                // What the bump stop carries presses the tyre on the road too.
+                float press = row.load * dt + row.jn;
+                row.limitF = row.muF * press;
+                row.limitS = row.muS * press;
+                row.peakF = row.muPeakF * press;
+                row.peakS = row.muPeakS * press;
+            }
+            btVector3 vc = v + w.cross(row.r) - row.groundVelocity;
+            // Along the wheel: the tyre's surface and the road meet.
+            {
+                float u, k, target = 0.0f;
+                if (row.holdF) {
+                    u = vc.dot(row.f);
+                    k = row.kf;
+                    target = -row.drift.dot(row.f) * kHoldCorrection / dt;
+                } else {
+                    u = vc.dot(row.f) - wc.omega_ * radius;
+                    k = row.kf + radius * radius / row.inertia;
+                }
+                if (k > 0.0f) {
+                    float dj = (target - u) / k;
+                    float old = row.jf;
+                    row.jf = std::clamp(old + dj, -row.limitF, row.limitF);
+                    float d = row.jf - old;
+                    if (dynamic) applyImpulse(row, row.f, d);
+                    if (!row.holdF) wc.omega_ -= d * radius / row.inertia;
+                }
+            }
+            // Across the wheel.
+            if (dynamic) {
+                vc = v + w.cross(row.r) - row.groundVelocity;
+                float target = row.holdS ? -row.drift.dot(row.s) * kHoldCorrection / dt : 0.0f;
+                float dj = (target - vc.dot(row.s)) / row.ks;
+                float old = row.js;
+                row.js = std::clamp(old + dj, -row.limitS, row.limitS);
+                applyImpulse(row, row.s, row.js - old);
+            }
+            // Both directions share one grip: the friction ellipse.
+            if (row.peakF > 0.0f && row.peakS > 0.0f) {
+                float e = (row.jf / row.peakF) * (row.jf / row.peakF) + (row.js / row.peakS) * (row.js / row.peakS);
+                if (e > 1.0f) {
+                    float scale = 1.0f / std::sqrt(e);
+                    float nf = row.jf * scale, ns = row.js * scale;
+                    if (dynamic) {
+                        applyImpulse(row, row.f, nf - row.jf);
+                        applyImpulse(row, row.s, ns - row.js);
+                    }
+                    if (!row.holdF) wc.omega_ -= (nf - row.jf) * radius / row.inertia;
+                    row.jf = nf;
+                    row.js = ns;
+                }
+            }
+            // The brake works on the spin the road left.
+            // The brake works on the spin the road left, within what it can do in a step.
+            if (!row.holdF && row.brakeLeft > 0.0f) {
+                float used = std::min(std::fabs(wc.omega_), row.brakeLeft);
+                wc.omega_ -= std::copysign(used, wc.omega_);
+                row.brakeLeft -= used;
+            }
+        }
+    }
+
+    for (auto& row : rows_) {
+        WheelCollider& wc = *row.wheel;
+        // A held contact that needed more than the brake or the grip gives lets go.
+        if (row.holdF && (std::fabs(row.jf) >= row.limitF * 0.999f ||
+                          std::fabs(row.jf) * wc.radius / dt > wc.brakeTorque))
+            wc.static_ = false;
+        if (row.holdS && std::fabs(row.js) >= row.limitS * 0.999f) wc.static_ = false;
+        btVector3 force = (row.up * (row.load * dt) + row.n * row.jn + row.f * row.jf + row.s * row.js) / dt;
+        if (dynamic) rb.applyForce(force, row.r);
+        if (row.ground && !row.ground->isKinematic())
+            row.ground->AddForceAtPosition(FromBt(-force), FromBt(row.r + com));
+    }
+    if (dynamic && !rows_.empty()) rb.activate(true);
+
+    for (int i = 0; i < count; ++i) {
+        WheelCollider& wc = *wheels[i];
+        wc.rpm_ = wc.omega_ * 60.0f / (2.0f * Mathf::PI);
+        wc.spinAngle_ = std::fmod(wc.spinAngle_ + wc.omega_ * dt * Mathf::Rad2Deg, 360.0f);
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,37 @@
+#pragma once
+// Runs every vehicle's drivetrain and then its wheels from Bullet's pre-tick callback, once per
+// physics step: suspension casts, spring and damper, wheel spin, slip, and the tyre friction
+// solved over each body's wheels together on the velocity the step is about to produce.
+#include "engine/physics/PhysicsWorld.h"
+#include "platform/vehicle_physics.h"
+
+#include <vector>
+
+namespace kv {
+
+class WheelSolver final : public EngineService {
+public:
+    WheelSolver();
+    ~WheelSolver() override;
+    static WheelSolver& Current() { return Engine::Current().Service<WheelSolver>(); }
+
+    void Add(WheelCollider* wheel);
+    void Remove(WheelCollider* wheel);
+    void Add(VehicleController* vehicle);
+    void Remove(VehicleController* vehicle);
+
+    void Step(float dt);
+
+    /// Casts and solves one body's wheels (exposed for the benchmark).
+    void SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt);
+
+private:
+    struct Row;
+    int hook_ = 0;
+    std::vector<WheelCollider*> wheels_;
+    std::vector<VehicleController*> vehicles_;
+    std::vector<WheelCollider*> group_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace kv

@@ -1,0 +1,59 @@
+#pragma once
+// The physics layer of a traffic car: throttle to wheel torque, traction control, a hard top
+// speed, downforce, a steering helper that keeps the velocity on the heading, wheel visuals.
+#include "platform/vehicle_physics.h"
+
+#include <array>
+
+namespace kv {
+
+enum class CarDriveType { FrontWheelDrive = 0, RearWheelDrive = 1, FourWheelDrive = 2 };
+
+struct CarWheelsTransform {
+    Ref<Transform> WheelFR, WheelFL, WheelRR, WheelRL;
+};
+
+class CarController : public Component {
+public:
+    CarDriveType m_CarDriveType = CarDriveType::RearWheelDrive;
+    float m_FullTorqueOverAllWheels = 4000.0f;
+    float m_Topspeed = 150.0f;  ///< km/h
+    float m_BrakeTorque = 20000.0f;
+    float m_ReverseTorque = 150.0f;
+    float m_Downforce = 300.0f;
+    float m_SlipLimit = 0.4f;
+    CarWheelsTransform wheelsTransforms;
+    bool useCustomCenterOfMass = true;
+    Vector3 centerOfMassOffset = Vector3::zero;
+    std::array<Ref<Transform>, 4> wheel;  ///< visuals: FR, FL, RR, RL
+    std::array<Ref<WheelCollider>, 4> WheelColliders;
+    Ref<Rigidbody> m_Rigidbody;
+    float m_CurrentTorque = 0.0f;
+    float m_OldRotation = 0.0f;
+
+    float AccelInput() const { return accelInput_; }
+    void SetAccelInput(float value) { accelInput_ = value; }
+    /// Miles per hour; 0 without a rigid body.
+    float CurrentSpeed() const;
+    float MaxSpeed() const { return m_Topspeed; }
+
+    /// One driving step; `handbrake` and `steering` are accepted and not used.
+    void Move(float accel, float footbrake, float handbrake, float steering);
+    void AdjustTorque(float forwardSlip);
+    bool IsOnSlope() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    void SteerHelper();
+    void ApplyDrive(float accel, float footbrake);
+    void CapSpeed();
+    void AddDownForce();
+    void TractionControl();
+    float accelInput_ = 0.0f;
+};
+
+}  // namespace kv

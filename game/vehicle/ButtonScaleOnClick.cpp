@@ -1,0 +1,24 @@
+#include "game/vehicle/ButtonScaleOnClick.h"
+
+namespace kv {
+
+void ButtonScaleOnClick::Start() {
+    transform()->SetLocalScale(from);
+    hub_ = GetComponent<PointerEventHub>();
+    if (!hub_) hub_ = gameObject()->AddComponent<PointerEventHub>();
+    down_ = hub_->onPointerDown.AddListener([this](PointerEventData&) { transform()->SetLocalScale(to); });
+    up_ = hub_->onPointerUp.AddListener([this](PointerEventData&) { transform()->SetLocalScale(from); });
+}
+
+void ButtonScaleOnClick::OnDestroy() {
+    if (!hub_) return;
+    hub_->onPointerDown.RemoveListener(down_);
+    hub_->onPointerUp.RemoveListener(up_);
+}
+
+void ButtonScaleOnClick::Inspect(Inspector& in) {
+    in.Field("from", from);
+    in.Field("to", to);
+}
+
+}  // namespace kv

@@ -1,0 +1,29 @@
+#include "game/vehicle/GameInput.h"
+
+namespace kv {
+
+void GameInput::Reset() {
+    accelAmount = steerAmount = brakeAmount = handbrakeAmount = 0.0f;
+    Jump = Brake = Wheelie = false;
+}
+
+void GameInput::Inspect(Inspector& in) {
+    in.Field("accelAmount", accelAmount);
+    in.Field("steerAmount", steerAmount);
+    in.Field("brakeAmount", brakeAmount);
+    in.Field("handbrakeAmount", handbrakeAmount);
+    in.Field("Jump", Jump);
+    in.Field("Brake", Brake);
+    in.Field("Wheelie", Wheelie);
+    in.Bind("VehicleAccel", this, &GameInput::VehicleAccel);
+    in.Bind("VehicleSteer", this, &GameInput::VehicleSteer);
+    in.Bind("VehicleBrake", this, static_cast<void (GameInput::*)(float)>(&GameInput::VehicleBrake));
+    in.Bind("VehicleHandbrake", this, &GameInput::VehicleHandbrake);
+    in.Bind("VehicleBrakeOff", this, &GameInput::VehicleBrakeOff);
+    in.Bind("PlayerJump", this, &GameInput::PlayerJump);
+    in.Bind("PlayerJumpOff", this, &GameInput::PlayerJumpOff);
+    in.Bind("VehicleWheelie", this, &GameInput::VehicleWheelie);
+    in.Bind("VehicleWheelieOff", this, &GameInput::VehicleWheelieOff);
+}
+
+}  // namespace kv

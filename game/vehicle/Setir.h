@@ -1,0 +1,44 @@
+#pragma once
+// The on-screen steering wheel: turned by circling a finger around its centre, back to the
+// middle when let go. Its angle and lock are shared, so the input step reads them directly.
+#include "platform/ui.h"
+
+namespace kv {
+
+class Setir : public Component {
+public:
+    Ref<Image> setir;  ///< the wheel picture
+    static inline float maxAngle = 540.0f;
+    float wheelFreeSpeed = 40.0f;
+    float centerDeadZoneRadius = 5.0f;
+    float defaultAlpha = 0.5f;
+    float activeAlpha = 1.0f;
+    bool Interactable = true;
+    Ref<RectTransform> wheelRect;
+    Ref<CanvasGroup> canvasGroup;
+    static inline float wheelAngle = 0.0f;
+    float wheelTempAngle = 0.0f;
+    float wheelNewAngle = 0.0f;
+    bool isHold = false;
+    Vector2 wheelCenter;
+    Vector2 touchPos;
+    Ref<PointerEventHub> eventTrigger;
+
+    /// wheelAngle / maxAngle to three decimals, halves to even: -1..1.
+    static float GetInput();
+    int GetAngle() const;
+    bool isPressed() const { return isHold; }
+    /// The wheel as a fresh run of the app starts.
+    static void Reset();
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    float TouchAngle(Vector2 p) const;
+    ListenerToken pressToken_, dragToken_, endToken_;
+};
+
+}  // namespace kv
