@@ -28,8 +28,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome Start(const std::string& args) {
-        std::string cmd = std::string(KESTROVAN_BIN_DIR) + "/kestrovan " + args + " 2>/dev/null";
+    /// Runs the game; `env` goes before it (an `env` command line), `withErrors` keeps its stderr.
+    Outcome Start(const std::string& args, const std::string& env = "", bool withErrors = false) {
+        std::string cmd = env + " " + std::string(KESTROVAN_BIN_DIR) + "/kestrovan " + args +
+                          (withErrors ? " 2>&1" : " 2>/dev/null");
         Outcome run;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return run;
@@ -87,11 +89,13 @@ TEST_F(Launch, CorruptStoreIsMovedAsideAndTheGameStarts) {
     EXPECT_EQ(moved, 1);
 }
 
-TEST_F(Launch, WithoutAScriptItRunsAWhileAndSaysSo) {
-    Outcome run = Start("--data-dir " + dir.string() + " --seed 3");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_NE(run.lines[0].find("headless"), std::string::npos);
+TEST_F(Launch, WithoutADisplayTheDesktopGameStopsAndPointsToHeadless) {
+    Outcome run = Start("--data-dir " + dir.string() + " --seed 3", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                        /*withErrors=*/true);
+    EXPECT_NE(run.status, 0);
+    std::string all;
+    for (const auto& l : run.lines) all += l + "\n";
+    EXPECT_NE(all.find("--headless"), std::string::npos) << all;
 }
 
 }  // namespace
