@@ -2,6 +2,7 @@
 // the display truck's stand and the home panel with the play and controller buttons.
 #include "content/scenes/Scenes.h"
 
+#include "content/scenes/Environment.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
@@ -63,8 +64,10 @@ void BuildLoadingManager() {
 void BuildMenu() {
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<Camera>();
+    cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->transform()->SetPosition({0, 3, -12});
+    cameraObject->transform()->LookAt({0, 1.5f, 0});
+    BuildEnvironment();
 
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 

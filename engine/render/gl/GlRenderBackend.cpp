@@ -634,7 +634,7 @@ void GlRenderBackend::EndFrame() {
         }
         glEnable(GL_CULL_FACE);
         glCullFace(cam->invertCulling ? GL_FRONT : GL_BACK);
-        glFrontFace(GL_CCW);  // clockwise in the game's left-handed space, after the view's z flip
+        glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
 

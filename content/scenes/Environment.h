@@ -1,0 +1,13 @@
+#pragma once
+// What every outdoor scene stands in: the sun, the ambient light and a ground to drive on.
+#include "platform/rendering.h"
+
+namespace kv {
+
+inline const Color kSkyColor{0.53f, 0.71f, 0.89f, 1.0f};
+
+/// Makes "Sun" (a directional light casting shadows) and "Ground" (a 400 m plane) in the scene
+/// being built, and sets the ambient light.
+void BuildEnvironment();
+
+}  // namespace kv
