@@ -4,6 +4,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchScreen.h"
 #include "platform/ads.h"
+#include "engine/render/RenderBackend.h"
+#include "platform/rendering.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 
@@ -13,6 +15,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -58,6 +62,31 @@ std::vector<GameObject*> AllWithType(std::string_view type, bool includeInactive
     for (GameObject* go : GameObject::FindAll(includeInactive))
         if (FindComponent(go, type)) out.push_back(go);
     return out;
+}
+
+// Through a temporary file and a rename, so a reader never sees half a picture.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::filesystem::path target(path), temp(path + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + temp.string();
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            error = "cannot write " + temp.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 nlohmann::json Paths(const std::vector<GameObject*>& objects) {
@@ -299,6 +328,31 @@ bool Console::Execute(const std::string& line, int n) {
         } else {
             Error("find: tag, name or type", n);
         }
+        return true;
+    }
+    if (cmd == "screenshot") {
+        if (!need(2, "screenshot FILE")) return true;
+        RenderBackend& backend = RenderHost::Of(engine_).backend();
+        std::string error;
+        if (!backend.RequestCapture(error)) return Error("screenshot: " + error, n), true;
+        engine_.Tick();
+        auto shot = backend.TakeCapture();
+        if (!shot) return Error("screenshot: no frame was drawn", n), true;
+        if (!WriteFile(w[1], shot->EncodeToPNG(), error)) return Error("screenshot: " + error, n), true;
+        reply({{"screenshot", w[1]}, {"width", shot->width()}, {"height", shot->height()}});
+        return true;
+    }
+    if (cmd == "resize") {
+        if (!need(3, "resize W H")) return true;
+        long long width = 0, height = 0;
+        if (!ParseInt(w[1], width) || !ParseInt(w[2], height) || width < 1 || height < 1 || width > 16384 ||
+            height > 16384)
+            return Error("resize: W and H are whole pixels, 1 to 16384", n), true;
+        std::string error;
+        if (!RenderHost::Of(engine_).backend().Resize(static_cast<int>(width), static_cast<int>(height), error))
+            return Error("resize: " + error, n), true;
+        engine_.Tick();  // the window's new size reaches the Screen at the start of a frame
+        reply({{"width", Screen::width()}, {"height", Screen::height()}});
         return true;
     }
     if (cmd == "log") {

@@ -3,8 +3,11 @@
 #include "app/console/Console.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/window/SdlWindow.h"
 #include "game/flow/GameConfig.h"
 #include "platform/prefs.h"
+#include "platform/rendering.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +26,19 @@ fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kestrovan";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kestrovan";
     return fs::current_path() / "kestrovan-data";
+}
+
+// Frames on the wall clock until the window closes, no faster than the target frame rate.
+void RunWindow(kv::Engine& engine, kv::SdlWindow& window) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!window.quitRequested()) {
+        auto now = clock::now();
+        engine.Tick(std::chrono::duration<double>(now - last).count());
+        last = now;
+        if (int fps = kv::QualitySettings::targetFrameRate(); fps > 0)
+            std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
+    }
 }
 
 }  // namespace
@@ -49,9 +66,8 @@ int main(int argc, char** argv) {
     kv::Log::SetFile((data / "kestrovan.log").string());
 
     bool scripted = !script.empty() || console;
-    if (!headless && !scripted)
-        std::cout << "Kestrovan: the desktop window is not built yet; running the game headless for 5 seconds."
-                  << std::endl;
+    // The desktop game runs on the wall clock; a script keeps the deterministic clock, window or not.
+    bool realTime = !headless && !scripted;
 
     kv::GameConfig config = kv::GameConfig::Load(data / "config.json");
     kv::EngineOptions options;
@@ -62,10 +78,31 @@ int main(int argc, char** argv) {
     options.productName = config.GameName;
     options.version = config.VersionName;
     options.dataPath = data.string();
+    auto started = std::chrono::steady_clock::now();
+    if (realTime)
+        options.realClock = [started] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
     int status = 0;
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::SdlWindow window;
+        std::unique_ptr<kv::GlRenderBackend> renderer;
+        if (!headless) {
+            if (!window.Open({})) {
+                std::cerr << "kestrovan: no window could be opened (see the log); use --headless without a display\n";
+                return 1;
+            }
+            renderer = std::make_unique<kv::GlRenderBackend>(window);
+            if (!renderer->ok()) {
+                std::cerr << "kestrovan: OpenGL 3.3 is not available; use --headless\n";
+                return 1;
+            }
+            engine.AddSystem(&window);
+            engine.AddSystem(renderer.get());
+            kv::RenderHost::Of(engine).Attach(renderer.get());
+        }
         kv::RegisterContent();
         if (!engine.LoadSceneNow("Menu")) {
             kv::Log::Error("[App] The menu scene could not be loaded");
@@ -75,8 +112,15 @@ int main(int argc, char** argv) {
             kv::Console(engine, std::cout).Run(in);
         } else if (console) {
             kv::Console(engine, std::cout).Run(std::cin);
+        } else if (realTime) {
+            RunWindow(engine, window);
         } else {
             engine.RunFor(5.0);
+        }
+        if (renderer) {
+            kv::RenderHost::Of(engine).Attach(nullptr);
+            engine.RemoveSystem(renderer.get());
+            engine.RemoveSystem(&window);
         }
         if (!engine.prefs().Flush()) kv::Log::Warning("[App] The preferences could not be flushed to disk");
     }

@@ -3,6 +3,7 @@
 // play, settings, sound and controls.
 #include "content/scenes/Scenes.h"
 
+#include "content/scenes/Environment.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
@@ -113,13 +114,15 @@ void BuildMenu() {
 
     auto* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<Camera>();
+    cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->transform()->SetPosition({0, 3, -12});
     cameraObject->transform()->SetEulerAngles({15, 0, 0});
     auto* cameraMenu = cameraObject->AddComponent<CameraMenu>();
     cameraMenu->SpawnPointCar = spawn->transform();
     cameraMenu->SpawnPointCharacter = spawnCharacter->transform();
     menu->cameraMenu = cameraMenu;
+
+    BuildEnvironment();
 
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 

@@ -3,6 +3,7 @@
 // online half, whose lobby arrives with online play.
 #include "content/scenes/Scenes.h"
 
+#include "content/scenes/Environment.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
 #include "content/ui/DrivingBindings.h"
@@ -38,12 +39,23 @@ Consumers BuildControllers() {
     auto* cameraController = rig->AddComponent<CameraController>();
     auto* cameraObject = GameObject::Create("Main Camera", rig->transform());
     cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<Camera>();
+    cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->AddComponent<SceneSetup>();
+    // Behind and beside the spawn point, until the rig follows the truck.
+    cameraObject->transform()->SetPosition({7.0f, 4.5f, -11.0f});
+    cameraObject->transform()->LookAt({0.0f, 1.5f, 0.0f});
 
     auto* minimapObject = GameObject::Create("MinimapCamera");
     auto* minimapCamera = minimapObject->AddComponent<Camera>();
     minimapCamera->depth = 1;
+    // A top-down view in the upper-right corner, below the hide button.
+    minimapCamera->orthographic = true;
+    minimapCamera->orthographicSize = 40.0f;
+    minimapCamera->rect = {0.80f, 0.50f, 0.18f, 0.32f};
+    minimapCamera->clearFlags = CameraClearFlags::SolidColor;
+    minimapCamera->backgroundColor = {0.15f, 0.18f, 0.2f, 1.0f};
+    minimapObject->transform()->SetPosition({0.0f, 120.0f, 0.0f});
+    minimapObject->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
     auto* minimap = minimapObject->AddComponent<CameraMinimap>();
 
     auto* managers = GameObject::Create("Managers");
@@ -109,6 +121,7 @@ void BuildAds() {
 
 void BuildPlayScene(Scene&) {
     auto* gameType = GameObject::Create("GameType")->AddComponent<GameType>();
+    BuildEnvironment(/*withGround=*/false);  // the map's terrain is the ground
     Consumers consumers = BuildControllers();
 
     // The world of the first map; without it (a broken description) the spawn points stay at

@@ -1,5 +1,6 @@
 #include "content/trucks/Trucks.h"
 
+#include "content/trucks/TruckLook.h"
 #include "game/flow/VehicleManager.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
@@ -13,7 +14,9 @@ namespace {
 GameObject* BuildTruck(const std::string& name) {
     auto* root = GameObject::Create(name);
     root->SetTag("Player");
-    GameObject::Create("Body", root->transform())->transform()->SetLocalPosition({0, 1.4f, 0});
+    auto* body = GameObject::Create("Body", root->transform());
+    body->transform()->SetLocalPosition({0, 1.4f, 0});
+    AddTruckBodyLook(body, {0.80f, 0.16f, 0.12f, 1.0f});
     auto* audio = GameObject::Create("Audio", root->transform());
     auto* online = GameObject::Create("Online", root->transform());
     GameObject::Create("NameTag", online->transform())->transform()->SetLocalPosition({0, 4.2f, 0});

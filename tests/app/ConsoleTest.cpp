@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 
 namespace kv {
@@ -160,6 +161,24 @@ TEST(ConsoleTokens, QuotesAndComments) {
     EXPECT_EQ(Console::Tokenize("pref set Name string \"a # b\""),
               (std::vector<std::string>{"pref", "set", "Name", "string", "a # b"}));
     EXPECT_TRUE(Console::Tokenize("   # only a comment").empty());
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(ConsoleCommands, HeadlessScreenshotIsAClearErrorAndResizeSetsTheScreen) {
+    auto out = RunScript("screenshot /tmp/never.png\nresize 800 600\nresize 0 600\nresize 800\n");
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_NE(out[0]["error"].get<std::string>().find("headless"), std::string::npos) << out[0];
+    EXPECT_EQ(out[0]["line"], 1);
+    EXPECT_EQ(out[1], (json{{"width", 800}, {"height", 600}}));
+    EXPECT_EQ(Screen::width(), 800);
+    EXPECT_TRUE(out[2].contains("error"));
+    EXPECT_TRUE(out[3].contains("error"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
 }
 
 }  // namespace

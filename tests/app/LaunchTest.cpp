@@ -28,8 +28,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome Start(const std::string& args) {
-        std::string cmd = std::string(KESTROVAN_BIN_DIR) + "/kestrovan " + args + " 2>/dev/null";
+    /// Runs the game; `env` goes before it (an `env` command line), `withErrors` keeps its stderr.
+    Outcome Start(const std::string& args, const std::string& env = "", bool withErrors = false) {
+        // Without withErrors the errors go to a file, shown when a test fails.
+        std::string cmd = env + " " + std::string(KESTROVAN_BIN_DIR) + "/kestrovan " + args +
+                          (withErrors ? " 2>&1" : " 2>" + (dir / "stderr.txt").string());
         Outcome run;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return run;
@@ -37,6 +40,12 @@ protected:
         std::string all;
         while (std::fgets(buf, sizeof buf, p)) all += buf;
         run.status = pclose(p);
+        if (run.status != 0 && !withErrors) {
+            std::ifstream err(dir / "stderr.txt");
+            std::string text((std::istreambuf_iterator<char>(err)), {});
+            ADD_FAILURE() << "kestrovan " << args << " exited with " << run.status << "; its errors:\n"
+                          << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+        }
         std::size_t pos = 0;
         while (pos < all.size()) {
             auto nl = all.find('\n', pos);
@@ -87,11 +96,13 @@ TEST_F(Launch, CorruptStoreIsMovedAsideAndTheGameStarts) {
     EXPECT_EQ(moved, 1);
 }
 
-TEST_F(Launch, WithoutAScriptItRunsAWhileAndSaysSo) {
-    Outcome run = Start("--data-dir " + dir.string() + " --seed 3");
-    EXPECT_EQ(run.status, 0);
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_NE(run.lines[0].find("headless"), std::string::npos);
+TEST_F(Launch, WithoutADisplayTheDesktopGameStopsAndPointsToHeadless) {
+    Outcome run = Start("--data-dir " + dir.string() + " --seed 3", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                        /*withErrors=*/true);
+    EXPECT_NE(run.status, 0);
+    std::string all;
+    for (const auto& l : run.lines) all += l + "\n";
+    EXPECT_NE(all.find("--headless"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -1,0 +1,766 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include "engine/render/UiGeometry.h"
+#include "engine/window/SdlWindow.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uLit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uEmission;
+uniform vec3 uEmissionColor;
+uniform float uMudAmount;
+uniform vec4 uMudColor;
+uniform sampler2D uMudTex;
+uniform int uShadows;
+uniform sampler2D uShadowMap;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+out vec4 frag;
+float Shadow() {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            lit += p.z - 0.002 > texture(uShadowMap, p.xy + vec2(x, y) * texel).r ? 0.0 : 1.0;
+    return lit / 9.0;
+}
+void main() {
+    vec4 base = uColor * vColor * texture(uMainTex, vUv);
+    if (uMudAmount > 0.0) {
+        vec4 mud = uMudColor * texture(uMudTex, vUv);
+        base.rgb = mix(base.rgb, mud.rgb, clamp(uMudAmount, 0.0, 1.0));
+    }
+    vec3 rgb = base.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * Shadow();
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float fall = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall;
+        }
+        rgb *= light;
+    }
+    if (uEmission != 0) rgb += uEmissionColor;
+    frag = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() { frag = vColor * texture(uTex, vUv); }
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("[GL] A shader did not compile: {}", log);
+    }
+    return s;
+}
+
+GLuint Program(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("[GL] A shader program did not link: {}", log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GlMesh {
+    std::weak_ptr<const Mesh> source;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::vector<std::pair<std::size_t, GLsizei>> subMeshes;  // byte offset, index count
+};
+
+struct GlTexture {
+    std::weak_ptr<const Texture> source;
+    uint64_t version = 0;
+    GLuint id = 0;
+};
+
+struct GlTarget {
+    std::weak_ptr<const RenderTexture> source;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+struct DrawItem {
+    Renderer* renderer;
+    GlMesh* mesh;
+    Matrix4x4 model;
+    float distance;
+};
+
+Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.inverse().transpose(); }
+
+void UniformMat3(GLint loc, const Matrix4x4& m) {
+    float n[9] = {m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]};
+    glUniformMatrix3fv(loc, 1, GL_FALSE, n);
+}
+
+bool Transparent(const Material& m) {
+    return m.shader == ShaderKind::Transparent || m.shader == ShaderKind::Particles;
+}
+
+}  // namespace
+
+struct GlState {
+    bool ok = false;
+    GLuint scene = 0, depth = 0, ui = 0;
+    GLuint white = 0, black = 0, particleTex = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint dynVao = 0, dynVbo = 0;  // particles and deformed meshes
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    Matrix4x4 lightViewProj;
+    bool haveShadows = false;
+    std::unordered_map<const Mesh*, GlMesh> meshes;
+    std::unordered_map<const Texture*, GlTexture> textures;
+    std::unordered_map<const RenderTexture*, GlTarget> targets;
+    std::unordered_map<const SkinnedMeshRenderer*, GlMesh> skinned;
+    UiGeometry uiGeometry;
+    bool captureWanted = false;
+    std::shared_ptr<Texture2D> capture;
+    double drawSeconds = 0.0;
+    int frames = 0;
+
+    GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+    GLuint SolidTexture(Color32 c) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return id;
+    }
+
+    void Upload(GlMesh& g, const Mesh& m, const std::vector<Vector3>* positions) {
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        const auto& pos = positions ? *positions : m.vertices();
+        std::vector<float> data;
+        data.reserve(pos.size() * 12);
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            Vector3 n = i < m.normals().size() ? m.normals()[i] : Vector3::up;
+            Vector2 uv = i < m.uv().size() ? m.uv()[i] : Vector2::zero;
+            Color c = i < m.colors().size() ? m.colors()[i] : Color::white;
+            data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        }
+        std::vector<uint32_t> indices;
+        g.subMeshes.clear();
+        for (int s = 0; s < m.subMeshCount(); ++s) {
+            const auto& t = m.GetTriangles(s);
+            g.subMeshes.emplace_back(indices.size() * sizeof(uint32_t), static_cast<GLsizei>(t.size()));
+            indices.insert(indices.end(), t.begin(), t.end());
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     positions ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 12 * sizeof(float);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+        glBindVertexArray(0);
+        g.version = m.version();
+    }
+
+    GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh) {
+        if (!mesh || mesh->vertexCount() == 0) return nullptr;
+        GlMesh& g = meshes[mesh.get()];
+        if (g.source.lock() != mesh || g.version != mesh->version()) {
+            g.source = mesh;
+            Upload(g, *mesh, nullptr);
+        }
+        return &g;
+    }
+
+    GlTarget* TargetFor(const std::shared_ptr<RenderTexture>& rt) {
+        GlTarget& t = targets[rt.get()];
+        if (t.source.lock() == rt && t.width == rt->width() && t.height == rt->height()) return &t;
+        if (t.fbo) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.color);
+            glDeleteRenderbuffers(1, &t.depth);
+        }
+        t.source = rt;
+        t.width = rt->width();
+        t.height = rt->height();
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("[GL] The render texture '{}' cannot be drawn into", rt->name);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return &t;
+    }
+
+    GLuint TextureFor(const std::shared_ptr<const Texture>& tex, GLuint fallback) {
+        if (!tex) return fallback;
+        if (auto* rt = dynamic_cast<const RenderTexture*>(tex.get())) {
+            auto it = targets.find(rt);
+            return it != targets.end() && it->second.source.lock().get() == rt ? it->second.color : fallback;
+        }
+        auto* t2 = dynamic_cast<const Texture2D*>(tex.get());
+        if (!t2) return fallback;
+        GlTexture& g = textures[t2];
+        if (g.source.lock() == tex && g.version == t2->version()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.source = tex;
+        g.version = t2->version();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        bool rgba = t2->format() == TextureFormat::RGBA32;
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, t2->width(), t2->height(), 0, rgba ? GL_RGBA : GL_RGB,
+                     GL_UNSIGNED_BYTE, t2->data().data());
+        bool mip = t2->filterMode == FilterMode::Trilinear;
+        if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint mag = t2->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        GLint wrap = t2->wrapMode == TextureWrapMode::Clamp    ? GL_CLAMP_TO_EDGE
+                     : t2->wrapMode == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
+                                                               : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return g.id;
+    }
+
+    void Forget() {
+        // Drop what belongs to meshes and textures that are gone.
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = skinned.begin(); it != skinned.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                it = skinned.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::make_unique<GlState>()) {
+    auto& g = *gl_;
+    if (!window.isOpen() || epoxy_gl_version() < 33) {
+        Log::Error("[GL] OpenGL 3.3 is needed; this context offers {}", window.isOpen() ? epoxy_gl_version() : 0);
+        return;
+    }
+    g.scene = Program(kSceneVertex, kSceneFragment);
+    g.depth = Program(kDepthVertex, kDepthFragment);
+    g.ui = Program(kUiVertex, kUiFragment);
+    if (!g.scene || !g.depth || !g.ui) return;
+    g.white = g.SolidTexture({255, 255, 255, 255});
+    g.black = g.SolidTexture({0, 0, 0, 255});
+    // A soft round spot for particles.
+    constexpr int kSpot = 32;
+    std::vector<Color32> spot(kSpot * kSpot);
+    for (int y = 0; y < kSpot; ++y)
+        for (int x = 0; x < kSpot; ++x) {
+            float dx = (x + 0.5f) / kSpot * 2 - 1, dy = (y + 0.5f) / kSpot * 2 - 1;
+            float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            spot[y * kSpot + x] = {255, 255, 255, static_cast<uint8_t>(a * a * 255)};
+        }
+    glGenTextures(1, &g.particleTex);
+    glBindTexture(GL_TEXTURE_2D, g.particleTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSpot, kSpot, 0, GL_RGBA, GL_UNSIGNED_BYTE, spot.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    glGenVertexArrays(1, &g.uiVao);
+    glGenBuffers(1, &g.uiVbo);
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    g.ok = true;
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    // The context goes with the window; deleting on a live context keeps drivers' leak checks quiet.
+    if (!gl_->ok) return;
+    auto& g = *gl_;
+    for (auto& [k, m] : g.meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [k, m] : g.skinned) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [k, t] : g.textures) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : g.targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
+    if (g.shadowTex) glDeleteTextures(1, &g.shadowTex);
+    GLuint tex[] = {g.white, g.black, g.particleTex};
+    glDeleteTextures(3, tex);
+    glDeleteVertexArrays(1, &g.uiVao);
+    glDeleteBuffers(1, &g.uiVbo);
+    if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
+    if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
+    glDeleteProgram(g.scene);
+    glDeleteProgram(g.depth);
+    glDeleteProgram(g.ui);
+}
+
+bool GlRenderBackend::ok() const { return gl_->ok; }
+double GlRenderBackend::lastDrawSeconds() const { return gl_->drawSeconds; }
+
+bool GlRenderBackend::RequestCapture(std::string& error) {
+    if (!gl_->ok) {
+        error = "the renderer did not start";
+        return false;
+    }
+    gl_->captureWanted = true;
+    return true;
+}
+
+std::shared_ptr<Texture2D> GlRenderBackend::TakeCapture() { return std::exchange(gl_->capture, nullptr); }
+
+bool GlRenderBackend::Resize(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        error = "a window is 1 to 16384 pixels on a side";
+        return false;
+    }
+    window_.SetSize(width, height);
+    return true;
+}
+
+void GlRenderBackend::EndFrame() {
+    auto& g = *gl_;
+    if (!g.ok) return;
+    auto began = std::chrono::steady_clock::now();
+    const int screenW = std::max(1, window_.drawableWidth()), screenH = std::max(1, window_.drawableHeight());
+
+    // What there is to draw: renderers of active objects, with a mesh.
+    std::vector<DrawItem> items;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+        if (!r->enabled() || r->sharedMaterials().empty()) continue;
+        auto* filter = r->GetComponent<MeshFilter>();
+        GlMesh* mesh = filter ? g.MeshFor(filter->sharedMesh()) : nullptr;
+        if (mesh) items.push_back({r, mesh, r->transform()->localToWorldMatrix(), 0.0f});
+    }
+    for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
+        if (!r->enabled() || r->sharedMaterials().empty() || !r->sharedMesh() || r->sharedMesh()->vertexCount() == 0)
+            continue;
+        GlMesh& m = g.skinned[r];
+        m.source = r->sharedMesh();
+        auto deformed = r->DeformedVertices();
+        g.Upload(m, *r->sharedMesh(), &deformed);
+        items.push_back({r, &m, r->transform()->localToWorldMatrix(), 0.0f});
+    }
+
+    // The sun and its shadow map, around the main camera.
+    Light* sun = RenderSettings::sun();
+    Vector3 sunDir = sun ? -sun->transform()->forward() : Vector3{0.3f, 0.8f, -0.5f}.normalized();
+    Color sunColor = sun && sun->isActiveAndEnabled() ? sun->color * sun->intensity : Color::black;
+    g.haveShadows = sun && sun->shadows != LightShadows::None;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (g.haveShadows) {
+        int size = QualitySettings::shadowMapSize();
+        if (size != g.shadowSize) {
+            if (!g.shadowTex) glGenTextures(1, &g.shadowTex);
+            glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            g.shadowSize = size;
+        }
+        Camera* main = Camera::main();
+        Vector3 focus = main ? main->transform()->position() : Vector3::zero;
+        float reach = QualitySettings::shadowDistance();
+        Matrix4x4 view = Matrix4x4::WorldToCamera(focus + sunDir * reach, sun->transform()->rotation());
+        g.lightViewProj = Matrix4x4::Ortho(-reach, reach, -reach, reach, 0.1f, reach * 3.0f) * view;
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glViewport(0, 0, size, size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(g.depth);
+        glUniformMatrix4fv(g.U(g.depth, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+        for (const DrawItem& it : items) {
+            if (it.renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
+            glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
+            glBindVertexArray(it.mesh->vao);
+            for (auto [offset, count] : it.mesh->subMeshes)
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+        }
+    }
+
+    // Point lights: the four brightest enabled ones.
+    std::vector<Light*> points;
+    for (Light* l : FindObjectsOfType<Light>())
+        if (l->enabled() && l->type != LightType::Directional && l->intensity > 0.0f) points.push_back(l);
+    std::sort(points.begin(), points.end(), [](Light* a, Light* b) { return a->intensity > b->intensity; });
+    if (points.size() > 4) points.resize(4);
+
+    auto drawMaterial = [&](const DrawItem& it, const Material& mat, std::size_t sub, const Matrix4x4& viewProj) {
+        GLuint p = g.scene;
+        glUniformMatrix4fv(g.U(p, "uModel"), 1, GL_FALSE, it.model.m);
+        UniformMat3(g.U(p, "uNormalMat"), NormalMatrix(it.model));
+        glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
+        Color c = mat.color();
+        glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
+        glUniform1i(g.U(p, "uLit"), mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent);
+        bool emission = mat.IsKeywordEnabled("_EMISSION");
+        Color e = mat.GetColor("_EmissionColor");
+        glUniform1i(g.U(p, "uEmission"), emission);
+        glUniform3f(g.U(p, "uEmissionColor"), e.r, e.g, e.b);
+        float mud = mat.GetFloat("_MudAmount");
+        glUniform1f(g.U(p, "uMudAmount"), mud);
+        Color mc = mat.HasProperty("_MudColor") ? mat.GetColor("_MudColor") : Color{0.36f, 0.27f, 0.17f, 1.0f};
+        glUniform4f(g.U(p, "uMudColor"), mc.r, mc.g, mc.b, mc.a);
+        glUniform1i(g.U(p, "uShadows"), g.haveShadows && it.renderer->receiveShadows);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.mainTexture(), g.white));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.GetTexture("_MudTex"), g.white));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, g.haveShadows ? g.shadowTex : g.white);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(it.mesh->vao);
+        auto [offset, count] = it.mesh->subMeshes[sub];
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    };
+
+    // Cameras with a target texture first, so the screen cameras can show what they saw.
+    auto cameras = Camera::allCameras();
+    std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
+    for (Camera* cam : cameras) {
+        int tw = screenW, th = screenH;
+        if (cam->targetTexture) {
+            GlTarget* t = g.TargetFor(cam->targetTexture);
+            glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+            tw = t->width;
+            th = t->height;
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        Rect r = cam->rect;
+        int vx = static_cast<int>(r.x * tw), vy = static_cast<int>(r.y * th);
+        int vw = std::max(1, static_cast<int>(r.width * tw)), vh = std::max(1, static_cast<int>(r.height * th));
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        Color bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        switch (cam->clearFlags) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClearFlags::Nothing: break;
+        }
+        glDisable(GL_SCISSOR_TEST);
+        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        Vector3 eye = cam->transform()->position();
+
+        glUseProgram(g.scene);
+        glUniform1i(g.U(g.scene, "uMainTex"), 0);
+        glUniform1i(g.U(g.scene, "uMudTex"), 1);
+        glUniform1i(g.U(g.scene, "uShadowMap"), 2);
+        glUniform3f(g.U(g.scene, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(g.U(g.scene, "uSunColor"), sunColor.r, sunColor.g, sunColor.b);
+        Color amb = RenderSettings::ambientLight();
+        glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
+        glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+        glUniform1i(g.U(g.scene, "uPointCount"), static_cast<GLint>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Vector3 lp = points[i]->transform()->position();
+            Color lc = points[i]->color * points[i]->intensity;
+            std::string idx = "[" + std::to_string(i) + "]";
+            glUniform4f(g.U(g.scene, ("uPointPos" + idx).c_str()), lp.x, lp.y, lp.z, std::max(points[i]->range, 0.01f));
+            glUniform3f(g.U(g.scene, ("uPointColor" + idx).c_str()), lc.r, lc.g, lc.b);
+        }
+        glEnable(GL_CULL_FACE);
+        glCullFace(cam->invertCulling ? GL_FRONT : GL_BACK);
+        glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+
+        struct Blended {
+            const DrawItem* item;
+            const Material* mat;
+            std::size_t sub;
+            float distance;
+        };
+        std::vector<Blended> blended;
+        for (const DrawItem& it : items) {
+            if (!((cam->cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
+            if (it.renderer->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+            const auto& mats = it.renderer->sharedMaterials();
+            for (std::size_t s = 0; s < it.mesh->subMeshes.size(); ++s) {
+                const Material* mat = mats[std::min(s, mats.size() - 1)].get();
+                if (!mat) continue;
+                if (Transparent(*mat))
+                    blended.push_back({&it, mat, s, (it.model.GetPosition() - eye).sqrMagnitude()});
+                else
+                    drawMaterial(it, *mat, s, viewProj);
+            }
+        }
+        std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Blended& b : blended) drawMaterial(*b.item, *b.mat, b.sub, viewProj);
+
+        // Particles: quads facing the camera, added to what is behind them.
+        Vector3 right = cam->transform()->right(), up = cam->transform()->up();
+        std::vector<float> quads;
+        for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+            if (!ps->enabled() || !((cam->cullingMask >> ps->gameObject()->layer()) & 1)) continue;
+            for (const auto& p : ps->particles()) {
+                float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
+                Color c = ps->startColor;
+                float h = ps->startSize * 0.5f;
+                Vector3 corners[4] = {p.position - right * h - up * h, p.position - right * h + up * h,
+                                      p.position + right * h + up * h, p.position + right * h - up * h};
+                const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                for (int k : {0, 1, 2, 0, 2, 3})
+                    quads.insert(quads.end(), {corners[k].x, corners[k].y, corners[k].z, 0, 0, 1, uvs[k].x, uvs[k].y,
+                                               c.r, c.g, c.b, c.a * fade});
+            }
+        }
+        if (!quads.empty()) {
+            if (!g.dynVao) {
+                glGenVertexArrays(1, &g.dynVao);
+                glGenBuffers(1, &g.dynVbo);
+                glBindVertexArray(g.dynVao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+                const int sizes[] = {3, 3, 2, 4};
+                std::size_t offset = 0;
+                for (GLuint a = 0; a < 4; ++a) {
+                    glEnableVertexAttribArray(a);
+                    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                                          reinterpret_cast<void*>(offset));
+                    offset += sizes[a] * sizeof(float);
+                }
+            }
+            glBindVertexArray(g.dynVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(),
+                         GL_STREAM_DRAW);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDisable(GL_CULL_FACE);
+            glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+            glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+            glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+            glUniform1i(g.U(g.scene, "uLit"), 0);
+            glUniform1i(g.U(g.scene, "uEmission"), 0);
+            glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+            glBindTexture(GL_TEXTURE_2D, g.particleTex);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (cameras.empty() || std::all_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture; })) {
+        glViewport(0, 0, screenW, screenH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The interface over everything.
+    g.uiGeometry.Build();
+    const auto& verts = g.uiGeometry.vertices();
+    if (!verts.empty()) {
+        glViewport(0, 0, screenW, screenH);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(g.ui);
+        // Layout is in Screen pixels; the window may be another size for a frame while it resizes.
+        glUniform2f(g.U(g.ui, "uScreen"), static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        glUniform1i(g.U(g.ui, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(g.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        for (const UiBatch& b : g.uiGeometry.batches()) {
+            glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        }
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+
+    if (g.captureWanted) {
+        g.captureWanted = false;
+        auto shot = std::make_shared<Texture2D>(screenW, screenH, TextureFormat::RGBA32);
+        std::vector<Color32> px(static_cast<std::size_t>(screenW) * screenH);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, screenW, screenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());  // rows bottom up, as ours
+        for (auto& c : px) c.a = 255;
+        (void)shot->SetPixels32(px);
+        g.capture = std::move(shot);
+    }
+    if (++g.frames % 120 == 0) g.Forget();
+    g.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    window_.Present();
+}
+
+}  // namespace kv

@@ -1,0 +1,222 @@
+// The OpenGL backend drawing real frames under Xvfb with Mesa's software rasteriser. The suite
+// starts its own Xvfb on a free display; without one these tests skip and the rest runs headless.
+#include "tests/support/GameFixture.h"
+
+#include "content/ui/UiFactory.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/window/SdlWindow.h"
+#include "platform/rendering.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 640, kHeight = 360;
+
+class VirtualDisplay {
+public:
+    static VirtualDisplay& Get() {
+        static VirtualDisplay display;
+        return display;
+    }
+    bool ok() const { return pid_ > 0; }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    VirtualDisplay() {
+        if (!fs::exists("/usr/bin/Xvfb")) return;
+        // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                              nullptr};
+        pid_t pid = 0;
+        bool spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!spawned) return;
+        if (number.empty()) {  // it could not start: it has exited or is about to
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        pid_ = pid;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    }
+    pid_t pid_ = 0;
+};
+
+class GlFrames : public test::GameFixture {
+protected:
+    // Mesa and the X libraries keep allocations past their unloading, where no suppression can name
+    // them: the leak checker looks away while the driver is in use. Our own code's leaks are
+    // checked by every headless test.
+    GlFrames() { IgnoreLeaks(true); }
+    ~GlFrames() override { IgnoreLeaks(false); }
+    static void IgnoreLeaks(bool ignore) {
+#ifdef __SANITIZE_ADDRESS__
+        if (ignore) __lsan_disable();
+        else __lsan_enable();
+#else
+        (void)ignore;
+#endif
+    }
+
+    void SetUp() override {
+        if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb could not start";
+        if (!window.Open({"Kestrovan test", kWidth, kHeight, false})) GTEST_SKIP() << "no window on Xvfb";
+        renderer = std::make_unique<GlRenderBackend>(window);
+        ASSERT_TRUE(renderer->ok());
+        engine->AddSystem(&window);
+        engine->AddSystem(renderer.get());
+    }
+    void TearDown() override {
+        if (!renderer) return;
+        engine->RemoveSystem(renderer.get());
+        engine->RemoveSystem(&window);
+        renderer.reset();
+    }
+
+    std::shared_ptr<Texture2D> Frame() {
+        std::string error;
+        EXPECT_TRUE(renderer->RequestCapture(error)) << error;
+        engine->Tick();
+        auto shot = renderer->TakeCapture();
+        EXPECT_TRUE(shot);
+        return shot;
+    }
+    /// Mean brightness (0..1) of a square of pixels around a point.
+    static float Brightness(const Texture2D& t, Vector2 at, int half = 3) {
+        float sum = 0;
+        int n = 0;
+        for (int y = -half; y <= half; ++y)
+            for (int x = -half; x <= half; ++x) {
+                Color c = t.GetPixel(static_cast<int>(at.x) + x, static_cast<int>(at.y) + y);
+                sum += (c.r + c.g + c.b) / 3.0f;
+                ++n;
+            }
+        return sum / n;
+    }
+    /// Pixels inside a screen rectangle that pass the test.
+    template <class F>
+    static int Count(const Texture2D& t, Rect r, F&& test) {
+        int n = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
+                if (test(t.GetPixel(x, y))) ++n;
+        return n;
+    }
+    /// A black canvas over the scene with one element of `size` (canvas units) in the middle.
+    GameObject* OnBlack(Vector2 size) {
+        auto* canvas = ui::MakeCanvas("TestCanvas", 1000);  // above the loading screen
+        ui::AddImage(ui::MakeStretch("Black", canvas->transform()), Color::black);
+        return ui::MakeBox("Probe", canvas->transform(), {0.5f, 0.5f}, {0, 0}, size);
+    }
+
+    SdlWindow window;
+    std::unique_ptr<GlRenderBackend> renderer;
+};
+
+TEST_F(GlFrames, AnEmissiveLampIsBrighterThanTheSameLampOff) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    Vector3 place = cam->transform()->position() + cam->transform()->forward() * 4.0f;
+    auto* lamp = GameObject::Create("HeadLamp");
+    lamp->transform()->SetPosition(place);
+    lamp->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox({0.6f, 0.6f, 0.6f}));
+    auto glass = std::make_shared<Material>(ShaderKind::Standard, "LampGlass");
+    glass->SetColor({0.25f, 0.22f, 0.18f, 1.0f});
+    glass->SetColor("_EmissionColor", {1.0f, 0.85f, 0.5f, 1.0f});
+    auto* lampRenderer = lamp->AddComponent<MeshRenderer>();
+    lampRenderer->SetSharedMaterial(glass);
+
+    Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint(place);
+    Vector2 pixel{(ndc.x * 0.5f + 0.5f) * kWidth, (ndc.y * 0.5f + 0.5f) * kHeight};
+
+    lampRenderer->material()->DisableKeyword("_EMISSION");
+    float off = Brightness(*Frame(), pixel);
+    lampRenderer->material()->EnableKeyword("_EMISSION");
+    float on = Brightness(*Frame(), pixel);
+    EXPECT_GT(on, off + 0.3f) << "off " << off << ", on " << on;
+    EXPECT_FALSE(glass->IsKeywordEnabled("_EMISSION")) << "the lamp lit its own copy";
+}
+
+TEST_F(GlFrames, ARadialFillOfAQuarterCoversAQuarterOfItsRing) {
+    Boot();
+    // A white ring on a transparent square, as the loading circle is drawn.
+    constexpr int kSide = 128;
+    auto ringTexture = std::make_shared<Texture2D>(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            float r = Vector2::Distance({x + 0.5f, y + 0.5f}, {kSide / 2.0f, kSide / 2.0f}) / (kSide / 2.0f);
+            ringTexture->SetPixel(x, y, r > 0.7f && r < 0.95f ? Color::white : Color::clear);
+        }
+    ringTexture->Apply();
+    auto* probe = OnBlack({600, 600});
+    auto* ring = ui::AddImage(probe, Color::white, false);
+    ring->SetSprite(std::make_shared<Sprite>(Sprite{"Ring", ringTexture, {}}));
+    ring->SetType(Image::Type::Filled);
+    ring->SetFillMethod(Image::FillMethod::Radial360);
+    ring->SetFillOrigin(2);  // from the top, clockwise
+
+    auto lit = [](Color c) { return c.r > 0.5f; };
+    engine->Tick();
+    Rect box = probe->GetComponent<RectTransform>()->ScreenRect();
+    int whole = Count(*Frame(), box, lit);
+    ring->SetFillAmount(0.25f);
+    auto quarter = Frame();
+    int part = Count(*quarter, box, lit);
+    ASSERT_GT(whole, 1000);
+    EXPECT_NEAR(static_cast<double>(part) / whole, 0.25, 0.02);
+    // Clockwise from the top: the upper-right quarter, not the upper-left.
+    Rect upperRight{box.center().x, box.center().y, box.width / 2, box.height / 2};
+    Rect upperLeft{box.xMin(), box.center().y, box.width / 2, box.height / 2};
+    EXPECT_NEAR(Count(*quarter, upperRight, lit), part, part * 0.02);
+    EXPECT_EQ(Count(*quarter, upperLeft, lit), 0);
+}
+
+TEST_F(GlFrames, TextRendersWithItsRichTextColours) {
+    Boot();
+    auto* probe = OnBlack({1200, 300});
+    auto* text = ui::AddText(probe, "", 120, Color::white);
+    engine->Tick();
+    Rect box = probe->GetComponent<RectTransform>()->ScreenRect();
+    auto white = [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
+    auto red = [](Color c) { return c.r > 0.6f && c.g < 0.2f && c.b < 0.2f; };
+    EXPECT_EQ(Count(*Frame(), box, white), 0);
+
+    text->SetText("Kestrovan <color=#FF0000>red</color>");
+    auto shot = Frame();
+    EXPECT_GT(Count(*shot, box, white), 300) << "the white word is drawn";
+    EXPECT_GT(Count(*shot, box, red), 100) << "the coloured word is drawn in its colour";
+    Rect leftHalf{box.xMin(), box.yMin(), box.width / 2, box.height};
+    EXPECT_EQ(Count(*shot, leftHalf, red), 0) << "the colour starts at its tag";
+}
+
+}  // namespace
+}  // namespace kv
