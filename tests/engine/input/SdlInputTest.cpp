@@ -147,6 +147,16 @@ TEST_F(SdlInput, ControllersButtonsAxesAndTiltFromTheLeftStick) {
     EXPECT_FLOAT_EQ(Input::GetJoystickAxis(1, GamepadAxis::LeftX), 0.0f);
     EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
 
+    EXPECT_FALSE(Input::gyro().enabled);
+    SDL_Event gyro{};
+    gyro.type = SDL_CONTROLLERSENSORUPDATE;
+    gyro.csensor.which = 9;
+    gyro.csensor.sensor = SDL_SENSOR_GYRO;
+    gyro.csensor.data[1] = 1.5f;
+    FeedSdlEvent(gyro);
+    EXPECT_TRUE(Input::gyro().enabled);
+    EXPECT_EQ(Input::gyro().rotationRate, Vector3(0, 1.5f, 0));
+
     // Pulled out while its button is held: the button is released, the number is free again.
     FeedSdlEvent(Pad(SDL_CONTROLLERDEVICEREMOVED, 5, 0));
     engine.Tick();

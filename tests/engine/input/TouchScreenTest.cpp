@@ -130,6 +130,7 @@ TEST_F(Touches, TouchesAndTheMouseReachTheInterfaceAsPointers) {
     screen().QueueMouseMove({450, 150});
     engine.Tick();
     EXPECT_EQ(events->pointerData(0)->pointerEnter.get(), button->gameObject());  // hover
+    EXPECT_TRUE(events->IsPointerOverGameObject(0));
     screen().QueueMouseButton(0, true, {450, 150});
     screen().QueueMouseButton(0, false, {450, 150});
     engine.TickFrames(2);
