@@ -178,6 +178,12 @@ void TouchScreen::ApplyTouch(int fingerId, TouchPhase phase, Vector2 position, F
     dispatch_.push_back({PointerCall::Leave, fingerId, position});
 }
 
+bool TouchScreen::FirstAskForUnknownAxis(std::string_view name) {
+    if (std::find(unknownAxes_.begin(), unknownAxes_.end(), name) != unknownAxes_.end()) return false;
+    unknownAxes_.emplace_back(name);
+    return true;
+}
+
 void TouchScreen::AfterUpdate() {
     auto calls = std::move(dispatch_);
     dispatch_.clear();

@@ -6,6 +6,8 @@
 #include "platform/input.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -32,6 +34,9 @@ public:
     bool mouseHeld(int b) const { return Valid(b) && held_[static_cast<std::size_t>(b)]; }
     bool mouseDown(int b) const { return Valid(b) && down_[static_cast<std::size_t>(b)]; }
     bool mouseUp(int b) const { return Valid(b) && up_[static_cast<std::size_t>(b)]; }
+
+    /// True the first time an axis name that Input does not know is asked for.
+    bool FirstAskForUnknownAxis(std::string_view name);
 
     void BeginFrame() override;
     void AfterUpdate() override;
@@ -68,6 +73,7 @@ private:
     float wheel_ = 0.0f;
     bool mouseTouch_ = false;  // touch 0 belongs to the mouse
     bool hovering_ = false;
+    std::vector<std::string> unknownAxes_;
 };
 
 }  // namespace kv

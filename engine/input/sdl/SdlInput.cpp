@@ -14,6 +14,13 @@ namespace kv {
 
 namespace {
 
+// Our numbering is SDL's, so that "joystick 1 button 10" means the same in both.
+static_assert(static_cast<int>(GamepadButton::Count) == SDL_CONTROLLER_BUTTON_MAX);
+static_assert(static_cast<int>(GamepadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+static_assert(static_cast<int>(GamepadButton::Touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD);
+static_assert(static_cast<int>(GamepadAxis::Count) == SDL_CONTROLLER_AXIS_MAX);
+static_assert(static_cast<int>(GamepadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+
 // Per engine: which SDL finger and controller is which of ours.
 class SdlInputState final : public EngineService {
 public:

@@ -110,6 +110,13 @@ TEST_F(Touches, TheMouseIsTouchZeroOnlyWhileItsLeftButtonIsHeld) {
     engine.Tick();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);  // no movement this frame
+
+    EXPECT_FLOAT_EQ(Input::GetAxis("Throttle"), 0.0f);
+    Input::GetAxis("Throttle");
+    int warnings = 0;
+    for (const auto& line : Log::Capture().Since(logCursor))
+        if (line.text.find("unknown axis 'Throttle'") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(Touches, TouchesAndTheMouseReachTheInterfaceAsPointers) {
