@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace kv {
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open() {
@@ -46,6 +48,12 @@ void SdlAudioOutput::Submit(std::span<const float> stereo) {
     if (queued > kMaxQueuedSeconds) {
         framesDropped_ += frames;
         return;
+    }
+    if (queued < kLeadSeconds / 4) {
+        auto lead = static_cast<std::size_t>((kLeadSeconds - queued) * kSampleRate);
+        std::vector<float> silence(lead * 2, 0.0f);
+        if (SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size() * sizeof(float))) == 0)
+            framesOfSilence_ += lead;
     }
     if (SDL_QueueAudio(device_, stereo.data(), static_cast<Uint32>(stereo.size_bytes())) != 0) {
         framesDropped_ += frames;

@@ -28,6 +28,7 @@ TEST_F(SdlAudio, TheDeviceTakesTheMixAndPlaybackKeepsTheEngineClock) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.25, 0.02);
     EXPECT_EQ(device->framesQueued() + device->framesDropped(), 12000u);
+    EXPECT_GE(device->framesOfSilence(), 2000u);  // the lead put in front of the first block
     engine->RunFor(0.3);
     EXPECT_FALSE(s->isPlaying());
     AudioSystem::Of(*engine).SetOutput(nullptr);  // closes the device
