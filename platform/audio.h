@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -170,19 +171,19 @@ public:
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
 
-    // ---- engine-internal: advanced by the audio system ----
+    /// One-shots still sounding.
+    int oneShotCount() const { return static_cast<int>(voices_.size()); }
+
+    /// A sound in progress on a source: its clip and where it is.
     struct Voice {
         AudioClipPtr clip;
         double position = 0.0;  ///< in clip frames
         float volumeScale = 1.0f;
         bool loop = false;
     };
-    std::vector<Voice>& voicesForMixing() { return voices_; }
-    Voice* mainVoice() { return main_ ? &*main_ : nullptr; }
-    bool paused() const { return paused_; }
-    void DropMainVoice() { main_.reset(); }
 
 private:
+    friend class AudioSystem;  // advances and mixes the voices
     void Record(const char* what, const AudioClipPtr& c, float volumeScale);
     std::optional<Voice> main_;
     std::vector<Voice> voices_;  // one-shots

@@ -10,9 +10,11 @@ namespace kv {
 
 namespace {
 
+using Voice = AudioSource::Voice;
+
 // Advances one voice by `frames` output frames, adding it into `out` (null: only advance).
 // Returns false once the voice has ended.
-bool Render(AudioSource::Voice& v, double step, int frames, float left, float right, float* out) {
+bool Render(Voice& v, double step, int frames, float left, float right, float* out) {
     const AudioClip& clip = *v.clip;
     const double length = clip.samples();
     if (length <= 0) return false;
@@ -86,7 +88,7 @@ void AudioSystem::Mix(int frames) {
     auto sources = sources_;  // a source may be removed while we go
     for (const Ref<AudioSource>& ref : sources) {
         AudioSource* s = ref.get();
-        if (!s || s->paused()) continue;
+        if (!s || s->paused_) continue;
         float gain = 0.0f, left = 0.0f, right = 0.0f;
         if (pcm) {
             gain = s->EffectiveGain();
@@ -95,16 +97,15 @@ void AudioSystem::Mix(int frames) {
             right = gain * std::min(1.0f, 1.0f + pan);
         }
         float* out = pcm && gain > 0.0f ? block_.data() : nullptr;
-        auto stepOf = [&](const AudioSource::Voice& v) { return s->pitch() * v.clip->frequency() / rate; };
-        if (AudioSource::Voice* main = s->mainVoice()) {
+        auto stepOf = [&](const Voice& v) { return s->pitch() * v.clip->frequency() / rate; };
+        if (s->main_) {
             // Its clip and loop flag are plain fields: a new clip ends what played, as it would on
             // a real source, and the loop flag counts from now on.
-            main->loop = s->loop;
-            if (main->clip != s->clip) s->DropMainVoice();
-            else if (!Render(*main, stepOf(*main), frames, left, right, out)) s->DropMainVoice();
+            Voice& main = *s->main_;
+            main.loop = s->loop;
+            if (main.clip != s->clip || !Render(main, stepOf(main), frames, left, right, out)) s->main_.reset();
         }
-        auto& shots = s->voicesForMixing();
-        std::erase_if(shots, [&](AudioSource::Voice& v) {
+        std::erase_if(s->voices_, [&](Voice& v) {
             return !Render(v, stepOf(v), frames, left * v.volumeScale, right * v.volumeScale, out);
         });
     }

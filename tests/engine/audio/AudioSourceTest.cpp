@@ -74,10 +74,10 @@ TEST_F(Sources, OneShotsLayerOverTheClipAndStopEndsThemAll) {
     s->PlayOneShot(click, 0.5f);
     s->PlayOneShot(click);
     engine->TickFrames(3);
-    EXPECT_EQ(s->voicesForMixing().size(), 2u);  // neither click cut the other, nor the music
+    EXPECT_EQ(s->oneShotCount(), 2);  // neither click cut the other, nor the music
     EXPECT_EQ(s->clip->name(), "music");
     engine->RunFor(0.1);
-    EXPECT_TRUE(s->voicesForMixing().empty());
+    EXPECT_EQ(s->oneShotCount(), 0);
     EXPECT_TRUE(s->isPlaying());
 
     s->Stop();
