@@ -55,6 +55,10 @@ enum class GamepadButton {
 /// Sticks in -1..1 (x right, y up), triggers in 0..1.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
+/// By the enumerator's name ("RightShoulder", "LeftX"), ignoring case; nothing for an unknown one.
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
+std::optional<GamepadAxis> GamepadAxisFromName(std::string_view name);
+
 /// The rotation sensor; on the desktop a controller's gyro when it has one.
 struct Gyroscope {
     bool enabled = false;
