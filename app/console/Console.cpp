@@ -192,21 +192,6 @@ bool Console::Execute(const std::string& line, int n) {
         engine_.TickFrames(cmd == "key" ? 2 : 1);
         return true;
     }
-    if (cmd == "touch") {
-        if (!need(5, "touch ID down|move|up X Y")) return true;
-        long long id = 0;
-        double x = 0, y = 0;
-        if (!ParseInt(w[1], id) || id < 0 || id > 99) return Error("touch: ID must be 0 to 99", n), true;
-        const std::string& what = w[2];
-        if (what != "down" && what != "move" && what != "up") return Error("touch: down, move or up", n), true;
-        if (!ParseDouble(w[3], x) || !ParseDouble(w[4], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
-            return Error("touch: bad position", n), true;
-        TouchPhase phase = what == "down" ? TouchPhase::Began : what == "move" ? TouchPhase::Moved : TouchPhase::Ended;
-        TouchScreen::Of(engine_).QueueTouch(static_cast<int>(id), phase,
-                                            {static_cast<float>(x), static_cast<float>(y)});
-        engine_.TickFrames(1);  // the change lands on the next frame
-        return true;
-    }
     if (cmd == "pad") {
         if (!need(3, "pad N connect|disconnect|down BUTTON|up BUTTON|axis AXIS VALUE")) return true;
         long long number = 0;
@@ -249,6 +234,21 @@ bool Console::Execute(const std::string& line, int n) {
             return true;
         }
         return Error("pad: connect, disconnect, down, up or axis", n), true;
+    }
+    if (cmd == "touch") {
+        if (!need(5, "touch ID down|move|up X Y")) return true;
+        long long id = 0;
+        double x = 0, y = 0;
+        if (!ParseInt(w[1], id) || id < 0 || id > 99) return Error("touch: ID must be 0 to 99", n), true;
+        const std::string& what = w[2];
+        if (what != "down" && what != "move" && what != "up") return Error("touch: down, move or up", n), true;
+        if (!ParseDouble(w[3], x) || !ParseDouble(w[4], y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+            return Error("touch: bad position", n), true;
+        TouchPhase phase = what == "down" ? TouchPhase::Began : what == "move" ? TouchPhase::Moved : TouchPhase::Ended;
+        TouchScreen::Of(engine_).QueueTouch(static_cast<int>(id), phase,
+                                            {static_cast<float>(x), static_cast<float>(y)});
+        engine_.TickFrames(1);  // the change lands on the next frame
+        return true;
     }
     if (cmd == "call") {
         if (!need(4, "call PATH COMPONENT OPERATION [ARG...]")) return true;
