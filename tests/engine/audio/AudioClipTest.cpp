@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -106,7 +108,8 @@ TEST_F(Clips, Mp3FromTheReferenceEncoderAsDownloadedHornsArrive) {
 }
 
 TEST_F(Clips, LoadReadsAFileAndNamesTheClipAfterIt) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv-clip-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // Per process: other checkouts on the machine run the same test at the same time.
+    auto dir = std::filesystem::temp_directory_path() / ("kv-clip-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto path = (dir / "TeloletViral1.mp3").string();
     auto mp3 = test::EncodeMp3(Sine(440, 0.3f, 1, 22050), 1, 22050);
