@@ -26,6 +26,9 @@ public:
     void QueueMouseWheel(float steps);
     /// The pointer left the window: hover ends, a held left button ends its touch.
     void QueueMouseLeave();
+    /// The window lost focus: its releases will never arrive, so every touch is canceled and
+    /// every mouse button let go.
+    void QueueCancelAll();
 
     const std::vector<Touch>& touches() const { return touches_; }
     Vector2 mousePosition() const { return mouse_; }
@@ -42,7 +45,7 @@ public:
     void AfterUpdate() override;
 
 private:
-    enum class Kind { Touch, MouseMove, MouseButton, MouseWheel, MouseLeave };
+    enum class Kind { Touch, MouseMove, MouseButton, MouseWheel, MouseLeave, CancelAll };
     struct Change {
         Kind kind;
         int id = 0;  // finger, or mouse button

@@ -170,8 +170,11 @@ void FeedSdlEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
                 screen.QueueMouseLeave();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys released while another window has focus never reach us: let go of them now.
+                // Releases while another window has focus never reach us: let go of everything now.
                 ReleaseAllKeys(Keyboard::Of(engine));
+                screen.QueueCancelAll();
+                State().fingers.clear();
+                State().mouseLeftHeld = false;
             }
             return;
         case SDL_FINGERDOWN:

@@ -59,6 +59,22 @@ TEST_F(Touches, ATapWithinOneFrameStillShowsItsBeginningAndItsEnd) {
     EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
 }
 
+TEST_F(Touches, CancelingEverythingKeepsTheOrderOfWhatCameBeforeAndAfter) {
+    screen().QueueTouch(0, TouchPhase::Began, {10, 10});
+    screen().QueueCancelAll();                            // waits: finger 0 already changed
+    screen().QueueTouch(1, TouchPhase::Began, {20, 20});  // came after the cancel: not canceled by it
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 1);
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
 TEST_F(Touches, FingersKeepTheirOrderAndIdsAndStrayChangesAreRefused) {
     screen().QueueTouch(1, TouchPhase::Began, {10, 10});
     screen().QueueTouch(0, TouchPhase::Began, {20, 20});
