@@ -1,6 +1,7 @@
 #include "app/console/Console.h"
 
 #include "app/console/JsonInspector.h"
+#include "engine/audio/AudioRecorder.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchScreen.h"
@@ -69,7 +70,9 @@ nlohmann::json Paths(const std::vector<GameObject*>& objects) {
 }  // namespace
 
 Console::Console(Engine& engine, std::ostream& out)
-    : engine_(engine), out_(out), logCursor_(Log::Capture().Next()) {}
+    : engine_(engine), out_(out), logCursor_(Log::Capture().Next()), sounds_(std::make_unique<AudioRecorder>(engine)) {}
+
+Console::~Console() = default;
 
 std::vector<std::string> Console::Tokenize(const std::string& line) {
     std::vector<std::string> words;
@@ -335,6 +338,15 @@ bool Console::Execute(const std::string& line, int n) {
         } else {
             Error("find: tag, name or type", n);
         }
+        return true;
+    }
+    if (cmd == "sounds") {
+        nlohmann::json played = nlohmann::json::array();
+        for (const PlayedSound& p : sounds_->played)
+            played.push_back({{"source", p.source}, {"clip", p.clip}, {"kind", p.kind}, {"volume", p.volume},
+                              {"pitch", p.pitch}, {"time", p.time}});
+        sounds_->played.clear();
+        reply({{"sounds", played}});
         return true;
     }
     if (cmd == "log") {

@@ -39,6 +39,31 @@ TEST_F(AudioInGame, TheConsoleShowsASourcesClipPlayingAndVolume) {
     EXPECT_EQ(fields[2]["playing"], false);  // the one-second clip is over
 }
 
+TEST_F(AudioInGame, TheConsoleListsWhatPlayedSinceItLastAsked) {
+    Boot();
+    auto* s = GameObject::Create("Horn")->AddComponent<AudioSource>();
+    auto clip = AudioClip::Create("bel", std::vector<float>(4800, 0.1f), 1, 48000);
+    std::ostringstream out;
+    Console console(*engine, out);
+    s->PlayOneShot(clip, 0.8f);
+    s->SetPitch(1.5f);
+    s->PlayOneShot(clip);
+    console.Execute("sounds", 1);
+    console.Execute("sounds", 2);
+    std::istringstream lines(out.str());
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    auto played = nlohmann::json::parse(first)["sounds"];
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0]["source"], "Horn");
+    EXPECT_EQ(played[0]["clip"], "bel");
+    EXPECT_EQ(played[0]["kind"], "PlayOneShot");
+    EXPECT_FLOAT_EQ(played[0]["volume"].get<float>(), 0.8f);
+    EXPECT_FLOAT_EQ(played[1]["pitch"].get<float>(), 1.5f);
+    EXPECT_TRUE(nlohmann::json::parse(second)["sounds"].empty());
+}
+
 TEST_F(AudioInGame, TheMasterMixerExposesTheThreeVolumes) {
     auto mixer = AudioMixer::Find("MasterMixer");
     ASSERT_NE(mixer, nullptr);
