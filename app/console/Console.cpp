@@ -238,6 +238,15 @@ bool Console::Execute(const std::string& line, int n) {
         }
         return Error("pad: connect, disconnect, down, up or axis", n), true;
     }
+    if (cmd == "sounds") {
+        nlohmann::json played = nlohmann::json::array();
+        for (const PlayedSound& p : sounds_->played)
+            played.push_back({{"source", p.source}, {"clip", p.clip}, {"kind", p.kind}, {"volume", p.volume},
+                              {"pitch", p.pitch}, {"time", p.time}});
+        sounds_->played.clear();
+        reply({{"sounds", played}});
+        return true;
+    }
     if (cmd == "touch") {
         if (!need(5, "touch ID down|move|up X Y")) return true;
         long long id = 0;
@@ -338,15 +347,6 @@ bool Console::Execute(const std::string& line, int n) {
         } else {
             Error("find: tag, name or type", n);
         }
-        return true;
-    }
-    if (cmd == "sounds") {
-        nlohmann::json played = nlohmann::json::array();
-        for (const PlayedSound& p : sounds_->played)
-            played.push_back({{"source", p.source}, {"clip", p.clip}, {"kind", p.kind}, {"volume", p.volume},
-                              {"pitch", p.pitch}, {"time", p.time}});
-        sounds_->played.clear();
-        reply({{"sounds", played}});
         return true;
     }
     if (cmd == "log") {
