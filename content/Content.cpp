@@ -5,6 +5,8 @@
 #include "content/scenes/Scenes.h"
 #include "content/trucks/Trucks.h"
 
+#include "content/audio/Mixers.h"
+
 namespace kv {
 
 void RegisterContent() {
@@ -13,6 +15,8 @@ void RegisterContent() {
     RegisterHouseAds();
     SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("Play", BuildPlayScene);
+
+    RegisterMixers();
 }
 
 }  // namespace kv

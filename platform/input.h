@@ -16,6 +16,8 @@
 
 namespace kv {
 
+class RectTransform;
+
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -52,6 +54,10 @@ enum class GamepadButton {
 };
 /// Sticks in -1..1 (x right, y up), triggers in 0..1.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
+/// By the enumerator's name ("RightShoulder", "LeftX"), ignoring case; nothing for an unknown one.
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
+std::optional<GamepadAxis> GamepadAxisFromName(std::string_view name);
 
 /// The rotation sensor; on the desktop a controller's gyro when it has one.
 struct Gyroscope {
@@ -103,6 +109,10 @@ struct ControlBinding {
     KeyCode key = KeyCode::None;
     std::optional<GamepadButton> button;  ///< on any connected controller
     std::string path;                     ///< the control, a '/'-path below the bindings' object
+    /// 0 taps the control's centre. Otherwise the finger lands at the top of the control and,
+    /// while held, circles its centre at this rate (degrees per second, positive clockwise): a
+    /// steering wheel turned from the keyboard.
+    float turn = 0.0f;
 };
 
 /// Presses on-screen controls from the keyboard and controllers, through the event system at the
@@ -119,9 +129,19 @@ public:
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
 
+    /// Where a turning binding's finger is on a control, `degrees` clockwise from its top.
+    static Vector2 TurnPoint(const RectTransform& control, float degrees);
+
 private:
+    struct Held {
+        bool held = false;
+        bool turning = false;  // pressed as a turn, now circling
+        float degrees = 0.0f;
+        Ref<RectTransform> control;
+    };
+    void Press(std::size_t index);
     void Release(std::size_t index);
-    std::vector<bool> held_;
+    std::vector<Held> state_;
 };
 
 }  // namespace kv

@@ -1,6 +1,8 @@
 #include "app/console/Console.h"
 
 #include "app/console/JsonInspector.h"
+#include "engine/audio/AudioRecorder.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchScreen.h"
 #include "platform/ads.h"
@@ -98,7 +100,9 @@ nlohmann::json Paths(const std::vector<GameObject*>& objects) {
 }  // namespace
 
 Console::Console(Engine& engine, std::ostream& out)
-    : engine_(engine), out_(out), logCursor_(Log::Capture().Next()) {}
+    : engine_(engine), out_(out), logCursor_(Log::Capture().Next()), sounds_(std::make_unique<AudioRecorder>(engine)) {}
+
+Console::~Console() = default;
 
 std::vector<std::string> Console::Tokenize(const std::string& line) {
     std::vector<std::string> words;
@@ -219,6 +223,58 @@ bool Console::Execute(const std::string& line, int n) {
         if (cmd != "keydown") keyboard.QueueUp(*key);
         // The press lands on the next frame; a tap also needs the frame after it for the release.
         engine_.TickFrames(cmd == "key" ? 2 : 1);
+        return true;
+    }
+    if (cmd == "pad") {
+        if (!need(3, "pad N connect|disconnect|down BUTTON|up BUTTON|axis AXIS VALUE")) return true;
+        long long number = 0;
+        auto& pads = Gamepads::Of(engine_);
+        const std::string& what = w[2];
+        if (!ParseInt(w[1], number) || number < 1 || number > 16) return Error("pad: N must be 1 to 16", n), true;
+        int pad = static_cast<int>(number);
+        if (what == "connect") {
+            if (pads.connected(pad)) return Error("pad " + w[1] + " is already connected", n), true;
+            // Numbers go in connection order: connect the ones below first.
+            int got = pads.Connect();
+            if (got != pad) {
+                pads.Disconnect(got);
+                return Error("pad: the next controller to connect is number " + std::to_string(got), n), true;
+            }
+            reply({{"pad", pad}});
+            return true;
+        }
+        if (!pads.connected(pad)) return Error("pad " + w[1] + " is not connected", n), true;
+        if (what == "disconnect") {
+            pads.Disconnect(pad);
+            engine_.TickFrames(1);
+            return true;
+        }
+        if (what == "down" || what == "up") {
+            if (!need(4, "pad N down|up BUTTON")) return true;
+            auto button = GamepadButtonFromName(w[3]);
+            if (!button) return Error("unknown controller button: " + w[3], n), true;
+            pads.QueueButton(pad, *button, what == "down");
+            engine_.TickFrames(1);
+            return true;
+        }
+        if (what == "axis") {
+            double value = 0;
+            if (!need(5, "pad N axis AXIS VALUE")) return true;
+            auto axis = GamepadAxisFromName(w[3]);
+            if (!axis) return Error("unknown controller axis: " + w[3], n), true;
+            if (!ParseDouble(w[4], value)) return Error("bad axis value: " + w[4], n), true;
+            pads.SetAxis(pad, *axis, static_cast<float>(value));
+            return true;
+        }
+        return Error("pad: connect, disconnect, down, up or axis", n), true;
+    }
+    if (cmd == "sounds") {
+        nlohmann::json played = nlohmann::json::array();
+        for (const PlayedSound& p : sounds_->played)
+            played.push_back({{"source", p.source}, {"clip", p.clip}, {"kind", p.kind}, {"volume", p.volume},
+                              {"pitch", p.pitch}, {"time", p.time}});
+        sounds_->played.clear();
+        reply({{"sounds", played}});
         return true;
     }
     if (cmd == "touch") {

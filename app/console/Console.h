@@ -5,14 +5,18 @@
 #include "engine/core/Engine.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kv {
 
+class AudioRecorder;
+
 class Console {
 public:
     Console(Engine& engine, std::ostream& out);
+    ~Console();
 
     /// Runs one line. False once the script asked to quit.
     bool Execute(const std::string& line, int lineNumber);
@@ -31,6 +35,7 @@ private:
     Engine& engine_;
     std::ostream& out_;
     std::size_t logCursor_;
+    std::unique_ptr<AudioRecorder> sounds_;  // what played since the last `sounds`
 };
 
 }  // namespace kv

@@ -4,10 +4,16 @@ namespace kv::ui {
 
 std::vector<ControlBinding> DrivingBindings() {
     // The camera needs no binding: the camera rig reads C and its two controller buttons itself.
-    // Steering keys press the arrows of the "Arrow" scheme; in the "Tilt" scheme the same arrow
-    // keys tilt the device (Input::SetTiltKeys).
+    // Steering keys turn the wheel of the "Steer" scheme and press the arrows of the "Arrow"
+    // scheme (only the one on screen reacts); in the "Tilt" scheme the arrow keys tilt the device
+    // (Input::SetTiltKeys).
     using B = GamepadButton;
+    constexpr float kWheelTurn = 720.0f;  // degrees per second: the 540 degree lock in 0.75 s
     return {
+        {KeyCode::A, B::DpadLeft, "PanelKontrol/SteeringWheel", -kWheelTurn},
+        {KeyCode::LeftArrow, std::nullopt, "PanelKontrol/SteeringWheel", -kWheelTurn},
+        {KeyCode::D, B::DpadRight, "PanelKontrol/SteeringWheel", kWheelTurn},
+        {KeyCode::RightArrow, std::nullopt, "PanelKontrol/SteeringWheel", kWheelTurn},
         {KeyCode::W, B::A, "PanelKontrol/ButtonGas"},
         {KeyCode::UpArrow, std::nullopt, "PanelKontrol/ButtonGas"},
         {KeyCode::S, B::B, "PanelKontrol/ButtonRem"},

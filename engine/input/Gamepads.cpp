@@ -1,9 +1,36 @@
 #include "engine/input/Gamepads.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <cmath>
 
 namespace kv {
+
+namespace {
+constexpr std::array<std::string_view, Gamepads::kButtons> kButtonNames = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder", "RightShoulder",
+    "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Misc1", "Paddle1", "Paddle2", "Paddle3", "Paddle4", "Touchpad"};
+constexpr std::array<std::string_view, Gamepads::kAxes> kAxisNames = {"LeftX",       "LeftY",       "RightX",
+                                                                       "RightY",      "TriggerLeft", "TriggerRight"};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+}  // namespace
+
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kButtonNames.size(); ++i)
+        if (SameIgnoringCase(kButtonNames[i], name)) return static_cast<GamepadButton>(i);
+    return std::nullopt;
+}
+
+std::optional<GamepadAxis> GamepadAxisFromName(std::string_view name) {
+    for (std::size_t i = 0; i < kAxisNames.size(); ++i)
+        if (SameIgnoringCase(kAxisNames[i], name)) return static_cast<GamepadAxis>(i);
+    return std::nullopt;
+}
 
 Gamepads::Gamepads() { Engine::Current().AddSystem(this); }
 Gamepads::~Gamepads() {

@@ -39,11 +39,8 @@ float Input::GetAxis(std::string_view axisName) {
     if (axisName == "Mouse X") return Screen().mouseDelta().x * kMouseAxisScale;
     if (axisName == "Mouse Y") return Screen().mouseDelta().y * kMouseAxisScale;
     if (axisName == "Mouse ScrollWheel") return Screen().wheel();
-    static std::vector<std::string> warned;  // one line per unknown name, not one per frame
-    if (std::find(warned.begin(), warned.end(), axisName) == warned.end()) {
-        warned.emplace_back(axisName);
-        Log::Warning("[Input] unknown axis '{}' reads 0", axisName);
-    }
+    // One line per unknown name, not one per frame.
+    if (Screen().FirstAskForUnknownAxis(axisName)) Log::Warning("[Input] unknown axis '{}' reads 0", axisName);
     return 0.0f;
 }
 

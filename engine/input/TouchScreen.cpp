@@ -12,6 +12,7 @@ struct TouchScreen::Frame {
     std::vector<int> changed;  // fingers whose deltaTime was taken this frame
     std::array<bool, 3> buttonChanged{};
     bool mouseBlocked = false;  // a mouse change waits, so the later ones keep their order
+    bool cancelWaits = false;   // a cancel waits: everything after it too
 
     bool Phased(int id) const { return std::find(phased.begin(), phased.end(), id) != phased.end(); }
 };
@@ -50,6 +51,7 @@ void TouchScreen::QueueMouseButton(int button, bool down, Vector2 position) {
 }
 void TouchScreen::QueueMouseWheel(float steps) { queue_.push_back({Kind::MouseWheel, 0, {}, false, {}, steps}); }
 void TouchScreen::QueueMouseLeave() { queue_.push_back({Kind::MouseLeave, 0, {}, false, {}, 0.0f}); }
+void TouchScreen::QueueCancelAll() { queue_.push_back({Kind::CancelAll, 0, {}, false, {}, 0.0f}); }
 
 Touch* TouchScreen::Find(int fingerId) {
     for (Touch& t : touches_)
@@ -82,6 +84,26 @@ void TouchScreen::BeginFrame() {
 }
 
 bool TouchScreen::Apply(const Change& c, Frame& frame) {
+    if (frame.cancelWaits) return false;
+    if (c.kind == Kind::CancelAll) {
+        // Waits for a frame in which nothing else changed, so no finger changes twice in one.
+        if (!frame.phased.empty() || frame.mouseBlocked) {
+            frame.cancelWaits = true;
+            return false;
+        }
+        for (std::size_t b = 0; b < held_.size(); ++b)
+            if (held_[b]) {
+                held_[b] = false;
+                up_[b] = true;
+            }
+        mouseTouch_ = false;
+        std::vector<int> fingers;
+        for (const Touch& t : touches_)
+            if (!IsEnd(t.phase)) fingers.push_back(t.fingerId);
+        for (int id : fingers) ApplyTouch(id, TouchPhase::Canceled, Find(id)->position, frame);
+        frame.mouseBlocked = true;
+        return true;
+    }
     if (c.kind == Kind::Touch) {
         if (frame.Phased(c.id)) {
             frame.phased.push_back(c.id);
@@ -136,7 +158,8 @@ bool TouchScreen::Apply(const Change& c, Frame& frame) {
             }
             hovering_ = false;
             return true;
-        case Kind::Touch: break;
+        case Kind::Touch:
+        case Kind::CancelAll: break;
     }
     return true;
 }
@@ -176,6 +199,12 @@ void TouchScreen::ApplyTouch(int fingerId, TouchPhase phase, Vector2 position, F
     frame.phased.push_back(fingerId);
     if (phase == TouchPhase::Ended) dispatch_.push_back({PointerCall::Up, fingerId, position});
     dispatch_.push_back({PointerCall::Leave, fingerId, position});
+}
+
+bool TouchScreen::FirstAskForUnknownAxis(std::string_view name) {
+    if (std::find(unknownAxes_.begin(), unknownAxes_.end(), name) != unknownAxes_.end()) return false;
+    unknownAxes_.emplace_back(name);
+    return true;
 }
 
 void TouchScreen::AfterUpdate() {

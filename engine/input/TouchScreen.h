@@ -6,6 +6,8 @@
 #include "platform/input.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -24,6 +26,9 @@ public:
     void QueueMouseWheel(float steps);
     /// The pointer left the window: hover ends, a held left button ends its touch.
     void QueueMouseLeave();
+    /// The window lost focus: its releases will never arrive, so every touch is canceled and
+    /// every mouse button let go.
+    void QueueCancelAll();
 
     const std::vector<Touch>& touches() const { return touches_; }
     Vector2 mousePosition() const { return mouse_; }
@@ -33,11 +38,14 @@ public:
     bool mouseDown(int b) const { return Valid(b) && down_[static_cast<std::size_t>(b)]; }
     bool mouseUp(int b) const { return Valid(b) && up_[static_cast<std::size_t>(b)]; }
 
+    /// True the first time an axis name that Input does not know is asked for.
+    bool FirstAskForUnknownAxis(std::string_view name);
+
     void BeginFrame() override;
     void AfterUpdate() override;
 
 private:
-    enum class Kind { Touch, MouseMove, MouseButton, MouseWheel, MouseLeave };
+    enum class Kind { Touch, MouseMove, MouseButton, MouseWheel, MouseLeave, CancelAll };
     struct Change {
         Kind kind;
         int id = 0;  // finger, or mouse button
@@ -68,6 +76,7 @@ private:
     float wheel_ = 0.0f;
     bool mouseTouch_ = false;  // touch 0 belongs to the mouse
     bool hovering_ = false;
+    std::vector<std::string> unknownAxes_;
 };
 
 }  // namespace kv

@@ -62,5 +62,22 @@ TEST_F(ConsoleTouch, ArrowKeysPressTheOnScreenArrowsOfTheArrowScheme) {
     EXPECT_NE(arrow->currentSelectionState(), Selectable::SelectionState::Pressed);
 }
 
+TEST_F(ConsoleTouch, ArrowKeysTurnTheSteeringWheelOfTheDefaultScheme) {
+    OpenPlay("Offline");
+    engine->Tick();
+    ASSERT_TRUE(Active("CanvasOffline/PanelKontrol/SteeringWheel"));
+    Run("keydown Right\nframes 10");
+    Ref<EventSystem> events = EventSystem::current();
+    const PointerEventData* finger = nullptr;
+    for (int id = ControlBindings::kPointerBase; id < ControlBindings::kPointerBase + 20; ++id)
+        if (events->IsPointerDown(id)) finger = events->pointerData(id);
+    ASSERT_NE(finger, nullptr);
+    EXPECT_EQ(finger->rawPointerPress.get(), At("CanvasOffline/PanelKontrol/SteeringWheel"));
+    EXPECT_GT(finger->position.x, finger->pressPosition.x);  // circling clockwise from the top
+    Run("keyup Right");
+    for (int id = ControlBindings::kPointerBase; id < ControlBindings::kPointerBase + 20; ++id)
+        EXPECT_FALSE(events->IsPointerDown(id));
+}
+
 }  // namespace
 }  // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,8 +23,10 @@ struct Outcome {
 class Launch : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id too: other checkouts on the machine may run the same test at the same time.
         dir = fs::temp_directory_path() /
-              ("kestrovan-launch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("kestrovan-launch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -14,6 +14,13 @@ namespace kv {
 
 namespace {
 
+// Our numbering is SDL's, so that "joystick 1 button 10" means the same in both.
+static_assert(static_cast<int>(GamepadButton::Count) == SDL_CONTROLLER_BUTTON_MAX);
+static_assert(static_cast<int>(GamepadButton::RightShoulder) == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+static_assert(static_cast<int>(GamepadButton::Touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD);
+static_assert(static_cast<int>(GamepadAxis::Count) == SDL_CONTROLLER_AXIS_MAX);
+static_assert(static_cast<int>(GamepadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+
 // Per engine: which SDL finger and controller is which of ours.
 class SdlInputState final : public EngineService {
 public:
@@ -163,8 +170,11 @@ void FeedSdlEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
                 screen.QueueMouseLeave();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys released while another window has focus never reach us: let go of them now.
+                // Releases while another window has focus never reach us: let go of everything now.
                 ReleaseAllKeys(Keyboard::Of(engine));
+                screen.QueueCancelAll();
+                State().fingers.clear();
+                State().mouseLeftHeld = false;
             }
             return;
         case SDL_FINGERDOWN:

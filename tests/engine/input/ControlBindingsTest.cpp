@@ -16,9 +16,12 @@ protected:
         horn = MakeButton("Horn", panel->transform(), {1000, 100, 150, 150});
         horn->onClick.AddListener([this] { ++honks; });
         bindings = canvasObject->AddComponent<ControlBindings>();
+        wheel = MakeHub("Wheel", panel->transform(), {100, 100, 400, 400});
+        wheelRec.Attach(wheel);
         bindings->bindings = {{KeyCode::W, GamepadButton::RightShoulder, "Panel/Gas"},
                               {KeyCode::H, std::nullopt, "Panel/Horn"},
-                              {KeyCode::M, std::nullopt, "Panel/Nowhere"}};
+                              {KeyCode::M, std::nullopt, "Panel/Nowhere"},
+                              {KeyCode::D, std::nullopt, "Panel/Wheel", 180.0f}};
     }
     Keyboard& keys() { return Keyboard::Of(engine); }
 
@@ -26,7 +29,8 @@ protected:
     PointerEventHub* pedal;
     Button* horn;
     ControlBindings* bindings;
-    test::HubRecorder rec;
+    PointerEventHub* wheel;
+    test::HubRecorder rec, wheelRec;
     int honks = 0;
 };
 
@@ -87,6 +91,27 @@ TEST_F(Bindings, HiddenOrCoveredControlsDoNotReactAndAControlThatGoesAwayIsLetGo
     engine.Tick();
     EXPECT_EQ(rec.log, (std::vector<std::string>{"down@1700,250#100"}));  // no release click
     EXPECT_EQ(events->pointerData(ControlBindings::kPointerBase), nullptr);
+}
+
+TEST_F(Bindings, ATurningKeyCirclesTheWheelCentreWhileHeld) {
+    const int pointer = ControlBindings::kPointerBase + 3;
+    keys().QueueDown(KeyCode::D);
+    engine.Tick();
+    // The wheel's centre is (300, 300); the finger circles it at 0.8 of its half size.
+    EXPECT_EQ(wheelRec.log, (std::vector<std::string>{"down@300,460#103"}));
+    engine.TickFrames(30);  // half a second at 180 degrees per second: a quarter turn clockwise
+    const PointerEventData* d = events->pointerData(pointer);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->position.x, 460.0f, 0.01f);
+    EXPECT_NEAR(d->position.y, 300.0f, 0.01f);
+    EXPECT_TRUE(d->dragging);
+    keys().QueueUp(KeyCode::D);
+    engine.Tick();
+    EXPECT_EQ(wheelRec.log.back().rfind("end@", 0), 0u);
+    EXPECT_EQ(std::count_if(wheelRec.log.begin(), wheelRec.log.end(),
+                            [](const std::string& e) { return e.rfind("drag@", 0) == 0; }),
+              29);  // from the second step on: the first is inside the drag threshold
+    EXPECT_EQ(events->pointerData(pointer), nullptr);
 }
 
 }  // namespace

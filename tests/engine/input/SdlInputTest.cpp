@@ -58,10 +58,13 @@ SDL_Event Pad(Uint32 type, SDL_JoystickID which, Uint8 what, Sint16 value = 0) {
 
 using SdlInput = test::UiFixture;
 
-TEST_F(SdlInput, KeysByNameWithRepeatsIgnoredAndReleasedWhenFocusIsLost) {
+TEST_F(SdlInput, KeysByNameWithRepeatsIgnoredAndEverythingLetGoWhenFocusIsLost) {
     FeedSdlEvent(Key(SDL_KEYDOWN, SDLK_c));
     FeedSdlEvent(Key(SDL_KEYDOWN, SDLK_LSHIFT));
+    FeedSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    FeedSdlEvent(Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
     engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 2);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::C));
     EXPECT_TRUE(Input::GetKey(KeyCode::LeftShift));
     FeedSdlEvent(Key(SDL_KEYDOWN, SDLK_c, true));
@@ -76,6 +79,17 @@ TEST_F(SdlInput, KeysByNameWithRepeatsIgnoredAndReleasedWhenFocusIsLost) {
     engine.Tick();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::C));
     EXPECT_FALSE(Input::GetKey(KeyCode::LeftShift));
+    // A drag on the wheel or a held pedal must not stay held while the player is elsewhere.
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    engine.Tick();
+    EXPECT_EQ(Input::touchCount(), 0);
+    FeedSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));  // back: the mouse presses as touch 0 again
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
 }
 
 TEST_F(SdlInput, WindowCoordinatesAreFlippedToScreenPixels) {
@@ -146,6 +160,16 @@ TEST_F(SdlInput, ControllersButtonsAxesAndTiltFromTheLeftStick) {
     FeedSdlEvent(Pad(SDL_CONTROLLERAXISMOTION, 5, SDL_CONTROLLER_AXIS_LEFTY, 0));
     EXPECT_FLOAT_EQ(Input::GetJoystickAxis(1, GamepadAxis::LeftX), 0.0f);
     EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1));
+
+    EXPECT_FALSE(Input::gyro().enabled);
+    SDL_Event gyro{};
+    gyro.type = SDL_CONTROLLERSENSORUPDATE;
+    gyro.csensor.which = 9;
+    gyro.csensor.sensor = SDL_SENSOR_GYRO;
+    gyro.csensor.data[1] = 1.5f;
+    FeedSdlEvent(gyro);
+    EXPECT_TRUE(Input::gyro().enabled);
+    EXPECT_EQ(Input::gyro().rotationRate, Vector3(0, 1.5f, 0));
 
     // Pulled out while its button is held: the button is released, the number is free again.
     FeedSdlEvent(Pad(SDL_CONTROLLERDEVICEREMOVED, 5, 0));

@@ -59,6 +59,22 @@ TEST_F(Touches, ATapWithinOneFrameStillShowsItsBeginningAndItsEnd) {
     EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Ended}));
 }
 
+TEST_F(Touches, CancelingEverythingKeepsTheOrderOfWhatCameBeforeAndAfter) {
+    screen().QueueTouch(0, TouchPhase::Began, {10, 10});
+    screen().QueueCancelAll();                            // waits: finger 0 already changed
+    screen().QueueTouch(1, TouchPhase::Began, {20, 20});  // came after the cancel: not canceled by it
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 1);
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    engine.Tick();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
 TEST_F(Touches, FingersKeepTheirOrderAndIdsAndStrayChangesAreRefused) {
     screen().QueueTouch(1, TouchPhase::Began, {10, 10});
     screen().QueueTouch(0, TouchPhase::Began, {20, 20});
@@ -110,6 +126,13 @@ TEST_F(Touches, TheMouseIsTouchZeroOnlyWhileItsLeftButtonIsHeld) {
     engine.Tick();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);  // no movement this frame
+
+    EXPECT_FLOAT_EQ(Input::GetAxis("Throttle"), 0.0f);
+    Input::GetAxis("Throttle");
+    int warnings = 0;
+    for (const auto& line : Log::Capture().Since(logCursor))
+        if (line.text.find("unknown axis 'Throttle'") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(Touches, TouchesAndTheMouseReachTheInterfaceAsPointers) {
@@ -130,6 +153,7 @@ TEST_F(Touches, TouchesAndTheMouseReachTheInterfaceAsPointers) {
     screen().QueueMouseMove({450, 150});
     engine.Tick();
     EXPECT_EQ(events->pointerData(0)->pointerEnter.get(), button->gameObject());  // hover
+    EXPECT_TRUE(events->IsPointerOverGameObject(0));
     screen().QueueMouseButton(0, true, {450, 150});
     screen().QueueMouseButton(0, false, {450, 150});
     engine.TickFrames(2);
