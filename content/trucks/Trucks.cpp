@@ -1,6 +1,8 @@
 #include "content/trucks/Trucks.h"
 
+#include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
+#include "game/vehicle/VehicleInput.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
 #include "platform/vehicle_physics.h"
@@ -24,6 +26,8 @@ GameObject* BuildFirstTruck() {
     auto* sound = root->AddComponent<VehicleAudio>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    AddTruckPhysics(root);
+    root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();
     auto* manager = root->AddComponent<VehicleManager>();
     manager->Audio = audio;

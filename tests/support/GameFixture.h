@@ -5,6 +5,8 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/vehicle/GameInput.h"
+#include "game/vehicle/Setir.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "tests/support/SceneFixture.h"
@@ -19,6 +21,8 @@ protected:
     void NewProcess() {
         MenuManager::isInitialized = false;
         CharacterMenu::isInitialized = false;
+        GameInput::Reset();
+        Setir::Reset();
         RegisterContent();
     }
     /// Restarts "the app" on the given store.
