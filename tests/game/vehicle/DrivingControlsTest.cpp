@@ -20,7 +20,6 @@ protected:
         Setir::Reset();
     }
     VehicleController* vehicle() const { return truck->GetComponent<VehicleController>(); }
-    static constexpr const char* kPanel = "CanvasOffline/PanelKontrol/";
     GameObject* truck = nullptr;
 };
 
@@ -36,10 +35,10 @@ TEST_F(DrivingControlsTest, TheSpawnedTruckStandsOnItsSixWheels) {
 }
 
 TEST_F(DrivingControlsTest, HoldingTheAcceleratorDrivesAndTheNeedleFollows) {
-    auto* speedo = Get<SpeedoMeter>(std::string(kPanel) + "Speedometer");
+    auto* speedo = Get<SpeedoMeter>("CanvasOffline/PanelKontrol/Speedometer");
     ASSERT_NE(speedo, nullptr);
-    EXPECT_NEAR(At(std::string(kPanel) + "Speedometer/NeedleSpeed")->transform()->localEulerAngles().z, 145.0f, 0.5f);  // 505
-    ASSERT_TRUE(UiPointer::Press(At(std::string(kPanel) + "Accelerator")));
+    EXPECT_NEAR(At("CanvasOffline/PanelKontrol/Speedometer/NeedleSpeed")->transform()->localEulerAngles().z, 145.0f, 0.5f);  // 505
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
     engine->RunFor(6.0);
     EXPECT_GT(vehicle()->speed(), 3.0f);
     EXPECT_FLOAT_EQ(speedo->currentSpeed, std::fabs(vehicle()->speed() * 2.7f));
@@ -47,8 +46,8 @@ TEST_F(DrivingControlsTest, HoldingTheAcceleratorDrivesAndTheNeedleFollows) {
     auto* buttons = Get<ButtonManager>("Managers/ButtonManager");
     EXPECT_GT(buttons->Speed, 0);
     EXPECT_FALSE(buttons->tombolTurun);  // none in this scene yet: the check is guarded
-    ASSERT_TRUE(UiPointer::Release(At(std::string(kPanel) + "Accelerator")));
-    ASSERT_TRUE(UiPointer::Press(At(std::string(kPanel) + "Brake")));
+    ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Brake")));
     float slowest = vehicle()->speed();
     for (int i = 0; i < 180; ++i) {
         engine->Tick();
@@ -61,40 +60,40 @@ TEST_F(DrivingControlsTest, TheSelectorAndTheHandbrakeSwitchWhatThePanelShows) {
     auto* transmission = Get<Transmission>("CanvasOffline/PanelKontrol");
     int clicks = 0;
     transmission->onClick.AddListener([&] { ++clicks; });
-    ASSERT_TRUE(Tap(std::string(kPanel) + "Selector/ButtonR"));
-    EXPECT_FALSE(Active(std::string(kPanel) + "Accelerator"));
-    EXPECT_TRUE(Active(std::string(kPanel) + "Reverse"));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/Selector/ButtonR"));
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/Accelerator"));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/Reverse"));
     EXPECT_EQ(transmission->ButtonR->color(), Transmission::kSelected);
     EXPECT_EQ(transmission->ButtonD->color(), Transmission::kNotSelected);
     EXPECT_EQ(clicks, 1);
 
     transmission->tombolWarningHandbrake();  // released: hides the warning, no click
-    EXPECT_FALSE(Active(std::string(kPanel) + "WarningBrake"));
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
     EXPECT_EQ(clicks, 1);
 
-    ASSERT_TRUE(Tap(std::string(kPanel) + "HandBrakeOn"));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOn"));
     EXPECT_TRUE(transmission->isHandbrake);
-    EXPECT_TRUE(Active(std::string(kPanel) + "HandBrakeOff"));
-    EXPECT_FALSE(Active(std::string(kPanel) + "HandBrakeOn"));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/HandBrakeOff"));
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/HandBrakeOn"));
     engine->RunFor(0.1);
     EXPECT_FLOAT_EQ(vehicle()->handbrakeInput, 1.0f);
     transmission->tombolWarningHandbrake();
-    EXPECT_TRUE(Active(std::string(kPanel) + "WarningBrake"));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
     EXPECT_EQ(clicks, 3);
-    ASSERT_TRUE(Tap(std::string(kPanel) + "HandBrakeOff"));
-    EXPECT_FALSE(Active(std::string(kPanel) + "WarningBrake"));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOff"));
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
 }
 
 TEST_F(DrivingControlsTest, HoldingTheReversePedalAtAStandstillBacksUp) {
-    ASSERT_TRUE(Tap(std::string(kPanel) + "Selector/ButtonR"));
-    ASSERT_TRUE(UiPointer::Press(At(std::string(kPanel) + "Reverse")));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/Selector/ButtonR"));
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Reverse")));
     engine->RunFor(4.0);
     EXPECT_EQ(vehicle()->gear(), -1);
     EXPECT_LT(vehicle()->speed(), -0.5f);
 }
 
 TEST_F(DrivingControlsTest, ReversingMovesTheSpeedNeedleAsDrivingForward) {
-    auto* speedo = Get<SpeedoMeter>(std::string(kPanel) + "Speedometer");
+    auto* speedo = Get<SpeedoMeter>("CanvasOffline/PanelKontrol/Speedometer");
     truck->GetComponent<Rigidbody>()->SetVelocity(truck->transform()->forward() * -10.0f);
     engine->Tick();
     EXPECT_NEAR(speedo->currentSpeed, 27.0f, 0.6f);
