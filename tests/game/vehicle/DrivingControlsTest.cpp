@@ -45,6 +45,9 @@ TEST_F(DrivingControlsTest, HoldingTheAcceleratorDrivesAndTheNeedleFollows) {
     EXPECT_LT(speedo->anglespeed, 505.0f);
     auto* buttons = Get<ButtonManager>("Managers/ButtonManager");
     EXPECT_GT(buttons->Speed, 0);
+    auto* audio = truck->GetComponent<VehicleAudio>();
+    EXPECT_NEAR(audio->Speed, truck->GetComponent<Rigidbody>()->velocity().magnitude() * 3.2f, 0.05f);
+    EXPECT_GT(audio->enginePitch, audio->minPitch);
     EXPECT_FALSE(buttons->tombolTurun);  // none in this scene yet: the check is guarded
     ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
     ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Brake")));
