@@ -179,7 +179,7 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value);
-    /// Friction of the surface (combined by average with the other side's).
+    /// Grip of the surface: a dry road is 1; tyres multiply their slip curves by it.
     float friction() const { return friction_; }
     void SetFriction(float value);
     /// The rigid body this collider moves with (on its object or a parent), or null.
@@ -201,7 +201,7 @@ private:
     friend struct PhysicsShape;
     friend class PhysicsWorld;
     bool isTrigger_ = false;
-    float friction_ = 0.6f;
+    float friction_ = 1.0f;
     std::unique_ptr<PhysicsShape> shape_;
 };
 

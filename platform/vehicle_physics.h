@@ -69,6 +69,8 @@ public:
     /// 0 fully extended, 1 fully compressed.
     float compression() const { return compression_; }
     Rigidbody* attachedRigidbody() const;
+    /// attachedRigidbody(), found once per enabling.
+    Rigidbody* CachedBody();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -86,6 +88,7 @@ private:
     WheelHit hit_;
     bool static_ = false;     // braked and held still
     Vector3 anchor_;          // where the contact is held in static mode
+    Ref<Rigidbody> body_;
 };
 
 /// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.

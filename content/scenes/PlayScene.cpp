@@ -20,6 +20,12 @@
 #include "game/navigation/TeleportManager.h"
 #include "game/vehicle/ButtonManager.h"
 #include "platform/input.h"
+#include "game/vehicle/ButtonScaleOnClick.h"
+#include "game/vehicle/GameInput.h"
+#include "game/vehicle/Setir.h"
+#include "game/vehicle/SpeedoMeter.h"
+#include "game/vehicle/Transmission.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 
 namespace kv {
@@ -66,6 +72,100 @@ Consumers BuildControllers() {
     return {buttons, cameraController, teleport, gps, minimap};
 }
 
+// A control that acts while held: `down` on press, `up` on release, with press feedback.
+GameObject* MakePedal(std::string name, Transform* parent, std::string label, Vector2 anchor, Vector2 position,
+                      Vector2 size, std::function<void()> down, std::function<void()> up) {
+    auto* go = ui::MakeBox(std::move(name), parent, anchor, position, size);
+    ui::AddImage(go, ui::palette::button);
+    ui::AddText(ui::MakeStretch("Text", go->transform()), std::move(label), 40, ui::palette::text);
+    auto* hub = go->AddComponent<PointerEventHub>();
+    hub->onPointerDown.AddListener([down](PointerEventData&) { down(); });
+    hub->onPointerUp.AddListener([up](PointerEventData&) { up(); });
+    go->AddComponent<ButtonScaleOnClick>();
+    return go;
+}
+
+// The driving controls on the panel: wheel, arrows, pedals, handbrake, selector and gauges.
+void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arrows) {
+    auto* input = panel->AddComponent<GameInput>();
+    auto* setir = panel->AddComponent<Setir>();
+    setir->setir = wheel->GetComponent<Image>();
+    wheel->AddComponent<CanvasGroup>();
+
+    auto* left = arrows->transform()->Find("ArrowLeft")->gameObject();
+    auto* right = arrows->transform()->Find("ArrowRight")->gameObject();
+    for (auto [arrow, amount] : {std::pair{left, -1.0f}, std::pair{right, 1.0f}}) {
+        auto* hub = arrow->AddComponent<PointerEventHub>();
+        hub->onPointerDown.AddListener([input, amount](PointerEventData&) { input->VehicleSteer(amount); });
+        hub->onPointerUp.AddListener([input](PointerEventData&) { input->VehicleSteer(0.0f); });
+    }
+
+    auto* transmission = panel->AddComponent<Transmission>();
+    transmission->Accelerator = MakePedal("Accelerator", panel->transform(), "Gas", {1, 0}, {-160, 200}, {200, 300},
+                                          [input] { input->VehicleAccel(1.0f); }, [input] { input->VehicleAccel(0.0f); });
+    // Held at a standstill the brake engages reverse: the reverse pedal is the brake.
+    transmission->Reverse = MakePedal("Reverse", panel->transform(), "Rev", {1, 0}, {-160, 200}, {200, 300},
+                                      [input] { input->VehicleBrake(1.0f); }, [input] { input->VehicleBrake(0.0f); });
+    transmission->Reverse->SetActive(false);
+    MakePedal("Brake", panel->transform(), "Brake", {1, 0}, {-400, 170}, {200, 240},
+              [input] { input->VehicleBrake(1.0f); input->VehicleBrake(); },
+              [input] { input->VehicleBrake(0.0f); input->VehicleBrakeOff(); });
+
+    transmission->HandBrakeOn = ui::MakeButton("HandBrakeOn", panel->transform(), "P", {1, 0}, {-620, 140}, {160, 160},
+                                               [transmission, input] {
+                                                   transmission->tombolHandbrakeOn();
+                                                   input->VehicleHandbrake(1.0f);
+                                               })->gameObject();
+    transmission->HandBrakeOff = ui::MakeButton("HandBrakeOff", panel->transform(), "P off", {1, 0}, {-620, 140}, {160, 160},
+                                                [transmission, input] {
+                                                    transmission->tombolHandbrakeOff();
+                                                    input->VehicleHandbrake(0.0f);
+                                                })->gameObject();
+    transmission->HandBrakeOff->SetActive(false);
+    auto* warning = ui::MakeBox("WarningBrake", panel->transform(), {0.5f, 1}, {0, -220}, {700, 90});
+    ui::AddText(warning, "Release the handbrake", 44, ui::palette::ring);
+    warning->SetActive(false);
+    transmission->warningBrake = warning;
+
+    auto* selector = ui::MakeBox("Selector", panel->transform(), {1, 0}, {-620, 380}, {160, 240});
+    auto* buttonD = ui::MakeButton("ButtonD", selector->transform(), "D", {0.5f, 1}, {0, -60}, {140, 110},
+                                   [transmission] { transmission->buttonD(); });
+    auto* buttonR = ui::MakeButton("ButtonR", selector->transform(), "R", {0.5f, 0}, {0, 60}, {140, 110},
+                                   [transmission] { transmission->buttonR(); });
+    transmission->ButtonD = buttonD->GetComponent<Image>();
+    transmission->ButtonR = buttonR->GetComponent<Image>();
+    buttonD->GetComponent<Image>()->SetColor(Transmission::kSelected);
+    buttonR->GetComponent<Image>()->SetColor(Transmission::kNotSelected);
+
+    auto* gauges = ui::MakeBox("Speedometer", panel->transform(), {0.5f, 0}, {0, 170}, {520, 260});
+    auto* speedo = gauges->AddComponent<SpeedoMeter>();
+    auto* speedNeedle = ui::MakeBox("NeedleSpeed", gauges->transform(), {0.3f, 0.5f}, {0, 0}, {12, 110});
+    ui::AddImage(speedNeedle, ui::palette::ring, false);
+    auto* rpmNeedle = ui::MakeBox("NeedleRPM", gauges->transform(), {0.7f, 0.5f}, {0, 0}, {12, 110});
+    ui::AddImage(rpmNeedle, ui::palette::ring, false);
+    speedo->needleSpeed = speedNeedle;
+    speedo->needleRPM = rpmNeedle;
+}
+
+// Flat ground to drive on until the world arrives: 4 km square of 50 m cells.
+/// An invisible flat ground 4 km across, for when there is no map.
+void BuildGround() {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    const int cells = 80;
+    const float size = 50.0f, half = size * cells * 0.5f;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j)
+            mesh->vertices.push_back({static_cast<float>(i) * size - half, 0, static_cast<float>(j) * size - half});
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            int a = i * (cells + 1) + j, b = a + 1, c = a + cells + 1, d = c + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
+        }
+    auto* ground = GameObject::Create("Ground");
+    ground->SetLayer(LayerMask::NameToLayer("Road"));
+    ground->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+}
+
 GameObject* BuildOfflineCanvas(GameManager* gameManager) {
     auto* canvas = ui::MakeCanvas("CanvasOffline", 0);
     auto* panel = ui::MakeStretch("PanelKontrol", canvas->transform());
@@ -77,6 +177,7 @@ GameObject* BuildOfflineCanvas(GameManager* gameManager) {
     auto* arrows = ui::MakeBox("Arrows", panel->transform(), {0, 0}, {330, 200}, {560, 220});
     ui::MakeButton("ArrowLeft", arrows->transform(), "<", {0, 0.5f}, {110, 0}, {200, 200}, [] {});
     ui::MakeButton("ArrowRight", arrows->transform(), ">", {1, 0.5f}, {-110, 0}, {200, 200}, [] {});
+    BuildDrivingControls(panel, wheel, arrows);
     auto* controllerManager = canvas->AddComponent<ControllerManager>();
     controllerManager->SteeringWheel = wheel;
     controllerManager->Arrows = arrows;
@@ -123,11 +224,11 @@ void BuildPlayScene(Scene&) {
     auto* gameType = GameObject::Create("GameType")->AddComponent<GameType>();
     BuildEnvironment(/*withGround=*/false);  // the map's terrain is the ground
     Consumers consumers = BuildControllers();
-
-    // The world of the first map; without it (a broken description) the spawn points stay at
-    // the origin and the errors are in the log.
+    // The world of the first map; without it (a broken description, its errors in the log) a
+    // bare ground to drive on, with the spawn points at the origin.
     std::optional<MapDescription> map = LoadFirstMap();
     if (map) BuildWorld(*map);
+    else BuildGround();
     auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
         go->transform()->SetPositionAndRotation(pose ? pose->position : fallback,
                                                 Quaternion::Euler(0, pose ? pose->yaw : 0.0f, 0));
@@ -155,6 +256,8 @@ void BuildPlayScene(Scene&) {
     online->SetActive(false);
 
     auto* canvasOffline = BuildOfflineCanvas(gameManager);
+    consumers.buttons->VehicleController = canvasOffline->transform()->Find("PanelKontrol")->gameObject();
+    consumers.buttons->cameraController = consumers.cameraRig;
     canvasOffline->SetActive(false);
     auto* canvasOnline = BuildOnlineCanvas();
     canvasOnline->SetActive(false);

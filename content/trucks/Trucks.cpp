@@ -1,7 +1,9 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/trucks/TruckLook.h"
+#include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
+#include "game/vehicle/VehicleInput.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
 #include "platform/vehicle_physics.h"
@@ -27,6 +29,8 @@ GameObject* BuildTruck(const std::string& name) {
     auto* sound = root->AddComponent<VehicleAudio>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    AddTruckPhysics(root);
+    root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();
     auto* manager = root->AddComponent<VehicleManager>();
     manager->Audio = audio;

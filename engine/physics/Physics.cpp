@@ -83,7 +83,7 @@ bool ValidDirection(const Vector3& d) { return d.sqrMagnitude() > 1e-12f && std:
 
 std::vector<Collider*> Overlap(const Vector3& position, float radius, int mask, QueryTriggerInteraction t, bool first) {
     auto& w = PhysicsWorld::Current();
-    w.Sync();
+    w.SyncForQuery();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -135,7 +135,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, QueryTriggerInteraction triggers) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
-    w.Sync();
+    w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);
     RayCallback cb(from, to, layerMask, triggers);
@@ -157,7 +157,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                          float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
-    w.Sync();
+    w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);

@@ -239,8 +239,13 @@ void PhysicsWorld::PlaceShapeObject(PhysicsShape& s) {
     s.syncedVersion = t->version();
 }
 
+void PhysicsWorld::SyncForQuery() {
+    if (topologyDirty_ || syncedFrame_ != Time::frameCount()) Sync();
+}
+
 void PhysicsWorld::Sync() {
     if (stepping_) return;
+    syncedFrame_ = Time::frameCount();
     if (topologyDirty_) ResolveAttachments();
     else
         for (auto* s : shapes_)

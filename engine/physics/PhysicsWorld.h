@@ -87,6 +87,9 @@ public:
 
     /// Brings Bullet up to date with the scene: attachments, shapes, moved transforms.
     void Sync();
+    /// Sync for a scene query: the scene's colliders as of this frame (moves made after the
+    /// frame's first query show from the next frame or step on, as with the mainstream engine).
+    void SyncForQuery();
 
     /// Called from Bullet's pre-tick callback each step, in registration order.
     using StepHook = std::function<void(float dt)>;
@@ -125,6 +128,7 @@ private:
     std::vector<PhysicsShape*> shapes_;
     bool topologyDirty_ = true;
     bool stepping_ = false;
+    int syncedFrame_ = -1;
     uint64_t nextSerial_ = 1;
     std::array<uint32_t, 32> collide_{};
     std::vector<std::pair<int, StepHook>> preSteps_;

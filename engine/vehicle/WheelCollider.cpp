@@ -8,8 +8,14 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
     return nullptr;
 }
 
+Rigidbody* WheelCollider::CachedBody() {
+    if (!body_ || !body_->enabled()) body_ = attachedRigidbody();
+    return body_;
+}
+
 void WheelCollider::OnEnable() {
     lastCompression_ = -1.0f;
+    body_ = attachedRigidbody();
     WheelSolver::Current().Add(this);
 }
 

@@ -114,19 +114,19 @@ void WheelSolver::Remove(VehicleController* v) { std::erase(vehicles_, v); }
 
 void WheelSolver::Step(float dt) {
     for (std::size_t i = 0; i < vehicles_.size(); ++i) vehicles_[i]->Step(dt);
-    // Wheels grouped by their body, in the order they were enabled.
-    std::size_t n = wheels_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Rigidbody* body = wheels_[i]->attachedRigidbody();
+    // Wheels grouped by their body, bodies in the order their first wheel was enabled.
+    groups_.clear();
+    for (WheelCollider* w : wheels_) {
+        Rigidbody* body = w->CachedBody();
         if (!body) continue;
-        bool seen = false;
-        for (std::size_t k = 0; k < i && !seen; ++k) seen = wheels_[k]->attachedRigidbody() == body;
-        if (seen) continue;
-        group_.clear();
-        for (std::size_t k = i; k < n; ++k)
-            if (wheels_[k]->attachedRigidbody() == body) group_.push_back(wheels_[k]);
-        SolveBody(*body, group_.data(), static_cast<int>(group_.size()), dt);
+        auto it = std::find_if(groups_.begin(), groups_.end(), [body](const Group& g) { return g.body == body; });
+        if (it == groups_.end()) {
+            groups_.push_back({body, {}});
+            it = groups_.end() - 1;
+        }
+        it->wheels.push_back(w);
     }
+    for (auto& g : groups_) SolveBody(*g.body, g.wheels.data(), static_cast<int>(g.wheels.size()), dt);
 }
 
 void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt) {

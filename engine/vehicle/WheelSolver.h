@@ -30,7 +30,11 @@ private:
     int hook_ = 0;
     std::vector<WheelCollider*> wheels_;
     std::vector<VehicleController*> vehicles_;
-    std::vector<WheelCollider*> group_;
+    struct Group {
+        Rigidbody* body;
+        std::vector<WheelCollider*> wheels;
+    };
+    std::vector<Group> groups_;
     std::vector<Row> rows_;
 };
 

@@ -1,15 +1,53 @@
 #pragma once
-// The on-screen button forwarder. It holds the player's truck handed over by the spawner; the rest of its
-// behaviour lands with its own feature.
+// The button forwarder of the play scene: lamp and horn buttons to the truck's lamp set, the
+// driving and walking control sets, and the get-in and get-out buttons.
 #include "platform/engine.h"
+#include "platform/vehicle_physics.h"
 
 namespace kv {
 
+class VehicleLamp;
+class CameraController;
+class CharacterCamera;
+class CharacterManager;
+
 class ButtonManager : public Component {
 public:
-    Ref<GameObject> Player;  ///< the player's truck
+    Ref<VehicleLamp> vehicleLamp;            ///< the truck's lamp set, once lamps exist
+    Ref<CameraController> cameraController;  ///< the driving camera rig
+    Ref<CharacterCamera> characterCamera;    ///< the walking camera, once the character exists
+    Ref<GameObject> Player;                  ///< the player's truck
+    Ref<GameObject> Driver;
+    Ref<CharacterManager> characterManager;
+    Ref<GameObject> CharacterController;  ///< the walking control set
+    Ref<GameObject> VehicleController;    ///< the driving control set
+    Ref<GameObject> tombolNaik;
+    Ref<GameObject> tombolTurun;
+    Ref<GameObject> tombolCrane;
+    bool SensorButtonDriving = false;
+    int Speed = 0;
 
-    void Inspect(Inspector& inspector) override { inspector.Field("Player", Player); }
+    void TombolLampu() { ToLamp("TombolLampu"); }
+    void TombolSignalLeft() { ToLamp("TombolSignalLeft"); }
+    void TombolSignalRight() { ToLamp("TombolSignalRight"); }
+    void TombolHazard() { ToLamp("TombolHazard"); }
+    void TombolBel() { ToLamp("TombolBel"); }
+    void TombolMundur() { ToLamp("TombolMundur"); }
+    void TombolMundurOff() { ToLamp("TombolMundurOff"); }
+    void TombolRem() { ToLamp("TombolRem"); }
+    void TombolRemOff() { ToLamp("TombolRemOff"); }
+    void TombolDancing(int gerakan);
+    void TombolWalk();
+    void TombolRide();
+
+    void Start() override;
+    void Update() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    void ToLamp(const char* operation);
+    Ref<kv::VehicleController> vehicle_;
+    Ref<VehicleAudio> audio_;
 };
 
 }  // namespace kv

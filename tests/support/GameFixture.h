@@ -7,6 +7,8 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/vehicle/GameInput.h"
+#include "game/vehicle/Setir.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "tests/support/SceneFixture.h"
@@ -28,6 +30,8 @@ protected:
         none.fillRate = 0.0;
         MobileAds::Configure(none);
         ConsentInformation::Record(true);
+        GameInput::Reset();
+        Setir::Reset();
         RegisterContent();
     }
     /// The house network as it ships: 1 s to load, every request filled, a 5 s countdown.

@@ -55,7 +55,8 @@ TEST_F(Bootstrap, TruckAlreadyInTheSceneIsUsedAndNothingIsWired) {
     OpenPlay("Offline");
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
     EXPECT_EQ(gameManager()->Player, nullptr);
-    EXPECT_EQ(Get<ButtonManager>("Managers/ButtonManager")->Player, nullptr);
+    // Not handed over by the spawner: the button forwarder finds it by its tag itself.
+    EXPECT_EQ(Get<ButtonManager>("Managers/ButtonManager")->Player, placed);
     EXPECT_TRUE(Active("CanvasOffline/PanelKontrol"));
 }
 

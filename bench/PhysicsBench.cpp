@@ -1,0 +1,139 @@
+// Physics costs: one step with the player's truck and 40 traffic cars on a road mesh of
+// 100,000 triangles, ray casts against that mesh, and one vehicle's wheel step.
+#include "content/trucks/TruckPhysics.h"
+#include "engine/core/Engine.h"
+#include "engine/vehicle/WheelSolver.h"
+#include "game/traffic/CarController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// A 2 km by 40 m road in 4 m x 0.4 m cells, gently rolling: 100,000 triangles.
+void Road() {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    const int along = 500, across = 100;
+    for (int i = 0; i <= along; ++i)
+        for (int j = 0; j <= across; ++j) {
+            float z = static_cast<float>(i) * 4.0f - 1000.0f;
+            mesh->vertices.push_back({static_cast<float>(j) * 0.4f - 20.0f, 0.3f * std::sin(z * 0.05f), z});
+        }
+    for (int i = 0; i < along; ++i)
+        for (int j = 0; j < across; ++j) {
+            int a = i * (across + 1) + j, b = a + 1, c = a + across + 1, d = c + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
+        }
+    auto* road = GameObject::Create("Road");
+    road->SetLayer(LayerMask::NameToLayer("Road"));
+    road->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+}
+
+CarController* TrafficCar(Vector3 at) {
+    auto* car = GameObject::Create("Car");
+    car->SetLayer(LayerMask::NameToLayer("Traffic"));
+    car->transform()->SetPosition(at);
+    auto* body = GameObject::Create("Body", car->transform());
+    body->transform()->SetLocalPosition({0, 0.6f, 0});
+    body->AddComponent<BoxCollider>()->SetSize({1.8f, 0.9f, 4.2f});
+    car->AddComponent<Rigidbody>();
+    auto* controller = car->AddComponent<CarController>();
+    const Vector3 places[] = {{0.8f, 0.2f, 1.4f}, {-0.8f, 0.2f, 1.4f}, {0.8f, 0.2f, -1.4f}, {-0.8f, 0.2f, -1.4f}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto* go = GameObject::Create("Wheel", car->transform());
+        go->transform()->SetLocalPosition(places[i]);
+        auto* w = go->AddComponent<WheelCollider>();
+        w->suspensionDistance = 0.28f;
+        w->radius = 0.34f;
+        w->mass = 100.0f;
+        controller->WheelColliders[i] = w;
+    }
+    return controller;
+}
+
+struct Traffic {
+    std::unique_ptr<Engine> engine;
+    VehicleController* truck;
+    std::vector<CarController*> cars;
+};
+
+Traffic Scene() {
+    Log::SetEcho(false);
+    Traffic t{std::make_unique<Engine>(), nullptr, {}};
+    Road();
+    auto* root = GameObject::Create("Truck");
+    root->transform()->SetPosition({0, 0.5f, -900});
+    t.truck = AddTruckPhysics(root);
+    t.truck->throttleInput = 0.6f;
+    for (int i = 0; i < 40; ++i)
+        t.cars.push_back(TrafficCar({static_cast<float>(i % 4) * 4.0f - 6.0f, 0.6f, static_cast<float>(i / 4) * 15.0f - 850.0f}));
+    for (int i = 0; i < 120; ++i) t.engine->Tick();  // everything settles on its wheels
+    return t;
+}
+
+void BM_PhysicsStepTruckAnd40Cars(benchmark::State& state) {
+    Traffic t = Scene();
+    auto& world = PhysicsWorld::Of(*t.engine);
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (auto* car : t.cars) car->Move(0.5f, 0.0f, 0.0f, 0.0f);
+        auto start = std::chrono::steady_clock::now();
+        world.FixedStep(0.02f);
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double v : times) sum += v;
+    state.counters["mean_us"] = sum / static_cast<double>(times.size());
+    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+BENCHMARK(BM_PhysicsStepTruckAnd40Cars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_RaycastAgainstRoad(benchmark::State& state) {
+    Traffic t = Scene();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    RaycastHit hit;
+    int hits = 0;
+    for (auto _ : state) {
+        Vector3 from{next() * 38.0f - 19.0f, 5.0f, next() * 1900.0f - 950.0f};
+        hits += Physics::Raycast(from, Vector3::down, hit, 20.0f, 1 << LayerMask::NameToLayer("Road")) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastAgainstRoad);
+
+// The wheel step of one vehicle: casts, suspension, slip and the friction solve.
+void BM_WheelStep(benchmark::State& state) {
+    Traffic t = Scene();
+    bool truck = state.range(0) == 1;
+    std::vector<WheelCollider*> wheels;
+    Rigidbody* body;
+    if (truck) {
+        for (auto& w : t.truck->wheels) wheels.push_back(w.get());
+        body = t.truck->rigidbody();
+    } else {
+        for (auto& w : t.cars.front()->WheelColliders) wheels.push_back(w.get());
+        body = t.cars.front()->m_Rigidbody.get();
+    }
+    auto& solver = t.engine->Service<WheelSolver>();
+    for (auto _ : state) {
+        solver.SolveBody(*body, wheels.data(), static_cast<int>(wheels.size()), 0.02f);
+        body->body()->rb->clearForces();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(wheels.size()));
+    state.SetLabel(truck ? "truck, 6 sphere-cast wheels" : "traffic car, 4 ray wheels");
+}
+BENCHMARK(BM_WheelStep)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,91 @@
+#include "game/vehicle/ButtonManager.h"
+
+#include "game/cameras/CameraController.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+void Show(const Ref<GameObject>& go, bool visible) {
+    if (go) go->SetActive(visible);
+}
+}  // namespace
+
+void ButtonManager::Start() {
+    if (!Player) Player = GameObject::FindWithTag("Player");
+    if (Player) {
+        vehicle_ = Player->GetComponent<kv::VehicleController>();
+        audio_ = Player->GetComponent<VehicleAudio>();
+        if (audio_) Driver = audio_->Driver;
+    }
+    Show(CharacterController, false);
+    Show(VehicleController, true);
+}
+
+void ButtonManager::Update() {
+    Speed = audio_ ? static_cast<int>(std::trunc(audio_->Speed)) : 0;
+    // The near-the-door flag comes from the driver's character manager.
+    SensorButtonDriving = false;
+    Show(tombolNaik, SensorButtonDriving);
+    Show(tombolTurun, Speed == 0);
+}
+
+// The lamp set joins the truck with the lights; until then the lamp buttons only say so.
+void ButtonManager::ToLamp(const char* operation) {
+    if (!vehicleLamp) {
+        Log::Warning("[ButtonManager] {}: the truck has no lamp set", operation);
+        return;
+    }
+}
+
+void ButtonManager::TombolDancing(int gerakan) {
+    if (!characterManager) {
+        Log::Warning("[ButtonManager] TombolDancing({}): no character manager on the driver", gerakan);
+        return;
+    }
+}
+
+void ButtonManager::TombolWalk() {
+    if (cameraController) cameraController->SetEnabled(false);
+    Show(CharacterController, true);
+    Show(VehicleController, false);
+    Show(tombolCrane, false);
+    Show(Driver, true);
+    if (!characterManager) Log::Warning("[ButtonManager] TombolWalk: no character manager on the driver");
+}
+
+void ButtonManager::TombolRide() {
+    if (cameraController) cameraController->SetEnabled(true);
+    Show(CharacterController, false);
+    Show(tombolCrane, true);
+    if (!characterManager) Log::Warning("[ButtonManager] TombolRide: no character manager on the driver");
+    Invoke("ShowDrivingControls", 0.5f, [this] { Show(VehicleController, true); });
+}
+
+void ButtonManager::Inspect(Inspector& in) {
+    in.Field("Player", Player);
+    in.Field("Driver", Driver);
+    in.Field("cameraController", cameraController);
+    in.Field("CharacterController", CharacterController);
+    in.Field("VehicleController", VehicleController);
+    in.Field("tombolNaik", tombolNaik);
+    in.Field("tombolTurun", tombolTurun);
+    in.Field("tombolCrane", tombolCrane);
+    in.Field("SensorButtonDriving", SensorButtonDriving);
+    in.Field("Speed", Speed);
+    in.Bind("TombolLampu", this, &ButtonManager::TombolLampu);
+    in.Bind("TombolSignalLeft", this, &ButtonManager::TombolSignalLeft);
+    in.Bind("TombolSignalRight", this, &ButtonManager::TombolSignalRight);
+    in.Bind("TombolHazard", this, &ButtonManager::TombolHazard);
+    in.Bind("TombolBel", this, &ButtonManager::TombolBel);
+    in.Bind("TombolMundur", this, &ButtonManager::TombolMundur);
+    in.Bind("TombolMundurOff", this, &ButtonManager::TombolMundurOff);
+    in.Bind("TombolRem", this, &ButtonManager::TombolRem);
+    in.Bind("TombolRemOff", this, &ButtonManager::TombolRemOff);
+    in.Bind("TombolDancing", this, &ButtonManager::TombolDancing);
+    in.Bind("TombolWalk", this, &ButtonManager::TombolWalk);
+    in.Bind("TombolRide", this, &ButtonManager::TombolRide);
+}
+
+}  // namespace kv

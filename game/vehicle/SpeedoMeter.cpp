@@ -1,0 +1,42 @@
+#include "game/vehicle/SpeedoMeter.h"
+
+#include "game/flow/GameMode.h"
+
+#include <cmath>
+
+namespace kv {
+
+void SpeedoMeter::Start() {
+    angle = startAngle;
+    if (CurrentGameMode() == GameMode::Offline) {
+        player = GameObject::FindWithTag("Player");
+        if (player) vehicleController = player->GetComponent<VehicleController>();
+    }
+}
+
+void SpeedoMeter::Update() {
+    if (!player) return;
+    prevAngle = angle;
+    percent = Mathf::Clamp(currentRPM / maxRPM, 0.0f, 1.0f);
+    float target = startAngle + percent * (endAngle - startAngle);
+    angle = target + (angle - target) * 0.8f;
+    if (needleRPM) needleRPM->transform()->SetLocalEulerAngles({0, 0, angle});
+
+    float speed = vehicleController ? vehicleController->speed() : 0.0f;
+    currentSpeed = std::fabs(speed * 2.7f);
+    percentSpeed = Mathf::Clamp(currentSpeed / maxSpeed, 0.0f, 1.0f);
+    anglespeed = startAngleSpeed + (endAngleSpeed - startAngleSpeed) * percentSpeed;
+    if (needleSpeed) needleSpeed->transform()->SetLocalEulerAngles({0, 0, anglespeed});
+}
+
+void SpeedoMeter::Inspect(Inspector& in) {
+    in.Field("player", player);
+    in.Field("currentSpeed", currentSpeed);
+    in.Field("maxSpeed", maxSpeed);
+    in.Field("currentRPM", currentRPM);
+    in.Field("angle", angle);
+    in.Field("anglespeed", anglespeed);
+    in.Field("percentSpeed", percentSpeed);
+}
+
+}  // namespace kv

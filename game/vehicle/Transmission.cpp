@@ -1,0 +1,71 @@
+#include "game/vehicle/Transmission.h"
+
+namespace kv {
+
+namespace {
+void Show(const Ref<GameObject>& go, bool visible) {
+    if (go) go->SetActive(visible);
+}
+void Paint(const Ref<Image>& image, Color c) {
+    if (image) image->SetColor(c);
+}
+}  // namespace
+
+void Transmission::Start() {
+    player = GameObject::FindWithTag("Player");
+    if (player) vehicleController = player->GetComponent<VehicleController>();
+}
+
+void Transmission::buttonR() {
+    Paint(ButtonR, kSelected);
+    Paint(ButtonD, kNotSelected);
+    Show(Accelerator, false);
+    Show(Reverse, true);
+    onClick.Invoke();
+}
+
+void Transmission::buttonD() {
+    Paint(ButtonD, kSelected);
+    Paint(ButtonR, kNotSelected);
+    Show(Accelerator, true);
+    Show(Reverse, false);
+    onClick.Invoke();
+}
+
+void Transmission::tombolHandbrakeOn() {
+    isHandbrake = true;
+    Show(HandBrakeOn, false);
+    Show(HandBrakeOff, true);
+    onClick.Invoke();
+}
+
+void Transmission::tombolHandbrakeOff() {
+    isHandbrake = false;
+    Show(HandBrakeOn, true);
+    Show(HandBrakeOff, false);
+    Show(warningBrake, false);
+    onClick.Invoke();
+}
+
+void Transmission::tombolWarningHandbrake() {
+    if (isHandbrake) {
+        Show(warningBrake, true);
+        onClick.Invoke();
+    } else {
+        Show(warningBrake, false);
+    }
+}
+
+void Transmission::Inspect(Inspector& in) {
+    in.Field("isHandbrake", isHandbrake);
+    in.Field("Accelerator", Accelerator);
+    in.Field("Reverse", Reverse);
+    in.Field("player", player);
+    in.Bind("buttonR", this, &Transmission::buttonR);
+    in.Bind("buttonD", this, &Transmission::buttonD);
+    in.Bind("tombolHandbrakeOn", this, &Transmission::tombolHandbrakeOn);
+    in.Bind("tombolHandbrakeOff", this, &Transmission::tombolHandbrakeOff);
+    in.Bind("tombolWarningHandbrake", this, &Transmission::tombolWarningHandbrake);
+}
+
+}  // namespace kv
