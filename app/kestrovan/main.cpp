@@ -2,7 +2,9 @@
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
+#include "engine/input/sdl/SdlInput.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
 #include "game/flow/GameConfig.h"
@@ -102,6 +104,16 @@ int main(int argc, char** argv) {
             engine.AddSystem(&window);
             engine.AddSystem(renderer.get());
             kv::RenderHost::Of(engine).Attach(renderer.get());
+            // Keys, mouse, touches and controllers; the window's focus is the app's foreground.
+            window.AddEventListener([](const SDL_Event& e) {
+                kv::FeedSdlEvent(e);
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    kv::MobileAds::SetAppState(kv::AppState::Foreground);
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    kv::MobileAds::SetAppState(kv::AppState::Background);
+            });
+            if (!kv::SdlAudioOutput::UseFor(engine))
+                kv::Log::Warning("[App] No sound device: the game plays silently");
         }
         kv::RegisterContent();
         if (!engine.LoadSceneNow("Menu")) {

@@ -110,16 +110,9 @@ void SdlWindow::Handle(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-            if (auto key = KeyFromName(SDL_GetKeyName(e.key.keysym.sym))) {
-                auto& keyboard = Keyboard::Of(Engine::Current());
-                if (e.type == SDL_KEYDOWN) keyboard.QueueDown(*key);
-                else keyboard.QueueUp(*key);
-            }
+            // Keys reach the game through the input listener (FeedSdlEvent); the window keeps F11.
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
             break;
-        }
         default: break;
     }
 }

@@ -1,9 +1,8 @@
 #pragma once
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context. Resizable; F11 toggles
 // full screen; closing it asks the app to quit. Each frame (BeginFrame) it drains SDL's event
-// queue: it keeps the Screen's resolution equal to the drawable size, feeds key presses to the
-// Keyboard, and hands every event to the listeners added with AddEventListener (touch, gamepad
-// and other input code hook in there). SDL types stay in engine/.
+// queue: it keeps the Screen's resolution equal to the drawable size and hands every event to
+// the listeners added with AddEventListener (the app hooks the game's input in there). SDL types stay in engine/.
 #include "engine/core/Engine.h"
 
 #include <SDL2/SDL.h>
