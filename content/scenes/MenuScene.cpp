@@ -119,6 +119,7 @@ void BuildMenu() {
     cameraObject->transform()->SetEulerAngles({15, 0, 0});
     auto* cameraMenu = cameraObject->AddComponent<CameraMenu>();
     cameraMenu->SpawnPointCar = spawn->transform();
+    cameraMenu->distance = 12.0f;  // the whole truck in view
     cameraMenu->SpawnPointCharacter = spawnCharacter->transform();
     menu->cameraMenu = cameraMenu;
 
