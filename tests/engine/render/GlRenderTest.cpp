@@ -1,20 +1,13 @@
 // The OpenGL backend drawing real frames under Xvfb with Mesa's software rasteriser. The suite
 // starts its own Xvfb on a free display; without one these tests skip and the rest runs headless.
 #include "tests/support/GameFixture.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include "content/ui/UiFactory.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/rendering.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -23,52 +16,7 @@ extern char** environ;
 namespace kv {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 640, kHeight = 360;
-
-class VirtualDisplay {
-public:
-    static VirtualDisplay& Get() {
-        static VirtualDisplay display;
-        return display;
-    }
-    bool ok() const { return pid_ > 0; }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    VirtualDisplay() {
-        if (!fs::exists("/usr/bin/Xvfb")) return;
-        // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                              nullptr};
-        pid_t pid = 0;
-        bool spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!spawned) return;
-        if (number.empty()) {  // it could not start: it has exited or is about to
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
-        pid_ = pid;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    }
-    pid_t pid_ = 0;
-};
 
 class GlFrames : public test::GameFixture {
 protected:
@@ -87,7 +35,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb could not start";
+        if (!test::VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb could not start";
         if (!window.Open({"Kestrovan test", kWidth, kHeight, false})) GTEST_SKIP() << "no window on Xvfb";
         renderer = std::make_unique<GlRenderBackend>(window);
         ASSERT_TRUE(renderer->ok());
