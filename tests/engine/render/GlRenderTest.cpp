@@ -8,6 +8,9 @@
 #include "engine/window/SdlWindow.h"
 #include "platform/rendering.h"
 
+#include <fstream>
+#include <sstream>
+
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -112,6 +115,96 @@ TEST_F(GlFrames, AnEmissiveLampIsBrighterThanTheSameLampOff) {
     float on = Brightness(*Frame(), pixel);
     EXPECT_GT(on, off + 0.3f) << "off " << off << ", on " << on;
     EXPECT_FALSE(glass->IsKeywordEnabled("_EMISSION")) << "the lamp lit its own copy";
+}
+
+/// A box of one material in front of the main camera; returns its renderer.
+MeshRenderer* BoxBefore(Camera* cam, float metres, std::shared_ptr<Material> material, Vector3 size = {1, 1, 1}) {
+    auto* box = GameObject::Create("Box");
+    box->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * metres);
+    box->transform()->SetRotation(cam->transform()->rotation());
+    box->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox(size));
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(material));
+    return r;
+}
+
+TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint");
+    paint->SetColor({0.1f, 0.2f, 0.9f, 1});
+    auto* box = BoxBefore(cam, 3.0f, paint);
+    Vector2 centre{kWidth / 2.0f, kHeight / 2.0f};
+    auto at = [&] { return Frame()->GetPixel(static_cast<int>(centre.x), static_cast<int>(centre.y)); };
+
+    Color clean = at();
+    EXPECT_NEAR(clean.b, 0.9f, 0.02f);
+    box->material()->SetColor("_MudColor", {0.5f, 0.3f, 0.1f, 1});
+    box->material()->SetFloat("_MudAmount", 1.0f);
+    Color muddy = at();
+    EXPECT_NEAR(muddy.r, 0.5f, 0.02f);
+    EXPECT_NEAR(muddy.b, 0.1f, 0.02f);
+    box->material()->SetFloat("_MudAmount", 0.5f);
+    EXPECT_NEAR(at().b, 0.5f, 0.02f) << "half the mud, half the paint";
+
+    box->gameObject()->SetLayer(8);
+    cam->cullingMask = ~(1 << 8);
+    Color hidden = at();
+    EXPECT_GT(Mathf::Abs(hidden.b - 0.5f), 0.05f) << "the layer is left out";
+    cam->cullingMask = -1;
+    Object::DestroyImmediate(box->gameObject());
+
+    // A one-sided card facing the camera: seen normally, culled when the faces swap (a mirror).
+    auto* card = BoxBefore(cam, 3.0f, paint);
+    card->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(1.0f));
+    card->transform()->SetRotation(cam->transform()->rotation() * Quaternion::Euler(-90, 0, 0));
+    EXPECT_NEAR(at().b, 0.9f, 0.02f);
+    cam->invertCulling = true;
+    EXPECT_GT(Mathf::Abs(at().b - 0.9f), 0.05f);
+}
+
+TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    // Far off to one side: a red box that only the mirror camera sees.
+    auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+    red->SetColor(Color::red);
+    auto* target = GameObject::Create("Target");
+    target->transform()->SetPosition({500, 0, 500});
+    target->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox({20, 20, 20}));
+    target->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+    auto* mirrorObject = GameObject::Create("MirrorCamera");
+    mirrorObject->transform()->SetPosition({500, 0, 470});
+    auto* mirror = mirrorObject->AddComponent<Camera>();
+    mirror->targetTexture = std::make_shared<RenderTexture>(64, 64);
+    mirror->depth = -1;
+
+    auto glass = std::make_shared<Material>(ShaderKind::Unlit, "MirrorGlass");
+    glass->SetMainTexture(mirror->targetTexture);
+    BoxBefore(cam, 3.0f, glass, {1, 1, 0.1f});
+    Color seen = Frame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(seen.r, 0.9f);
+    EXPECT_LT(seen.g, 0.1f);
+}
+
+TEST_F(GlFrames, TheConsoleWritesTheNextFrameAsAPng) {
+    OpenPlay("Offline");
+    RenderHost::Of(*engine).Attach(renderer.get());
+    auto path = std::filesystem::temp_directory_path() / "kestrovan-console-shot.png";
+    std::ostringstream out;
+    EXPECT_TRUE(Console(*engine, out).Execute("screenshot " + path.string(), 1));
+    RenderHost::Of(*engine).Attach(nullptr);
+    auto reply = nlohmann::json::parse(out.str());
+    EXPECT_EQ(reply["width"], kWidth) << reply;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    Texture2D shot(1, 1);
+    ASSERT_TRUE(shot.LoadImage(bytes));
+    EXPECT_EQ(shot.width(), kWidth);
+    EXPECT_EQ(shot.height(), kHeight);
+    Color sky = shot.GetPixel(kWidth / 2, kHeight - 40);
+    EXPECT_GT(sky.b, sky.r) << "the top of the play scene is sky";
 }
 
 TEST_F(GlFrames, ARadialFillOfAQuarterCoversAQuarterOfItsRing) {
