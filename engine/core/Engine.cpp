@@ -99,15 +99,16 @@ void Engine::Tick(double dt) {
     in.realtime = options_.realClock ? options_.realClock() - in.realStart : in.realtime + dt;
     ++in.frameCount;
 
-    for (auto* s : systems_) s->BeginFrame();
+    // By index: a hook may make a service that adds its own system (the window feeds the keyboard).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
     ProcessLoads();
     RunFixedSteps();
     RunUpdate();
-    for (auto* s : systems_) s->AfterUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
     in.RunInvokes();
     in.StepSequences(SequencePhase::Frame);
     RunLateUpdate();
-    for (auto* s : systems_) s->EndFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
     EndOfFrame();
 }
 
@@ -143,7 +144,7 @@ void Engine::RunFixedSteps() {
             c->FixedUpdate();
             if (c->unused_ & Component::kFixedUpdate) in.listsDirty = true;
         }
-        for (auto* s : systems_) s->FixedStep(static_cast<float>(in.fixedDeltaTime));
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(static_cast<float>(in.fixedDeltaTime));
         in.StepSequences(SequencePhase::FixedStep);
         in.inFixedStep = false;
     }

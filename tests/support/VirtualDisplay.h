@@ -4,12 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace kv::test {
 
@@ -36,8 +35,19 @@ private:
         std::string fd = std::to_string(fds[1]);
         const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
                               nullptr};
-        pid_t pid = 0;
-        bool spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+        pid_t pid = fork();
+        if (pid == 0) {
+            // The server goes when we go, even if we are killed, and keeps off our output.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            close(fds[0]);
+            execv("/usr/bin/Xvfb", const_cast<char**>(argv));
+            _exit(127);
+        }
+        bool spawned = pid > 0;
         close(fds[1]);
         std::string number;
         char c = 0;

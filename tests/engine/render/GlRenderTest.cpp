@@ -6,6 +6,7 @@
 #include "content/ui/UiFactory.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
 
 #include <fstream>
@@ -161,6 +162,57 @@ TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
     EXPECT_NEAR(at().b, 0.9f, 0.02f);
     cam->invertCulling = true;
     EXPECT_GT(Mathf::Abs(at().b - 0.9f), 0.05f);
+}
+
+TEST_F(GlFrames, GlassShowsWhatIsBehindAndParticlesGlow) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    auto at = [&] { return Frame()->GetPixel(kWidth / 2, kHeight / 2); };
+    auto back = std::make_shared<Material>(ShaderKind::Unlit, "Back");
+    back->SetColor(Color::blue);
+    BoxBefore(cam, 6.0f, back, {3, 3, 0.1f});
+    auto glassMaterial = std::make_shared<Material>(ShaderKind::Transparent, "Glass");
+    glassMaterial->SetColor({1, 0, 0, 0.5f});
+    auto* glass = BoxBefore(cam, 3.0f, glassMaterial, {1, 1, 0.05f});
+    Color through = at();
+    EXPECT_GT(through.b, 0.3f) << "the blue behind shows through";
+    EXPECT_GT(through.r, 0.2f) << "tinted by the glass";
+    Object::DestroyImmediate(glass->gameObject());
+
+    Color before = at();
+    auto* smoke = GameObject::Create("Sparks");
+    smoke->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 3.0f);
+    auto* sparks = smoke->AddComponent<ParticleSystem>();
+    sparks->startSpeed = 0.0f;
+    sparks->startSize = 1.0f;
+    sparks->startColor = {1, 0.8f, 0.2f, 1};
+    sparks->emissionRate = 60.0f;
+    engine->TickFrames(10);
+    Color glowing = at();
+    EXPECT_GT(glowing.r + glowing.g, before.r + before.g + 0.5f);
+}
+
+TEST_F(GlFrames, EveryWindowEventReachesTheListenersAndKeysTheKeyboard) {
+    Boot();
+    std::vector<Uint32> seen;
+    int token = window.AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_h;
+    SDL_PushEvent(&key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    SDL_PushEvent(&finger);
+    engine->Tick();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32{SDL_KEYDOWN}), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32{SDL_FINGERDOWN}), seen.end());
+    engine->Tick();
+    EXPECT_TRUE(Input::GetKey(KeyCode::H));
+    window.RemoveEventListener(token);
+    seen.clear();
+    SDL_PushEvent(&finger);
+    engine->Tick();
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
