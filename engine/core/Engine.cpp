@@ -99,15 +99,16 @@ void Engine::Tick(double dt) {
     in.realtime = options_.realClock ? options_.realClock() - in.realStart : in.realtime + dt;
     ++in.frameCount;
 
-    for (auto* s : systems_) s->BeginFrame();
+    // By index: a hook may make a service that adds its own system (the window feeds the keyboard).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
     ProcessLoads();
     RunFixedSteps();
     RunUpdate();
-    for (auto* s : systems_) s->AfterUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
     in.RunInvokes();
     in.StepSequences(SequencePhase::Frame);
     RunLateUpdate();
-    for (auto* s : systems_) s->EndFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
     EndOfFrame();
 }
 
@@ -138,7 +139,8 @@ void Engine::RunFixedSteps() {
         in.inFixedStep = true;
         in.RunPendingStarts();
         in.RunStep(in.fixedUpdaters, Component::kFixedUpdate, &Component::FixedUpdate);
-        for (auto* s : systems_) s->FixedStep(static_cast<float>(in.fixedDeltaTime));
+        // By index: a hook may add a system (a service made on first use registers itself).
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(static_cast<float>(in.fixedDeltaTime));
         in.StepSequences(SequencePhase::FixedStep);
         in.inFixedStep = false;
     }

@@ -33,18 +33,21 @@ bool SdlWindow::Open(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
-    if (!window_) {
-        Log::Error("[Window] The window could not be made: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-        Log::Error("[Window] No OpenGL 3.3 core context: {}", SDL_GetError());
-        SDL_DestroyWindow(window_);
+    // Anti-aliasing is chosen with the window; a display that cannot multisample gets none.
+    for (int samples : {QualitySettings::antiAliasing(), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
+        if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
+        if (samples == 0) break;
+        Log::Warning("[Window] {}x anti-aliasing is not available ({}); drawing without", samples, SDL_GetError());
+    }
+    if (!context_) {
+        Log::Error("[Window] No window with an OpenGL 3.3 core context: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

@@ -759,8 +759,8 @@ void GlRenderBackend::EndFrame() {
         g.capture = std::move(shot);
     }
     if (++g.frames % 120 == 0) g.Forget();
+    window_.Present();  // a software rasteriser does much of its work here, so it counts as drawing
     g.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    window_.Present();
 }
 
 }  // namespace kv

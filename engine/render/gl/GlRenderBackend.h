@@ -33,7 +33,7 @@ public:
     /// Draws and presents one frame.
     void EndFrame() override;
 
-    /// Seconds the last frame spent drawing (CPU side, up to the swap).
+    /// Seconds the last frame spent drawing, the buffer swap included.
     double lastDrawSeconds() const;
 
 private:

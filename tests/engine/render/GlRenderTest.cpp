@@ -1,20 +1,18 @@
 // The OpenGL backend drawing real frames under Xvfb with Mesa's software rasteriser. The suite
 // starts its own Xvfb on a free display; without one these tests skip and the rest runs headless.
 #include "tests/support/GameFixture.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include "content/ui/UiFactory.h"
+#include "engine/input/sdl/SdlInput.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fstream>
+#include <sstream>
 
-extern char** environ;
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -23,52 +21,7 @@ extern char** environ;
 namespace kv {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWidth = 640, kHeight = 360;
-
-class VirtualDisplay {
-public:
-    static VirtualDisplay& Get() {
-        static VirtualDisplay display;
-        return display;
-    }
-    bool ok() const { return pid_ > 0; }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    VirtualDisplay() {
-        if (!fs::exists("/usr/bin/Xvfb")) return;
-        // Xvfb picks a free display itself and writes its number to the pipe once it is ready.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                              nullptr};
-        pid_t pid = 0;
-        bool spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!spawned) return;
-        if (number.empty()) {  // it could not start: it has exited or is about to
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
-        pid_ = pid;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    }
-    pid_t pid_ = 0;
-};
 
 class GlFrames : public test::GameFixture {
 protected:
@@ -87,7 +40,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb could not start";
+        if (!test::VirtualDisplay::Get().ok()) GTEST_SKIP() << "Xvfb could not start";
         if (!window.Open({"Kestrovan test", kWidth, kHeight, false})) GTEST_SKIP() << "no window on Xvfb";
         renderer = std::make_unique<GlRenderBackend>(window);
         ASSERT_TRUE(renderer->ok());
@@ -164,6 +117,149 @@ TEST_F(GlFrames, AnEmissiveLampIsBrighterThanTheSameLampOff) {
     float on = Brightness(*Frame(), pixel);
     EXPECT_GT(on, off + 0.3f) << "off " << off << ", on " << on;
     EXPECT_FALSE(glass->IsKeywordEnabled("_EMISSION")) << "the lamp lit its own copy";
+}
+
+/// A box of one material in front of the main camera; returns its renderer.
+MeshRenderer* BoxBefore(Camera* cam, float metres, std::shared_ptr<Material> material, Vector3 size = {1, 1, 1}) {
+    auto* box = GameObject::Create("Box");
+    box->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * metres);
+    box->transform()->SetRotation(cam->transform()->rotation());
+    box->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox(size));
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::move(material));
+    return r;
+}
+
+TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    cam->backgroundColor = Color::black;  // nothing blue behind the test pieces
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint");
+    paint->SetColor({0.1f, 0.2f, 0.9f, 1});
+    auto* box = BoxBefore(cam, 3.0f, paint);
+    Vector2 centre{kWidth / 2.0f, kHeight / 2.0f};
+    auto at = [&] { return Frame()->GetPixel(static_cast<int>(centre.x), static_cast<int>(centre.y)); };
+
+    Color clean = at();
+    EXPECT_NEAR(clean.b, 0.9f, 0.02f);
+    box->material()->SetColor("_MudColor", {0.5f, 0.3f, 0.1f, 1});
+    box->material()->SetFloat("_MudAmount", 1.0f);
+    Color muddy = at();
+    EXPECT_NEAR(muddy.r, 0.5f, 0.02f);
+    EXPECT_NEAR(muddy.b, 0.1f, 0.02f);
+    box->material()->SetFloat("_MudAmount", 0.5f);
+    EXPECT_NEAR(at().b, 0.5f, 0.02f) << "half the mud, half the paint";
+
+    box->gameObject()->SetLayer(8);
+    cam->cullingMask = ~(1 << 8);
+    Color hidden = at();
+    EXPECT_GT(Mathf::Abs(hidden.b - 0.5f), 0.05f) << "the layer is left out";
+    cam->cullingMask = -1;
+    Object::DestroyImmediate(box->gameObject());
+
+    // A one-sided card facing the camera: seen normally, culled when the faces swap (a mirror).
+    auto* card = BoxBefore(cam, 3.0f, paint);
+    card->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(1.0f));
+    card->transform()->SetRotation(cam->transform()->rotation() * Quaternion::Euler(-90, 0, 0));
+    EXPECT_NEAR(at().b, 0.9f, 0.02f);
+    cam->invertCulling = true;
+    EXPECT_GT(Mathf::Abs(at().b - 0.9f), 0.05f);
+}
+
+TEST_F(GlFrames, GlassShowsWhatIsBehindAndParticlesGlow) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    auto at = [&] { return Frame()->GetPixel(kWidth / 2, kHeight / 2); };
+    auto back = std::make_shared<Material>(ShaderKind::Unlit, "Back");
+    back->SetColor(Color::blue);
+    BoxBefore(cam, 6.0f, back, {3, 3, 0.1f});
+    auto glassMaterial = std::make_shared<Material>(ShaderKind::Transparent, "Glass");
+    glassMaterial->SetColor({1, 0, 0, 0.5f});
+    auto* glass = BoxBefore(cam, 3.0f, glassMaterial, {1, 1, 0.05f});
+    Color through = at();
+    EXPECT_GT(through.b, 0.3f) << "the blue behind shows through";
+    EXPECT_GT(through.r, 0.2f) << "tinted by the glass";
+    Object::DestroyImmediate(glass->gameObject());
+
+    Color before = at();
+    auto* smoke = GameObject::Create("Sparks");
+    smoke->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 3.0f);
+    auto* sparks = smoke->AddComponent<ParticleSystem>();
+    sparks->startSpeed = 0.0f;
+    sparks->startSize = 1.0f;
+    sparks->startColor = {1, 0.8f, 0.2f, 1};
+    sparks->emissionRate = 60.0f;
+    engine->TickFrames(10);
+    Color glowing = at();
+    EXPECT_GT(glowing.r + glowing.g, before.r + before.g + 0.5f);
+}
+
+TEST_F(GlFrames, EveryWindowEventReachesTheListenersAndKeysTheKeyboard) {
+    Boot();
+    window.AddEventListener([](const SDL_Event& e) { FeedSdlEvent(e); });  // as the game hooks its input
+    std::vector<Uint32> seen;
+    int token = window.AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_h;
+    SDL_PushEvent(&key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    SDL_PushEvent(&finger);
+    engine->Tick();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32{SDL_KEYDOWN}), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32{SDL_FINGERDOWN}), seen.end());
+    engine->Tick();
+    EXPECT_TRUE(Input::GetKey(KeyCode::H));
+    window.RemoveEventListener(token);
+    seen.clear();
+    SDL_PushEvent(&finger);
+    engine->Tick();
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
+    OpenPlay("Offline");
+    Camera* cam = Camera::main();
+    // Far off to one side: a red box that only the mirror camera sees.
+    auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+    red->SetColor(Color::red);
+    auto* target = GameObject::Create("Target");
+    target->transform()->SetPosition({500, 0, 500});
+    target->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox({20, 20, 20}));
+    target->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+    auto* mirrorObject = GameObject::Create("MirrorCamera");
+    mirrorObject->transform()->SetPosition({500, 0, 470});
+    auto* mirror = mirrorObject->AddComponent<Camera>();
+    mirror->targetTexture = std::make_shared<RenderTexture>(64, 64);
+    mirror->depth = -1;
+
+    auto glass = std::make_shared<Material>(ShaderKind::Unlit, "MirrorGlass");
+    glass->SetMainTexture(mirror->targetTexture);
+    BoxBefore(cam, 3.0f, glass, {1, 1, 0.1f});
+    Color seen = Frame()->GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(seen.r, 0.9f);
+    EXPECT_LT(seen.g, 0.1f);
+}
+
+TEST_F(GlFrames, TheConsoleWritesTheNextFrameAsAPng) {
+    OpenPlay("Offline");
+    RenderHost::Of(*engine).Attach(renderer.get());
+    auto path = std::filesystem::temp_directory_path() / "kestrovan-console-shot.png";
+    std::ostringstream out;
+    EXPECT_TRUE(Console(*engine, out).Execute("screenshot " + path.string(), 1));
+    RenderHost::Of(*engine).Attach(nullptr);
+    auto reply = nlohmann::json::parse(out.str());
+    EXPECT_EQ(reply["width"], kWidth) << reply;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    Texture2D shot(1, 1);
+    ASSERT_TRUE(shot.LoadImage(bytes));
+    EXPECT_EQ(shot.width(), kWidth);
+    EXPECT_EQ(shot.height(), kHeight);
+    Color sky = shot.GetPixel(kWidth / 2, kHeight - 40);
+    EXPECT_GT(sky.b, sky.r) << "the top of the play scene is sky";
 }
 
 TEST_F(GlFrames, ARadialFillOfAQuarterCoversAQuarterOfItsRing) {
