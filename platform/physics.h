@@ -22,6 +22,11 @@ struct PhysicsShape;  // backend state of a collider
 struct PhysicsMesh {
     std::vector<Vector3> vertices;
     std::vector<int> triangles;
+
+    /// A flat square grid in the xz plane centred on the origin, `cells` x `cells` squares of
+    /// `cellSize` metres: ground for tests and fallbacks (huge single triangles make contact
+    /// queries imprecise, so it is cut into cells).
+    static std::shared_ptr<PhysicsMesh> FlatGrid(int cells, float cellSize);
 };
 using PhysicsMeshPtr = std::shared_ptr<const PhysicsMesh>;
 

@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
@@ -77,15 +78,7 @@ void BuildAds() {
     // The notice lives under the placement, which survives scene changes, so it stays reachable.
     auto* rewarded = GameObject::Create("RewardedAdManager");
     auto* placement = rewarded->AddComponent<RewardedAdManager>();
-    auto* canvas = ui::MakeCanvas("CanvasAds", 50, rewarded->transform());
-    auto* modal = ui::MakeStretch("ModalAdsNotReady", canvas->transform());
-    ui::AddImage(modal, ui::palette::panel);
-    auto* message = ui::MakeBox("Message", modal->transform(), {0.5f, 0.6f}, {0, 0}, {1200, 120});
-    ui::AddText(message, "No ad is ready yet. Please try again in a moment.", 44, ui::palette::text);
-    ui::MakeButton("ButtonOK", modal->transform(), "OK", {0.5f, 0.35f}, {0, 0}, {320, 110},
-                   [placement] { placement->CloseNotice(); });
-    modal->SetActive(false);
-    placement->ModalAdsNotReady = modal;
+    BuildAdsNotReadyNotice(placement);
 
     auto* immersive = GameObject::Create("ImmersiveAd");
     auto* container = GameObject::Create("AdContainer", immersive->transform());

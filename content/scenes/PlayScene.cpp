@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
 #include "content/ui/DrivingBindings.h"
@@ -150,20 +151,9 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
 // Flat ground to drive on until the world arrives: 4 km square of 50 m cells.
 /// An invisible flat ground 4 km across, for when there is no map.
 void BuildGround() {
-    auto mesh = std::make_shared<PhysicsMesh>();
-    const int cells = 80;
-    const float size = 50.0f, half = size * cells * 0.5f;
-    for (int i = 0; i <= cells; ++i)
-        for (int j = 0; j <= cells; ++j)
-            mesh->vertices.push_back({static_cast<float>(i) * size - half, 0, static_cast<float>(j) * size - half});
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            int a = i * (cells + 1) + j, b = a + 1, c = a + cells + 1, d = c + 1;
-            mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
-        }
     auto* ground = GameObject::Create("Ground");
     ground->SetLayer(LayerMask::NameToLayer("Road"));
-    ground->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
+    ground->AddComponent<MeshCollider>()->SetSharedMesh(PhysicsMesh::FlatGrid(80, 50.0f));
 }
 
 GameObject* BuildOfflineCanvas(GameManager* gameManager) {
@@ -203,15 +193,7 @@ GameObject* BuildOnlineCanvas() {
 void BuildAds() {
     auto* rewarded = GameObject::Create("RewardedAdPlay");
     auto* placement = rewarded->AddComponent<RewardedAdPlay>();
-    auto* canvas = ui::MakeCanvas("CanvasAds", 50, rewarded->transform());
-    auto* modal = ui::MakeStretch("ModalAdsNotReady", canvas->transform());
-    ui::AddImage(modal, ui::palette::panel);
-    auto* message = ui::MakeBox("Message", modal->transform(), {0.5f, 0.6f}, {0, 0}, {1200, 120});
-    ui::AddText(message, "No ad is ready yet. Please try again in a moment.", 44, ui::palette::text);
-    ui::MakeButton("ButtonOK", modal->transform(), "OK", {0.5f, 0.35f}, {0, 0}, {320, 110},
-                   [placement] { placement->CloseNotice(); });
-    modal->SetActive(false);
-    placement->ModalAdsNotReady = modal;
+    BuildAdsNotReadyNotice(placement);
 
     auto* immersive = GameObject::Create("ImmersiveAd");
     auto* container = GameObject::Create("AdContainer", immersive->transform());

@@ -9,6 +9,21 @@
 
 namespace kv {
 
+std::shared_ptr<PhysicsMesh> PhysicsMesh::FlatGrid(int cells, float cellSize) {
+    auto mesh = std::make_shared<PhysicsMesh>();
+    cells = std::max(1, cells);
+    const float half = cellSize * static_cast<float>(cells) * 0.5f;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j)
+            mesh->vertices.push_back({static_cast<float>(i) * cellSize - half, 0, static_cast<float>(j) * cellSize - half});
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            int a = i * (cells + 1) + j, b = a + 1, c = a + cells + 1, d = c + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
+        }
+    return mesh;
+}
+
 namespace {
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 float MaxOf(const Vector3& v) { return std::max({v.x, v.y, v.z}); }
