@@ -148,8 +148,7 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
     speedo->needleRPM = rpmNeedle;
 }
 
-// Flat ground to drive on until the world arrives: 4 km square of 50 m cells.
-/// An invisible flat ground 4 km across, for when there is no map.
+/// An invisible flat ground 4 km across in 50 m cells, for when there is no map.
 void BuildGround() {
     auto* ground = GameObject::Create("Ground");
     ground->SetLayer(LayerMask::NameToLayer("Road"));
