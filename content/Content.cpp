@@ -6,6 +6,8 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/Mixers.h"
+#include "content/audio/UiSounds.h"
+#include "content/ui/SettingsScreens.h"
 
 namespace kv {
 
@@ -17,6 +19,8 @@ void RegisterContent() {
     SceneManager::Register("Play", BuildPlayScene);
 
     RegisterMixers();
+    RegisterUiSounds();
+    ui::RegisterTheme();
 }
 
 }  // namespace kv

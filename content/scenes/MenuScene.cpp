@@ -6,6 +6,7 @@
 #include "content/scenes/Environment.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
+#include "content/ui/SettingsScreens.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
 #include "game/ads/GoogleMobileAdsController.h"
@@ -84,6 +85,11 @@ void BuildAds() {
     auto* container = GameObject::Create("AdContainer", immersive->transform());
     container->transform()->SetPosition({-8, 3, 6});
     immersive->AddComponent<ImmersiveAdMenu>()->adParentObject = container;
+}
+
+Button* ButtonAt(GameObject* canvas, const char* path) {
+    Transform* t = canvas->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<Button>() : nullptr;
 }
 
 GameObject* Panel(const char* name, Transform* parent, bool background) {
@@ -210,6 +216,24 @@ void BuildMenu() {
                        [panel] { panel->SetActive(false); });
         panel->SetActive(false);
     }
+    auto* sound = ui::BuildSoundManager(/*music=*/true);
+    ui::BuildGraphicsScreen(menu->settingPanel, canvas);
+    ui::BuildSoundScreen(menu->soundPanel, canvas, sound, /*debug=*/true);
+
+    auto at = [canvas](std::initializer_list<const char*> paths) {
+        std::vector<Button*> buttons;
+        for (const char* path : paths) buttons.push_back(ButtonAt(canvas, path));
+        return buttons;
+    };
+    ui::BuildThemeManager(at({"HomePanel/ButtonDriver", "HomePanel/ButtonSetting", "HomePanel/ButtonSound"}),
+                          at({"HomePanel/ControlPanel/ButtonSteer", "HomePanel/ControlPanel/ButtonArrow",
+                              "HomePanel/ControlPanel/ButtonTilt"}),
+                          at({"HomePanel/ButtonSelect", "HomePanel/ButtonUnlock", "HomePanel/ButtonPlay",
+                              "HomePanel/ButtonMultiplayer", "CharacterPanel/ButtonSelect",
+                              "CharacterPanel/ButtonUnlock", "GaragePanel/ButtonNext",
+                              "ScenePanel/ButtonPlayOffline", "ScenePanel/ButtonPlayOnline"}),
+                          at({"HomePanel/ButtonPrev", "HomePanel/ButtonNext", "CharacterPanel/ButtonPrev",
+                              "CharacterPanel/ButtonNext"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
 #include "content/ui/DrivingBindings.h"
+#include "content/ui/SettingsScreens.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/ImmersiveAdPlay.h"
 #include "game/ads/RewardedAdPlay.h"
@@ -249,6 +250,7 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOnline = canvasOnline;
 
     BuildAds();
+    ui::BuildSoundManager(/*music=*/false);
 }
 
 }  // namespace kv

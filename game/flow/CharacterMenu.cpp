@@ -2,6 +2,7 @@
 
 #include "game/flow/MenuManager.h"
 #include "game/flow/PrefKeys.h"
+#include "game/settings/SoundManager.h"
 #include "platform/prefs.h"
 
 namespace kv {
@@ -43,8 +44,7 @@ void CharacterMenu::SetButtons() {
                     PrefKeys::IsUnlocked(Prefs().GetInt(PrefKeys::Indexed(PrefKeys::Character, CharacterID))));
 }
 
-// The interface click of the sound settings joins here when they exist.
-void CharacterMenu::Click() {}
+void CharacterMenu::Click() { SoundManager::playClick(); }
 
 void CharacterMenu::NextCharacter() {
     if (CharacterID < static_cast<int>(characters.size()) - 1) {

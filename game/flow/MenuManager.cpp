@@ -5,6 +5,7 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/GameMode.h"
 #include "game/flow/PrefKeys.h"
+#include "game/settings/SoundManager.h"
 #include "game/flow/SceneLoading.h"
 #include "platform/analytics.h"
 #include "platform/input.h"
@@ -81,8 +82,7 @@ void MenuManager::SetBrowseButtons() {
     kv::SetBrowseButtons(PrefButton, NextButton, VehicleID, static_cast<int>(vehicles.size()));
 }
 
-// The interface click of the sound settings joins here when they exist.
-void MenuManager::Click() {}
+void MenuManager::Click() { SoundManager::playClick(); }
 
 void MenuManager::TombolHome() {
     SetActive(homePanel, true);

@@ -1,0 +1,81 @@
+#include "game/settings/DebugMenu.h"
+
+#include "platform/rendering.h"
+
+#include <fmt/format.h>
+
+namespace kv {
+
+namespace {
+const char* ShadowResolutionName(ShadowResolution r) {
+    switch (r) {
+        case ShadowResolution::Low: return "Low";
+        case ShadowResolution::Medium: return "Medium";
+        case ShadowResolution::High: return "High";
+        case ShadowResolution::VeryHigh: return "VeryHigh";
+    }
+    return "Unknown";
+}
+
+void KeepPlaying(const Ref<AudioSource>& source) {
+    if (source && source->isActiveAndEnabled() && !source->isPlaying()) source->Play();
+}
+}  // namespace
+
+void DebugMenu::Start() {
+    if (debugText) debugText->gameObject()->SetActive(debugOn);
+    if (clearSaveObj) clearSaveObj->SetActive(debugOn);
+    if (debugOn) StartCoroutine(Refresh());
+}
+
+Sequence DebugMenu::Refresh() {
+    for (;;) {
+        if (debugText) debugText->SetText(DebugReport());
+        co_await Wait(kRefreshSeconds);
+    }
+}
+
+void DebugMenu::Update() {
+    KeepPlaying(fxsAudio);
+    KeepPlaying(musicAudio);
+}
+
+std::string DebugMenu::DebugReport() const {
+    auto volume = [this](std::string_view parameter) {
+        float db = 0.0f;
+        if (!masterMixer || !masterMixer->GetFloat(parameter, db)) return std::string("-");
+        return fmt::format("{}", db);
+    };
+    const auto& names = QualitySettings::names();
+    int level = QualitySettings::GetQualityLevel();
+    std::string report = "Engine Settings\n";
+    report += (level >= 0 && level < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(level)]
+                                                                     : std::to_string(level)) +
+              " : Quality\n";
+    report += fmt::format("{} x {} : Resolution\n", Screen::width(), Screen::height());
+    report += std::string(ShadowResolutionName(QualitySettings::shadowResolution())) + " : ShadorResolution\n";
+    // The engine keeps no record of the window mode; the window itself toggles it (F11).
+    report += "Unknown : ScreenMode\n";
+    report += fmt::format("{} : Vsync\n", QualitySettings::vSyncCount());
+    report += fmt::format("{} : AA\n", QualitySettings::antiAliasing());
+    // Textures are always drawn from their full-size level and without anisotropic filtering.
+    report += "0 : TextureQuality\n";
+    report += "Disable : AnisoFilteringMode\n";
+    report += volume("mainVolume") + " : Vol Main\n";
+    report += volume("fxVolume") + " : Vol FXs\n";
+    report += volume("musicVolume") + " : Vol Music\n";
+    // The output mixes to two channels.
+    report += "Stereo : SpeakerMode\n";
+    return report;
+}
+
+void DebugMenu::Inspect(Inspector& inspector) {
+    inspector.Field("debugOn", debugOn);
+    inspector.Field("debugText", debugText);
+    inspector.Field("masterMixer", masterMixer ? masterMixer->name() : std::string());
+    inspector.Field("fxsAudio", fxsAudio);
+    inspector.Field("musicAudio", musicAudio);
+    inspector.Field("clearSaveObj", clearSaveObj);
+}
+
+}  // namespace kv

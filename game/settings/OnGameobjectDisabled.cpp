@@ -1,0 +1,7 @@
+#include "game/settings/OnGameobjectDisabled.h"
+
+namespace kv {
+
+void OnGameobjectDisabled::OnDisable() { OnDisabledEvent.Invoke(); }
+
+}  // namespace kv

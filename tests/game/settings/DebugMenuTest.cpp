@@ -1,0 +1,67 @@
+#include "tests/support/GameFixture.h"
+
+#include "engine/audio/AudioRecorder.h"
+#include "game/settings/DebugMenu.h"
+#include "game/settings/GraphicsSettingsMenu.h"
+#include "platform/audio.h"
+#include "platform/rendering.h"
+
+namespace kv {
+namespace {
+
+class DebugPanel : public test::GameFixture {
+protected:
+    std::string Report() { return Get<Text>("CanvasMenu/SoundPanel/DebugPanel/DebugText")->text(); }
+};
+
+TEST_F(DebugPanel, ListsTheEngineSettingsAndRefreshesEveryHalfSecond) {
+    BootAndWait();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonSound"));
+    engine->Tick();
+    const std::string first = Report();
+    EXPECT_EQ(first.rfind("Engine Settings\n", 0), 0u);
+    for (const char* line : {"High : Quality\n", "1920 x 1080 : Resolution\n", "Medium : ShadorResolution\n",
+                             "2 : AA\n", "0 : Vol Main\n", "0 : Vol FXs\n", "Stereo : SpeakerMode\n"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << "in\n" << first;
+
+    Get<GraphicsSettingsMenu>("CanvasMenu")->UI_SetAntiAliasing(8);
+    engine->RunFor(0.25);
+    EXPECT_EQ(Report(), first) << "not before the half second is up";
+    engine->RunFor(0.3);
+    EXPECT_NE(Report().find("8 : AA\n"), std::string::npos);
+}
+
+TEST_F(DebugPanel, KeepsTheSampleSoundsGoingSoVolumeChangesCanBeHeard) {
+    AudioRecorder recorder(*engine);
+    BootAndWait();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonSound"));
+    engine->RunFor(2.6);  // the one-second sample ends and starts again, twice
+    EXPECT_EQ(recorder.Count("FxSample", "Play"), 3);
+    Get<AudioSource>("SoundManager")->Stop();
+    engine->Tick();
+    EXPECT_TRUE(Get<AudioSource>("SoundManager")->isPlaying()) << "the music sample is restarted too";
+}
+
+class DebugOff : public test::SceneFixture {};
+
+TEST_F(DebugOff, WithoutDebugTheTextAndClearButtonHideButTheSamplesStillRestart) {
+    AudioRecorder recorder(*engine);
+    auto* root = GameObject::Create("Debug");
+    auto* text = GameObject::Create("DebugText", root->transform())->AddComponent<Text>();
+    auto* clear = GameObject::Create("ButtonClearSave", root->transform());
+    auto* fx = GameObject::Create("FXsAudio", root->transform())->AddComponent<AudioSource>();
+    fx->clip = AudioClip::Create("Sample", std::vector<float>(800, 0.1f), 1, 8000);
+    fx->playOnAwake = false;
+    auto* menu = root->AddComponent<DebugMenu>();
+    menu->debugText = text;
+    menu->clearSaveObj = clear;
+    menu->fxsAudio = fx;
+    engine->RunFor(1.0);
+    EXPECT_FALSE(text->gameObject()->activeSelf());
+    EXPECT_FALSE(clear->activeSelf());
+    EXPECT_EQ(text->text(), "");
+    EXPECT_GE(recorder.Count("Sample", "Play"), 5) << "a 0.1 s sample restarted through a second";
+}
+
+}  // namespace
+}  // namespace kv
