@@ -1,8 +1,10 @@
 #include "content/trucks/Trucks.h"
 
+#include "content/audio/EngineClips.h"
 #include "content/trucks/TruckLook.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
+#include "game/vehicle/EngineSound.h"
 #include "game/vehicle/VehicleInput.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
@@ -12,6 +14,18 @@ namespace kv {
 
 namespace {
 
+// The engine loop lives on the truck's extra-sounds object, which the menu's display truck keeps off.
+void AddEngineSound(GameObject* audio) {
+    auto* source = audio->AddComponent<AudioSource>();
+    source->clip = EngineLoopExterior();
+    source->loop = true;
+    source->spatialBlend = 1.0f;
+    if (auto mixer = AudioMixer::Find("MasterMixer")) source->SetOutput(mixer, mixer->FindGroup("FX"));
+    auto* engineSound = audio->AddComponent<EngineSound>();
+    engineSound->audioClipExt = source->clip;
+    engineSound->audioClipInt = EngineLoopInterior();
+}
+
 // Template names carry the truck index after a six-character prefix.
 GameObject* BuildTruck(const std::string& name) {
     auto* root = GameObject::Create(name);
@@ -20,6 +34,7 @@ GameObject* BuildTruck(const std::string& name) {
     body->transform()->SetLocalPosition({0, 1.4f, 0});
     AddTruckBodyLook(body, {0.80f, 0.16f, 0.12f, 1.0f});
     auto* audio = GameObject::Create("Audio", root->transform());
+    AddEngineSound(audio);
     auto* online = GameObject::Create("Online", root->transform());
     GameObject::Create("NameTag", online->transform())->transform()->SetLocalPosition({0, 4.2f, 0});
     auto* probe = GameObject::Create("ReflectionProbe", root->transform());

@@ -1,6 +1,9 @@
 #include "game/traffic/CarController.h"
 
+#include "platform/rendering.h"
+
 #include <cmath>
+#include <string>
 
 namespace kv {
 
@@ -131,6 +134,76 @@ bool CarController::IsOnSlope() const {
     return Vector3::Angle(hit.normal, Vector3::up) > 10.0f;
 }
 
+void CarController::Configure() {
+    useCustomCenterOfMass = true;
+    centerOfMassOffset = {0.0f, 0.4f, 0.0f};
+    transform()->SetPosition(Vector3::zero);
+    gameObject()->SetTag("Car");
+    gameObject()->SetLayer(6);
+
+    struct Slot {
+        Ref<Transform>& model;
+        const char* name;
+    };
+    const Slot slots[] = {{wheelsTransforms.WheelFR, "WheelFR"},
+                          {wheelsTransforms.WheelFL, "WheelFL"},
+                          {wheelsTransforms.WheelRR, "WheelRR"},
+                          {wheelsTransforms.WheelRL, "WheelRL"}};
+    for (const auto& slot : slots) {
+        if (!slot.model) slot.model = GetTransformWheel(slot.name);
+        if (!slot.model) continue;
+        if (auto* renderer = slot.model->GetComponent<Renderer>()) {
+            renderer->shadowCastingMode = ShadowCastingMode::Off;
+            renderer->receiveShadows = false;
+        }
+    }
+
+    m_Rigidbody = GetComponent<Rigidbody>();
+    if (!m_Rigidbody) m_Rigidbody = gameObject()->AddComponent<Rigidbody>();
+    if (m_Rigidbody->mass() < 2000.0f) m_Rigidbody->SetMass(2000.0f);
+    m_Rigidbody->interpolation = RigidbodyInterpolation::Interpolate;
+
+    wheel = {wheelsTransforms.WheelFR, wheelsTransforms.WheelFL, wheelsTransforms.WheelRR, wheelsTransforms.WheelRL};
+    WheelColliders = {};
+    for (int i = 0; i < 4; ++i) {
+        WheelColliders[static_cast<std::size_t>(i)] = SetWheelComponent(i);
+        if (!WheelColliders[static_cast<std::size_t>(i)]) return;  // the error is logged
+    }
+}
+
+Transform* CarController::GetTransformWheel(std::string_view wheelName) const {
+    for (auto* go : GameObject::FindAll(true)) {
+        Transform* parent = go->transform()->parent();
+        if (go->name() == wheelName && parent && parent->root() == transform()) return go->transform();
+    }
+    return nullptr;
+}
+
+WheelCollider* CarController::SetWheelComponent(int w) {
+    Transform* model = (w >= 0 && w < 4) ? wheel[static_cast<std::size_t>(w)].get() : nullptr;
+    if (!model) {
+        Log::Error("[CarController] {}: no wheel model for wheel {}; set-up stopped", gameObject()->name(), w);
+        return nullptr;
+    }
+    auto* filter = model->GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) {
+        Log::Error("[CarController] {}: wheel model {} has no mesh to size its collider; set-up stopped",
+                   gameObject()->name(), model->gameObject()->name());
+        return nullptr;
+    }
+    std::string name = model->gameObject()->name() + "-WheelCollider";
+    // A collider from an earlier set-up goes, so running the command again leaves one per wheel.
+    if (Transform* old = transform()->Find(name)) Object::DestroyImmediate(old->gameObject());
+
+    auto* go = GameObject::Create(name, transform());
+    go->transform()->SetPositionAndRotation(model->position(), transform()->rotation());
+    auto* collider = go->AddComponent<WheelCollider>();
+    collider->suspensionDistance = 0.28f;
+    collider->radius = filter->sharedMesh()->bounds().size().z * model->localScale().z * 0.5f * 0.92f;
+    collider->mass = 100.0f;
+    return collider;
+}
+
 void CarController::Inspect(Inspector& in) {
     in.Field("m_CarDriveType", static_cast<int>(m_CarDriveType));
     in.Field("m_FullTorqueOverAllWheels", m_FullTorqueOverAllWheels);
@@ -138,6 +211,7 @@ void CarController::Inspect(Inspector& in) {
     in.Field("m_CurrentTorque", m_CurrentTorque);
     in.Field("AccelInput", accelInput_);
     in.Field("CurrentSpeed", CurrentSpeed());
+    in.Bind("Configure", this, &CarController::Configure);
 }
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include "platform/vehicle_physics.h"
 
 #include <array>
+#include <string_view>
 
 namespace kv {
 
@@ -41,6 +42,16 @@ public:
     void Move(float accel, float footbrake, float handbrake, float steering);
     void AdjustTorque(float forwardSlip);
     bool IsOnSlope() const;
+
+    /// Set-up of a raw car model by the content author, before play: tag, layer, body, and one
+    /// wheel collider per wheel model named "WheelFR", "WheelFL", "WheelRR", "WheelRL".
+    /// A missing wheel model stops it with an error; the wheels before it are done.
+    void Configure();
+    /// The first object of the scene with this name whose parent belongs to this car; null if none.
+    Transform* GetTransformWheel(std::string_view wheelName) const;
+    /// Replaces the collider object "<wheel model's name>-WheelCollider" below the car with a new
+    /// one sized from the wheel's mesh. Null, with an error, without a wheel model or mesh.
+    WheelCollider* SetWheelComponent(int w);
 
     void Awake() override;
     void Start() override;
