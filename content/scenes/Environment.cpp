@@ -1,5 +1,7 @@
 #include "content/scenes/Environment.h"
 
+#include "platform/physics.h"
+
 namespace kv {
 
 void BuildEnvironment(bool withGround) {
@@ -20,6 +22,11 @@ void BuildEnvironment(bool withGround) {
     auto* renderer = ground->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(std::move(grass));
     renderer->shadowCastingMode = ShadowCastingMode::Off;
+    // Solid, so that a display truck stands on it instead of falling for ever.
+    auto* floor = ground->AddComponent<BoxCollider>();
+    floor->SetSize({400.0f, 1.0f, 400.0f});
+    floor->SetCenter({0.0f, -0.5f, 0.0f});
+    ground->SetLayer(LayerMask::NameToLayer("Road"));
 }
 
 }  // namespace kv
