@@ -3,6 +3,7 @@
 #include "content/ads/HouseAds.h"
 #include "content/characters/Characters.h"
 #include "content/scenes/Scenes.h"
+#include "content/traffic/TrafficCars.h"
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/Mixers.h"
@@ -14,6 +15,7 @@ namespace kv {
 void RegisterContent() {
     RegisterTrucks();
     RegisterCharacters();
+    RegisterTrafficCars();
     RegisterHouseAds();
     SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("Play", BuildPlayScene);

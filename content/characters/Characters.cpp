@@ -1,5 +1,6 @@
 #include "content/characters/Characters.h"
 
+#include "content/characters/CharacterFigure.h"
 #include "game/flow/CharacterMenu.h"
 #include "platform/engine.h"
 
@@ -8,9 +9,9 @@ namespace kv {
 void RegisterCharacters() {
     for (int i = 0; i < CharacterMenu::kDrivers; ++i) {
         std::string name = "Character" + std::to_string(i);
-        Resources::Add<Template>(CharacterMenu::kFolder, name, MakeTemplate(name, [name] {
+        Resources::Add<Template>(CharacterMenu::kFolder, name, MakeTemplate(name, [name, i] {
             auto* root = GameObject::Create(name);
-            GameObject::Create("Body", root->transform())->transform()->SetLocalPosition({0, 0.9f, 0});
+            BuildCharacterFigure(i, root->transform());
             return root;
         }));
     }

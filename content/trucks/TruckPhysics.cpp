@@ -1,6 +1,7 @@
 #include "content/trucks/TruckPhysics.h"
 
 #include <array>
+#include <string_view>
 
 namespace kv {
 
@@ -18,9 +19,19 @@ constexpr std::array<WheelPlace, 6> kWheels = {{
     {"WheelRL2_Colliders", {-1.0f, 0.67f, -2.3f}},
     {"WheelRR2_Colliders", {1.0f, 0.67f, -2.3f}},
 }};
+// One rear axle midway between the tandem's two, on twin tyres.
+constexpr float kSingleRearAxle = -1.65f;
+constexpr float kInnerTwin = 0.66f;
+
+Vector3 Place(const WheelPlace& place, bool tandem) {
+    if (tandem || place.top.z > 0.0f) return place.top;
+    bool inner = std::string_view(place.name).find('2') != std::string_view::npos;
+    float x = inner ? (place.top.x < 0.0f ? -kInnerTwin : kInnerTwin) : place.top.x;
+    return {x, place.top.y, kSingleRearAxle};
+}
 }  // namespace
 
-VehicleController* AddTruckPhysics(GameObject* root) {
+VehicleController* AddTruckPhysics(GameObject* root, bool tandem) {
     auto* body = root->AddComponent<Rigidbody>();
     body->SetMass(9000.0f);  // laden
     body->SetDrag(0.0f);     // air drag is the vehicle's own
@@ -39,7 +50,7 @@ VehicleController* AddTruckPhysics(GameObject* root) {
     auto* vehicle = root->AddComponent<VehicleController>();
     for (const auto& place : kWheels) {
         auto* go = GameObject::Create(place.name, root->transform());
-        go->transform()->SetLocalPosition(place.top);
+        go->transform()->SetLocalPosition(Place(place, tandem));
         auto* wheel = go->AddComponent<WheelCollider>();
         wheel->radius = 0.52f;
         wheel->mass = 60.0f;

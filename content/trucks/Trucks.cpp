@@ -1,14 +1,22 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
-#include "content/trucks/TruckLook.h"
+#include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
-#include "game/vehicle/EngineSound.h"
-#include "game/vehicle/VehicleInput.h"
 #include "game/online/VehicleNetwork.h"
+#include "game/vehicle/EngineSound.h"
+#include "game/vehicle/VehicleDoors.h"
+#include "game/vehicle/VehicleGenerator.h"
+#include "game/vehicle/VehicleInput.h"
+#include "game/vehicle/VehicleSuspension.h"
+#include "game/vehicle/VehicleView.h"
+#include "game/vehicle/VehicleWiper.h"
 #include "platform/multiplayer.h"
+#include "platform/physics.h"
 #include "platform/vehicle_physics.h"
+
+#include <array>
 
 namespace kv {
 
@@ -26,13 +34,56 @@ void AddEngineSound(GameObject* audio) {
     engineSound->audioClipInt = EngineLoopInterior();
 }
 
-// Template names carry the truck index after a six-character prefix.
-GameObject* BuildTruck(const std::string& name) {
-    auto* root = GameObject::Create(name);
+struct TruckEntry {
+    const char* name;
+    TruckStyle style;
+};
+
+// In truck-index order; the names carry the index after their six-character prefix.
+const std::array<TruckEntry, 4> kTrucks = {{
+    {"Truck_0", {{0.80f, 0.16f, 0.12f, 1}, {0.90f, 0.90f, 0.90f, 1}, CabShape::Flat, CargoShape::Box, true}},
+    {"Truck_1", {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, CabShape::Sloped, CargoShape::Tank, true}},
+    {"Truck_2", {{0.95f, 0.72f, 0.10f, 1}, {0.62f, 0.50f, 0.32f, 1}, CabShape::Bonnet, CargoShape::Tipper, false}},
+    {"Truck_3", {{0.16f, 0.55f, 0.30f, 1}, {0.55f, 0.35f, 0.20f, 1}, CabShape::Flat, CargoShape::Flatbed, false}},
+}};
+
+// The authoring steps, run on the fresh model while the template is built: the staging scene
+// holds only this truck, so their look-ups by name find its own parts.
+void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
+    // The truck's outline: only measured (the wiper sits on its front face), never collides.
+    auto* outline = root->AddComponent<BoxCollider>();
+    outline->SetCenter({0, 2.1f, (parts.front + parts.rear) * 0.5f});
+    outline->SetSize({2.5f, 2.4f, parts.front - parts.rear});
+    outline->SetEnabled(false);
+
+    auto* generator = root->AddComponent<VehicleGenerator>();
+    generator->PlayerModel = parts.model;
+    generator->ReparentCallipers(parts.model);
+    generator->UpdateShadowSettings(parts.model);
+    generator->HandleMods(parts.model);
+
+    auto* doors = root->AddComponent<VehicleDoors>();
+    doors->Generate();
+    doors->PintuDouble1 = parts.dummy->transform();  // no double doors on these models
+    doors->PintuDouble2 = parts.dummy->transform();
+
+    auto* view = root->AddComponent<VehicleView>();
+    view->Generate();
+    if (view->Spion) view->Spion->SetActive(false);  // the look-up sees active parts only; shown in the cab view
+    view->Driver = driver;
+    view->centerView = parts.centerView->transform();
+
+    root->AddComponent<VehicleWiper>()->Generate();
+
+    auto* suspension = root->AddComponent<VehicleSuspension>();
+    suspension->Generate();
+    suspension->LampFront = parts.lampFront;
+    suspension->LampRear = parts.lampRear;
+}
+
+GameObject* BuildTruck(const TruckEntry& entry, int index) {
+    auto* root = GameObject::Create(entry.name);
     root->SetTag("Player");
-    auto* body = GameObject::Create("Body", root->transform());
-    body->transform()->SetLocalPosition({0, 1.4f, 0});
-    AddTruckBodyLook(body, {0.80f, 0.16f, 0.12f, 1.0f});
     auto* audio = GameObject::Create("Audio", root->transform());
     AddEngineSound(audio);
     auto* online = GameObject::Create("Online", root->transform());
@@ -44,22 +95,27 @@ GameObject* BuildTruck(const std::string& name) {
     auto* sound = root->AddComponent<VehicleAudio>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
-    AddTruckPhysics(root);
+    AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();
     auto* manager = root->AddComponent<VehicleManager>();
     manager->Audio = audio;
     manager->Online = online;
     manager->ReflectionProbe = probe;
+
+    Assemble(root, BuildTruckModel(root, index, entry.style), driver);
     return root;
 }
 
 }  // namespace
 
 void RegisterTrucks() {
-    // Truck_1 stands in for the second truck of the world's templates until they arrive.
-    for (std::string name : {"Truck_0", "Truck_1"})
-        Resources::Add<Template>(kTruckFolder, name, MakeTemplate(name, [name] { return BuildTruck(name); }));
+    for (std::size_t i = 0; i < kTrucks.size(); ++i) {
+        const TruckEntry& entry = kTrucks[i];
+        int index = static_cast<int>(i);
+        Resources::Add<Template>(kTruckFolder, entry.name,
+                                 MakeTemplate(entry.name, [&entry, index] { return BuildTruck(entry, index); }));
+    }
 }
 
 std::vector<TemplatePtr> TruckTemplates() { return Resources::LoadAll<Template>(kTruckFolder); }

@@ -40,7 +40,9 @@ TEST_F(MainMenu, StartShowsTheStoredTruckAndItsButtons) {
 }
 
 TEST_F(MainMenu, BrowsingShowsEachTruckAndStoresNothing) {
-    BootAndWait();
+    Boot();
+    menu()->vehicles.resize(2);  // truck 1 is the last
+    engine->RunFor(10.6);
     ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonNext"));
     engine->Tick();
     EXPECT_EQ(menu()->VehicleID, 1);

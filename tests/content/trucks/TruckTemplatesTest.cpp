@@ -1,0 +1,124 @@
+#include "content/trucks/TruckPhysics.h"
+#include "content/trucks/Trucks.h"
+#include "game/vehicle/VehicleDoors.h"
+#include "game/vehicle/VehicleSuspension.h"
+#include "game/vehicle/VehicleView.h"
+#include "game/vehicle/VehicleWiper.h"
+#include "platform/rendering.h"
+#include "tests/support/SceneFixture.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kv::test {
+namespace {
+
+class TruckTemplatesTest : public SceneFixture {
+protected:
+    TruckTemplatesTest() { RegisterTrucks(); }
+    static bool MaterialNamed(GameObject* truck, const std::function<bool(const std::string&)>& match) {
+        for (auto* r : truck->GetComponentsInChildren<MeshRenderer>(true))
+            for (const auto& m : r->sharedMaterials())
+                if (m && match(m->name)) return true;
+        return false;
+    }
+    static std::string Lower(std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    }
+};
+
+const char* const kCategories[] = {"CargoBody", "Exhaust",  "FrontBumper", "FrontLightBar", "LadderLeft", "LadderRight",
+                                   "Mirror",    "Mudflap",  "RearBumper",  "RoofBar",       "RoofCap",    "RoofLightBar",
+                                   "SideSkirt", "Strobo1",  "Strobo2",     "Strobo3"};
+
+TEST_F(TruckTemplatesTest, EveryTruckCarriesTheNamedPartsItsComponentsLookFor) {
+    auto trucks = TruckTemplates();
+    ASSERT_GE(trucks.size(), 4u);
+    int tandem = 0;
+    for (std::size_t i = 0; i < trucks.size(); ++i) {
+        SCOPED_TRACE(trucks[i]->name);
+        EXPECT_EQ(trucks[i]->name, "Truck_" + std::to_string(i)) << "the index follows the six-character prefix";
+        GameObject* truck = Instantiate(*trucks[i]);
+        Transform* t = truck->transform();
+        EXPECT_EQ(truck->tag(), "Player");
+
+        // The body-mod folder sits under the root, every variant hidden, all 16 categories there.
+        Transform* mods = t->Find("Mods");
+        ASSERT_NE(mods, nullptr);
+        for (Transform* variant : mods->children()) EXPECT_FALSE(variant->gameObject()->activeSelf());
+        for (const char* category : kCategories)
+            for (int v = 0; v < 3; ++v) {
+                std::string name = std::string(category) + "_" + std::to_string(v);
+                Transform* variant = mods->Find(name);
+                ASSERT_NE(variant, nullptr) << name;
+                EXPECT_NE(variant->GetComponent<MeshRenderer>(), nullptr) << name;
+            }
+
+        // The assembly steps found their parts.
+        auto* doors = truck->GetComponent<VehicleDoors>();
+        ASSERT_NE(doors, nullptr);
+        for (const auto* door : {&doors->PintuKiri, &doors->PintuDouble1, &doors->PintuDouble2, &doors->PintuKanan,
+                                 &doors->PintuAtas, &doors->PintuBawah})
+            EXPECT_NE(*door, nullptr);
+        EXPECT_EQ(doors->PintuKiri->name(), "Pintu_Kiri");
+        EXPECT_EQ(doors->PintuKanan->name(), "Pintu_Kanan");
+        auto* view = truck->GetComponent<VehicleView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->steeringWheel->name(), "Steer");
+        EXPECT_EQ(view->driverView->name(), "DriverCam");
+        ASSERT_NE(view->Spion, nullptr);
+        EXPECT_NE(view->Spion->GetComponentInChildren<Camera>(true), nullptr);
+        EXPECT_FALSE(view->Spion->activeSelf());
+        auto* wiper = truck->GetComponent<VehicleWiper>();
+        ASSERT_NE(wiper, nullptr);
+        EXPECT_NE(wiper->WiperKiri, nullptr);
+        EXPECT_NE(wiper->WiperKanan, nullptr);
+        EXPECT_NE(wiper->SuaraWiper, nullptr);
+        EXPECT_NEAR(wiper->Wiper->transform()->position().y, 1.0f, 1e-3f);
+        auto* suspension = truck->GetComponent<VehicleSuspension>();
+        ASSERT_NE(suspension, nullptr);
+        EXPECT_EQ(suspension->VehicleID, static_cast<int>(i));
+        for (const auto* wheel : {&suspension->WheelFL, &suspension->WheelFR, &suspension->WheelRL, &suspension->WheelRR,
+                                  &suspension->WheelRL2, &suspension->WheelRR2})
+            EXPECT_NE(*wheel, nullptr);
+        if (suspension->WheelRL2->transform()->localPosition().z < suspension->WheelRL->transform()->localPosition().z - 0.5f)
+            ++tandem;
+
+        // The names the lamps, rims, callipers and plates are found by.
+        for (const char* part : {"RearLamp", "ReverseLamp", "TurnSignalLeft", "TurnSignalRight", "RimsFL", "RimsFR",
+                                 "RimsRL", "RimsRR", "RimsRL2", "RimsRR2", "Dashboard", "Body", "PlateFront", "PlateRear"}) {
+            GameObject* found = nullptr;
+            for (auto* r : truck->GetComponentsInChildren<MeshRenderer>(true))
+                if (r->gameObject()->name() == part) found = r->gameObject();
+            EXPECT_NE(found, nullptr) << part << " with a mesh";
+        }
+        for (const char* calliper : {"CalliperFL", "CalliperFR", "CalliperRL", "CalliperRR"})
+            EXPECT_NE(t->Find(std::string("Model/") + calliper), nullptr) << calliper << " is a direct child of the model";
+        EXPECT_NE(t->Find("Online/NameTag"), nullptr);
+        EXPECT_NE(t->Find("Driver/Figure/Hips/Spine/Neck/Head"), nullptr) << "the driver sits inside";
+        EXPECT_TRUE(MaterialNamed(truck, [](const std::string& n) { return n == "Lamp"; }));
+        EXPECT_TRUE(MaterialNamed(truck, [](const std::string& n) { return Lower(n).find("body") != std::string::npos; }));
+        EXPECT_TRUE(MaterialNamed(truck, [](const std::string& n) { return Lower(n).find("glass") != std::string::npos; }));
+        Object::DestroyImmediate(truck);
+    }
+    EXPECT_GE(tandem, 2) << "at least two trucks have a second rear axle";
+}
+
+TEST_F(TruckTemplatesTest, ATwoAxleTruckStandsLevelOnAllSixTyres) {
+    auto* ground = GameObject::Create("Ground");
+    ground->SetLayer(LayerMask::NameToLayer("Road"));
+    auto* box = ground->AddComponent<BoxCollider>();
+    box->SetSize({100, 1, 100});
+    box->SetCenter({0, -0.5f, 0});
+    GameObject* truck = Instantiate(*Resources::Load<Template>("Vehicle/Truck_2"), {0, 0.05f, 0}, Quaternion::identity);
+    engine->RunFor(3.0);
+    auto* vehicle = truck->GetComponent<VehicleController>();
+    ASSERT_EQ(vehicle->wheels.size(), 6u);
+    for (const auto& wheel : vehicle->wheels) EXPECT_TRUE(wheel->isGrounded()) << wheel->gameObject()->name();
+    EXPECT_LT(Vector3::Angle(truck->transform()->up(), Vector3::up), 1.5f);
+    EXPECT_LT(Vector3::Distance(truck->transform()->position(), {0, 0, 0}), 0.3f);
+}
+
+}  // namespace
+}  // namespace kv::test
