@@ -101,6 +101,7 @@ GameObject* Panel(const char* name, Transform* parent, bool background) {
 void BuildMenu() {
     auto* managers = GameObject::Create("MenuManager");
     auto* spawn = GameObject::Create("SpawnPoint", managers->transform());
+    spawn->transform()->SetRotation(Quaternion::Euler(0, 150, 0));  // the cab turned toward the camera
     auto* spawnCharacter = GameObject::Create("SpawnPointCharacter", managers->transform());
     spawnCharacter->transform()->SetPosition({6, 0, 0});
     auto* menu = managers->AddComponent<MenuManager>();
