@@ -361,6 +361,20 @@ bool Console::Execute(const std::string& line, int n) {
         }
         return true;
     }
+    if (cmd == "place") {
+        // Puts an object at a world pose: cameras for screenshots, trucks for a test drive.
+        if (!need(5, "place PATH X Y Z [PITCH YAW ROLL]")) return true;
+        GameObject* target = Resolve(w[1]);
+        if (!target) return Error("no object at " + w[1], n), true;
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        for (std::size_t i = 2; i < w.size() && i < 8; ++i)
+            if (!ParseDouble(w[i], v[i - 2]) || std::fabs(v[i - 2]) > 1e6) return Error("place: bad number " + w[i], n), true;
+        target->transform()->SetPosition({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+        if (w.size() > 5)
+            target->transform()->SetRotation(
+                Quaternion::Euler(static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])));
+        return true;
+    }
     if (cmd == "get") {
         if (!need(2, "get PATH")) return true;
         GameObject* target = Resolve(w[1]);

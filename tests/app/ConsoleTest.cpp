@@ -183,3 +183,19 @@ TEST_F(ConsoleCommands, HeadlessScreenshotIsAClearErrorAndResizeSetsTheScreen) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(ConsoleCommands, PlaceSetsAWorldPose) {
+    auto out = RunScript("place MenuManager/SpawnPoint 1 2 3 0 90 0\nget MenuManager/SpawnPoint\nplace Nowhere 1 2 3\n"
+                         "place MenuManager 1 two 3\n");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0]["position"], json::array({1.0, 2.0, 3.0}));
+    EXPECT_NEAR(out[0]["eulerAngles"][1].get<double>(), 90.0, 1e-3);
+    EXPECT_TRUE(out[1].contains("error"));
+    EXPECT_TRUE(out[2].contains("error"));
+}
+
+}  // namespace
+}  // namespace kv
