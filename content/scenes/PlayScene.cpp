@@ -167,6 +167,7 @@ void BuildPlayScene(Scene&) {
 
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
+    ui::BuildPlaySettings();
 }
 
 }  // namespace kv

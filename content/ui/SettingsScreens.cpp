@@ -204,6 +204,29 @@ void BuildSoundScreen(GameObject* panel, GameObject* host, GameObject* soundMana
     if (soundManager) debugMenu->musicAudio = soundManager->GetComponent<AudioSource>();
 }
 
+GameObject* BuildPlaySettings() {
+    auto* canvas = MakeCanvas("CanvasSettings", 10);
+    auto panel = [canvas](const char* name) {
+        auto* go = MakeStretch(name, canvas->transform());
+        AddImage(go, palette::panel);
+        MakeButton("ButtonClose", go->transform(), "Close", {1, 1}, {-150, -90}, {240, 100},
+                   Clicked([go] { go->SetActive(false); }));
+        return go;
+    };
+    auto* graphics = panel("SettingPanel");
+    BuildGraphicsScreen(graphics, graphics);
+    auto* sound = panel("SoundPanel");
+    BuildSoundScreen(sound, sound, nullptr, /*debug=*/false);
+    // Beside the menu button of the driving controls.
+    MakeButton("ButtonSetting", canvas->transform(), "Settings", {0, 1}, {410, -70}, {240, 90},
+               Clicked([graphics] { graphics->SetActive(true); }));
+    MakeButton("ButtonSound", canvas->transform(), "Sound", {0, 1}, {670, -70}, {240, 90},
+               Clicked([sound] { sound->SetActive(true); }));
+    graphics->SetActive(false);
+    sound->SetActive(false);
+    return canvas;
+}
+
 GameObject* BuildSoundManager(bool music) {
     auto* go = GameObject::Create("SoundManager");
     auto* source = MakeSource(go, music ? "Music" : "FX");
