@@ -7,6 +7,7 @@
 #include "game/settings/GameMenuController.h"
 #include "game/settings/GraphicsSettingsMenu.h"
 #include "game/settings/SoundManager.h"
+#include "game/settings/TogglePanel.h"
 #include "game/settings/UIHeader.h"
 #include "game/settings/UIThemeManager.h"
 #include "platform/audio.h"
@@ -185,16 +186,17 @@ void BuildSoundScreen(GameObject* panel, GameObject* host, GameObject* soundMana
     });
 
     if (!debug) return;
-    auto* debugPanel = MakeBox("DebugPanel", p, {1, 0}, {-330, 330}, {600, 600});
+    // Below the volume rows: the report on the left, the reset on the right.
+    auto* debugPanel = MakeBox("DebugPanel", p, {1, 0}, {-520, 200}, {1000, 360});
     AddImage(debugPanel, palette::panel, false);
     auto* debugMenu = debugPanel->AddComponent<DebugMenu>();
     debugMenu->debugOn = true;
     debugMenu->masterMixer = menu->masterMixer;
-    auto* textObject = MakeStretch("DebugText", debugPanel->transform(), 12.0f);
-    debugMenu->debugText = AddText(textObject, "", 26, palette::text, TextAnchor::UpperLeft);
+    auto* textObject = MakeBox("DebugText", debugPanel->transform(), {0, 0.5f}, {330, 0}, {640, 340});
+    debugMenu->debugText = AddText(textObject, "", 19, palette::text, TextAnchor::UpperLeft);
     auto* controller = debugPanel->AddComponent<GameMenuController>();
-    debugMenu->clearSaveObj = MakeButton("ButtonClearSave", debugPanel->transform(), "Clear saved settings",
-                                         {0.5f, 0}, {0, -70}, {560, 100},
+    debugMenu->clearSaveObj = MakeButton("ButtonClearSave", debugPanel->transform(), "Clear settings", {1, 0.5f},
+                                         {-170, 0}, {300, 110},
                                          Clicked([controller] { controller->DeleteSavedSettings(); }))
                                   ->gameObject();
     auto* sample = GameObject::Create("FXsAudio", debugPanel->transform());
@@ -202,6 +204,12 @@ void BuildSoundScreen(GameObject* panel, GameObject* host, GameObject* soundMana
     fx->clip = Resources::Load<AudioClip>(kFxSample);
     debugMenu->fxsAudio = fx;
     if (soundManager) debugMenu->musicAudio = soundManager->GetComponent<AudioSource>();
+
+    // Folds the debug panel away and back.
+    auto* fold = MakeButton("ButtonDebug", p, "Debug", {1, 0}, {-150, 440}, {240, 90}, [] {});
+    auto* toggle = fold->gameObject()->AddComponent<TogglePanel>();
+    toggle->dropDownPanelObj = debugPanel;
+    fold->onClick.AddListener(Clicked([toggle] { toggle->Button_ToggleDropDownPanel(); }));
 }
 
 GameObject* BuildPlaySettings() {
