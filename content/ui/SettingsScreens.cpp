@@ -56,6 +56,9 @@ void Header(GameObject* panel, std::string title, std::function<void()> save) {
     if (Transform* close = panel->transform()->Find("ButtonClose")) {
         close->SetParent(bar->transform(), false);
         close->SetAsLastSibling();
+        auto* rect = close->gameObject()->GetComponent<RectTransform>();
+        rect->SetAnchors({1, 0.5f}, {1, 0.5f});
+        rect->SetAnchoredPosition({-150, 0});
         header->buttonNo = close->gameObject()->GetComponent<Button>();
     }
 }
@@ -75,7 +78,8 @@ Slider* MakeSlider(std::string name, Transform* parent, Vector2 anchor, Vector2 
     auto* slider = go->AddComponent<Slider>();
     auto* fill = MakeStretch("Fill", go->transform());
     AddImage(fill, palette::button, false);
-    auto* handle = MakeBox("Handle", go->transform(), {0, 0.5f}, {0, 0}, {50, 90});
+    // The slider stretches the handle over its height; this much more sticks out.
+    auto* handle = MakeBox("Handle", go->transform(), {0, 0.5f}, {0, 0}, {40, 24});
     AddImage(handle, palette::text, false);
     slider->SetFillRect(fill->GetComponent<RectTransform>());
     slider->SetHandleRect(handle->GetComponent<RectTransform>());
