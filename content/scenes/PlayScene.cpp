@@ -251,6 +251,7 @@ void BuildPlayScene(Scene&) {
 
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
+    ui::BuildPlaySettings();
 }
 
 }  // namespace kv

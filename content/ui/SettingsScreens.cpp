@@ -7,6 +7,7 @@
 #include "game/settings/GameMenuController.h"
 #include "game/settings/GraphicsSettingsMenu.h"
 #include "game/settings/SoundManager.h"
+#include "game/settings/TogglePanel.h"
 #include "game/settings/UIHeader.h"
 #include "game/settings/UIThemeManager.h"
 #include "platform/audio.h"
@@ -55,6 +56,9 @@ void Header(GameObject* panel, std::string title, std::function<void()> save) {
     if (Transform* close = panel->transform()->Find("ButtonClose")) {
         close->SetParent(bar->transform(), false);
         close->SetAsLastSibling();
+        auto* rect = close->gameObject()->GetComponent<RectTransform>();
+        rect->SetAnchors({1, 0.5f}, {1, 0.5f});
+        rect->SetAnchoredPosition({-150, 0});
         header->buttonNo = close->gameObject()->GetComponent<Button>();
     }
 }
@@ -74,7 +78,8 @@ Slider* MakeSlider(std::string name, Transform* parent, Vector2 anchor, Vector2 
     auto* slider = go->AddComponent<Slider>();
     auto* fill = MakeStretch("Fill", go->transform());
     AddImage(fill, palette::button, false);
-    auto* handle = MakeBox("Handle", go->transform(), {0, 0.5f}, {0, 0}, {50, 90});
+    // The slider stretches the handle over its height; this much more sticks out.
+    auto* handle = MakeBox("Handle", go->transform(), {0, 0.5f}, {0, 0}, {40, 24});
     AddImage(handle, palette::text, false);
     slider->SetFillRect(fill->GetComponent<RectTransform>());
     slider->SetHandleRect(handle->GetComponent<RectTransform>());
@@ -185,16 +190,17 @@ void BuildSoundScreen(GameObject* panel, GameObject* host, GameObject* soundMana
     });
 
     if (!debug) return;
-    auto* debugPanel = MakeBox("DebugPanel", p, {1, 0}, {-330, 330}, {600, 600});
+    // Below the volume rows: the report on the left, the reset on the right.
+    auto* debugPanel = MakeBox("DebugPanel", p, {1, 0}, {-520, 200}, {1000, 360});
     AddImage(debugPanel, palette::panel, false);
     auto* debugMenu = debugPanel->AddComponent<DebugMenu>();
     debugMenu->debugOn = true;
     debugMenu->masterMixer = menu->masterMixer;
-    auto* textObject = MakeStretch("DebugText", debugPanel->transform(), 12.0f);
-    debugMenu->debugText = AddText(textObject, "", 26, palette::text, TextAnchor::UpperLeft);
+    auto* textObject = MakeBox("DebugText", debugPanel->transform(), {0, 0.5f}, {330, 0}, {640, 340});
+    debugMenu->debugText = AddText(textObject, "", 19, palette::text, TextAnchor::UpperLeft);
     auto* controller = debugPanel->AddComponent<GameMenuController>();
-    debugMenu->clearSaveObj = MakeButton("ButtonClearSave", debugPanel->transform(), "Clear saved settings",
-                                         {0.5f, 0}, {0, -70}, {560, 100},
+    debugMenu->clearSaveObj = MakeButton("ButtonClearSave", debugPanel->transform(), "Clear settings", {1, 0.5f},
+                                         {-170, 0}, {300, 110},
                                          Clicked([controller] { controller->DeleteSavedSettings(); }))
                                   ->gameObject();
     auto* sample = GameObject::Create("FXsAudio", debugPanel->transform());
@@ -202,6 +208,35 @@ void BuildSoundScreen(GameObject* panel, GameObject* host, GameObject* soundMana
     fx->clip = Resources::Load<AudioClip>(kFxSample);
     debugMenu->fxsAudio = fx;
     if (soundManager) debugMenu->musicAudio = soundManager->GetComponent<AudioSource>();
+
+    // Folds the debug panel away and back.
+    auto* fold = MakeButton("ButtonDebug", p, "Debug", {1, 0}, {-150, 440}, {240, 90}, [] {});
+    auto* toggle = fold->gameObject()->AddComponent<TogglePanel>();
+    toggle->dropDownPanelObj = debugPanel;
+    fold->onClick.AddListener(Clicked([toggle] { toggle->Button_ToggleDropDownPanel(); }));
+}
+
+GameObject* BuildPlaySettings() {
+    auto* canvas = MakeCanvas("CanvasSettings", 10);
+    auto panel = [canvas](const char* name) {
+        auto* go = MakeStretch(name, canvas->transform());
+        AddImage(go, palette::panel);
+        MakeButton("ButtonClose", go->transform(), "Close", {1, 1}, {-150, -90}, {240, 100},
+                   Clicked([go] { go->SetActive(false); }));
+        return go;
+    };
+    auto* graphics = panel("SettingPanel");
+    BuildGraphicsScreen(graphics, graphics);
+    auto* sound = panel("SoundPanel");
+    BuildSoundScreen(sound, sound, nullptr, /*debug=*/false);
+    // Beside the menu button of the driving controls.
+    MakeButton("ButtonSetting", canvas->transform(), "Settings", {0, 1}, {410, -70}, {240, 90},
+               Clicked([graphics] { graphics->SetActive(true); }));
+    MakeButton("ButtonSound", canvas->transform(), "Sound", {0, 1}, {670, -70}, {240, 90},
+               Clicked([sound] { sound->SetActive(true); }));
+    graphics->SetActive(false);
+    sound->SetActive(false);
+    return canvas;
 }
 
 GameObject* BuildSoundManager(bool music) {

@@ -2,6 +2,7 @@
 
 #include "game/settings/AudioSettingsMenu.h"
 #include "platform/audio.h"
+#include "platform/rendering.h"
 
 #include <cmath>
 
@@ -112,6 +113,36 @@ TEST_F(AudioSettings, VolumeTextsRoundHalvesAwayFromZero) {
         EXPECT_EQ(AudioSettingsMenu::Percent(c.volume), c.text) << c.volume;
     EXPECT_FLOAT_EQ(AudioSettingsMenu::ToDecibels(1.0f), 0.0f);
     EXPECT_FLOAT_EQ(AudioSettingsMenu::ToDecibels(0.0f), -80.0f) << "no volume has no finite level";
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+class PlaySettings : public test::GameFixture {};
+
+TEST_F(PlaySettings, ThePlaySceneOpensBothScreensAndTheyReadTheStoreWhenFirstOpened) {
+    Prefs().SetInt("muted", 1);
+    Prefs().SetFloat("mainVolume", 0.5f);
+    OpenPlay("Offline");
+    float db = 0;
+    auto mixer = AudioMixer::Find("MasterMixer");
+    QualitySettings::SetQualityLevel(0);
+    ASSERT_TRUE(Tap("CanvasSettings/ButtonSetting"));
+    engine->Tick();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "created on opening: no stored graphics, the defaults";
+    ASSERT_TRUE(Tap("CanvasSettings/SettingPanel/Header/ButtonClose"));
+
+    ASSERT_TRUE(Tap("CanvasSettings/ButtonSound"));
+    engine->Tick();
+    ASSERT_TRUE(mixer->GetFloat("mainVolume", db));
+    EXPECT_FLOAT_EQ(db, -80.0f);
+    ASSERT_TRUE(Tap("CanvasSettings/SoundPanel/MuteToggle"));
+    ASSERT_TRUE(mixer->GetFloat("mainVolume", db));
+    EXPECT_NEAR(db, 20.0f * std::log10(0.5f), 1e-4);
+    EXPECT_EQ(At("CanvasSettings/SoundPanel/DebugPanel"), nullptr) << "the debug panel is the menu's";
 }
 
 }  // namespace

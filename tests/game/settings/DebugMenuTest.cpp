@@ -65,3 +65,22 @@ TEST_F(DebugOff, WithoutDebugTheTextAndClearButtonHideButTheSamplesStillRestart)
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+class DebugFold : public test::GameFixture {};
+
+TEST_F(DebugFold, TheDebugButtonFoldsThePanelAwayAndBack) {
+    BootAndWait();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonSound"));
+    ASSERT_TRUE(Active("CanvasMenu/SoundPanel/DebugPanel"));
+    ASSERT_TRUE(Tap("CanvasMenu/SoundPanel/ButtonDebug"));
+    EXPECT_FALSE(Active("CanvasMenu/SoundPanel/DebugPanel"));
+    EXPECT_FALSE(Tap("CanvasMenu/SoundPanel/DebugPanel/ButtonClearSave")) << "a folded panel takes no taps";
+    ASSERT_TRUE(Tap("CanvasMenu/SoundPanel/ButtonDebug"));
+    EXPECT_TRUE(Active("CanvasMenu/SoundPanel/DebugPanel/ButtonClearSave"));
+}
+
+}  // namespace
+}  // namespace kv
