@@ -2,6 +2,7 @@
 
 #include "content/ads/HouseAds.h"
 #include "content/characters/Characters.h"
+#include "content/generated/GeneratedAssets.h"
 #include "content/scenes/Scenes.h"
 #include "content/traffic/TrafficCars.h"
 #include "content/trucks/Trucks.h"
@@ -17,6 +18,8 @@ void RegisterContent() {
     RegisterCharacters();
     RegisterTrafficCars();
     RegisterHouseAds();
+    RegisterGeneratedSounds();
+    RegisterGeneratedPictures();
     SceneManager::Register("Menu", BuildMenuScene);
     SceneManager::Register("Play", BuildPlayScene);
 

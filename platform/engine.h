@@ -475,6 +475,12 @@ public:
     static Vector3 onUnitSphere();
 };
 
+/// Text shipped with the game, such as a word list.
+struct TextAsset {
+    std::string name;
+    std::string text;
+};
+
 /// Built-in resource folders: content registers assets under a folder path, the game loads a
 /// folder whole ("Traffic/Car") or one asset by path ("Livery/Stripes"). Folder names ignore case;
 /// a folder's assets come in registration order, subfolders after their parent's own assets.

@@ -279,6 +279,7 @@ void BuildWiper(Transform* model, const CabGeometry& cab, const TruckMaterials& 
     }
     auto* sound = Group("wiper_Suara", wiper->transform());
     auto* source = sound->AddComponent<AudioSource>();
+    source->clip = Resources::Load<AudioClip>("Sounds/Wiper");
     source->loop = true;
     source->spatialBlend = 1.0f;
 }

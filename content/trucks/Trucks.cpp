@@ -60,7 +60,6 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     generator->PlayerModel = parts.model;
     generator->ReparentCallipers(parts.model);
     generator->UpdateShadowSettings(parts.model);
-    generator->HandleMods(parts.model);
 
     auto* doors = root->AddComponent<VehicleDoors>();
     doors->Generate();
@@ -79,6 +78,10 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     suspension->Generate();
     suspension->LampFront = parts.lampFront;
     suspension->LampRear = parts.lampRear;
+
+    // Last: the look-ups above see active objects only, and this hides every mod variant (the
+    // roof strobes among them), so a step that must find one goes before it.
+    generator->HandleMods(parts.model);
 }
 
 GameObject* BuildTruck(const TruckEntry& entry, int index) {

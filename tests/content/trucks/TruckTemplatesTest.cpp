@@ -1,3 +1,4 @@
+#include "content/generated/GeneratedAssets.h"
 #include "content/trucks/TruckPhysics.h"
 #include "content/trucks/Trucks.h"
 #include "game/vehicle/VehicleDoors.h"
@@ -15,7 +16,10 @@ namespace {
 
 class TruckTemplatesTest : public SceneFixture {
 protected:
-    TruckTemplatesTest() { RegisterTrucks(); }
+    TruckTemplatesTest() {
+        RegisterGeneratedSounds();
+        RegisterTrucks();
+    }
     static bool MaterialNamed(GameObject* truck, const std::function<bool(const std::string&)>& match) {
         for (auto* r : truck->GetComponentsInChildren<MeshRenderer>(true))
             for (const auto& m : r->sharedMaterials())
@@ -74,7 +78,9 @@ TEST_F(TruckTemplatesTest, EveryTruckCarriesTheNamedPartsItsComponentsLookFor) {
         ASSERT_NE(wiper, nullptr);
         EXPECT_NE(wiper->WiperKiri, nullptr);
         EXPECT_NE(wiper->WiperKanan, nullptr);
-        EXPECT_NE(wiper->SuaraWiper, nullptr);
+        ASSERT_NE(wiper->SuaraWiper, nullptr);
+        ASSERT_NE(wiper->SuaraWiper->GetComponent<AudioSource>(), nullptr);
+        EXPECT_EQ(wiper->SuaraWiper->GetComponent<AudioSource>()->clip->name(), "Wiper");
         EXPECT_NEAR(wiper->Wiper->transform()->position().y, 1.0f, 1e-3f);
         auto* suspension = truck->GetComponent<VehicleSuspension>();
         ASSERT_NE(suspension, nullptr);
