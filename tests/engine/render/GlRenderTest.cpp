@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -245,7 +247,7 @@ TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
 TEST_F(GlFrames, TheConsoleWritesTheNextFrameAsAPng) {
     OpenPlay("Offline");
     RenderHost::Of(*engine).Attach(renderer.get());
-    auto path = std::filesystem::temp_directory_path() / "kestrovan-console-shot.png";
+    auto path = std::filesystem::temp_directory_path() / ("kestrovan-console-shot-" + std::to_string(::getpid()) + ".png");
     std::ostringstream out;
     EXPECT_TRUE(Console(*engine, out).Execute("screenshot " + path.string(), 1));
     RenderHost::Of(*engine).Attach(nullptr);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -16,7 +18,8 @@ class PreferenceKeys : public test::GameFixture {
 protected:
     fs::path TempDir() {
         auto dir = fs::temp_directory_path() /
-                   ("kestrovan-keys-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("kestrovan-keys-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "-" + std::to_string(::getpid()));  // other checkouts may run the suite at once
         fs::remove_all(dir);
         fs::create_directories(dir);
         return dir;

@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -181,7 +183,8 @@ TEST(MapCheck, FirstMapIsSoundAndBigEnough) {
 
 TEST(MapCheck, CommandExitsByWhatItFound) {
     namespace fs = std::filesystem;
-    auto dir = fs::temp_directory_path() / "kestrovan-map-check";
+    // Its own folder: other checkouts may run the same suite at the same time.
+    auto dir = fs::temp_directory_path() / ("kestrovan-map-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "good.json") << kSmallMap;
     std::ofstream(dir / "bad.json") << Replace(kSmallMap, R"("next": ["side+"])", R"("next": ["nowhere"])");
