@@ -85,7 +85,8 @@ struct WheelSolver::Row {
     float peakF, peakS;    // the most the tyre can give each way: the friction ellipse
     float muF, muS, muPeakF, muPeakS;
     float jf = 0, js = 0, jn = 0;
-    float brakeLeft;     // spin the brake may still take this step, rad/s
+    float brakeLimit;    // spin the brake can take out this step, rad/s
+    float jb = 0;        // spin the brake has taken out so far this step, rad/s
     float inertia;
     float stopBias;      // separation speed wanted past the hard stop
     bool hardStop;
@@ -283,7 +284,7 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
         row.ground = collider->attachedRigidbody();
         row.groundVelocity = row.ground && !row.ground->isKinematic() ? ToBt(row.ground->GetPointVelocity(FromBt(p))) : btVector3(0, 0, 0);
         row.load = load;
-        row.brakeLeft = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
+        row.brakeLimit = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
 
         btVector3 vc = v + w.cross(r) - row.groundVelocity;
         float vlong = vc.dot(f), vlat = vc.dot(s);
@@ -343,6 +344,35 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
         v += dir * (j * invMass);
         w += invI * (row.r.cross(dir) * j);
     };
+    // Along a rolling wheel the tyre and the brake are solved together. Taken by turns, a light
+    // wheel between a heavy body and a strong brake passes only a sliver of the grip per pass, so a
+    // locked wheel lost grip at low speed, the more so the longer the step.
+    auto solveTyreAndBrake = [&](Row& row, float vf, float radius) {
+        WheelCollider& wc = *row.wheel;
+        float kw = radius * radius / row.inertia;
+        // The tyre impulse that lets the contact roll, given what the brake takes out of the spin.
+        auto tyreFor = [&](float brake) {
+            float u = vf - (wc.omega_ - brake) * radius;
+            return std::clamp(row.jf - u / (row.kf + kw), -row.limitF, row.limitF) - row.jf;
+        };
+        float d, e;  // this pass's tyre impulse (N s) and brake spin (rad/s)
+        if (row.kf > 0.0f) {
+            // The brake holds the wheel, so the body alone meets the road; unless the brake slips.
+            d = std::clamp(row.jf - vf / row.kf, -row.limitF, row.limitF) - row.jf;
+            e = wc.omega_ - d * radius / row.inertia;
+            if (std::fabs(row.jb + e) > row.brakeLimit) {
+                e = std::clamp(row.jb + e, -row.brakeLimit, row.brakeLimit) - row.jb;
+                d = tyreFor(e);
+            }
+        } else {
+            d = tyreFor(0.0f);
+            e = std::clamp(row.jb + wc.omega_ - d * radius / row.inertia, -row.brakeLimit, row.brakeLimit) - row.jb;
+        }
+        row.jf += d;
+        row.jb += e;
+        if (dynamic) applyImpulse(row, row.f, d);
+        wc.omega_ -= d * radius / row.inertia + e;
+    };
 
     for (int pass = 0; pass < kPasses; ++pass) {
         for (auto& row : rows_) {
@@ -365,22 +395,16 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
             btVector3 vc = v + w.cross(row.r) - row.groundVelocity;
             // Along the wheel: the tyre's surface and the road meet.
             {
-                float u, k, target = 0.0f;
                 if (row.holdF) {
-                    u = vc.dot(row.f);
-                    k = row.kf;
-                    target = -row.drift.dot(row.f) * kHoldCorrection / dt;
+                    float u = vc.dot(row.f), k = row.kf;
+                    float target = -row.drift.dot(row.f) * kHoldCorrection / dt;
+                    if (k > 0.0f) {
+                        float old = row.jf;
+                        row.jf = std::clamp(old + (target - u) / k, -row.limitF, row.limitF);
+                        if (dynamic) applyImpulse(row, row.f, row.jf - old);
+                    }
                 } else {
-                    u = vc.dot(row.f) - wc.omega_ * radius;
-                    k = row.kf + radius * radius / row.inertia;
-                }
-                if (k > 0.0f) {
-                    float dj = (target - u) / k;
-                    float old = row.jf;
-                    row.jf = std::clamp(old + dj, -row.limitF, row.limitF);
-                    float d = row.jf - old;
-                    if (dynamic) applyImpulse(row, row.f, d);
-                    if (!row.holdF) wc.omega_ -= d * radius / row.inertia;
+                    solveTyreAndBrake(row, vc.dot(row.f), radius);
                 }
             }
             // Across the wheel.
@@ -406,13 +430,6 @@ void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int c
                     row.jf = nf;
                     row.js = ns;
                 }
-            }
-            // The brake works on the spin the road left.
-            // The brake works on the spin the road left, within what it can do in a step.
-            if (!row.holdF && row.brakeLeft > 0.0f) {
-                float used = std::min(std::fabs(wc.omega_), row.brakeLeft);
-                wc.omega_ -= std::copysign(used, wc.omega_);
-                row.brakeLeft -= used;
             }
         }
     }

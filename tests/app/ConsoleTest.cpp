@@ -108,6 +108,25 @@ TEST_F(ConsoleCommands, CoveredButtonIsNotHit) {
     EXPECT_EQ(out[1]["has"], false);
 }
 
+TEST_F(ConsoleCommands, TheCameraRigsModeIsSetByNumberAndReadByName) {
+    auto out = RunScript(R"(
+        pref set GameType string Offline
+        scene Play
+        call CameraRig CameraController SetMode 0
+        get CameraRig
+        call CameraRig CameraController SetMode 6
+        get CameraRig
+    )");
+    ASSERT_EQ(out.size(), 2u);
+    auto mode = [](const json& object) {
+        for (const auto& c : object["components"])
+            if (c["type"] == "CameraController") return c["fields"]["mode"];
+        return json();
+    };
+    EXPECT_EQ(mode(out[0]), "Driver");
+    EXPECT_EQ(mode(out[1]), "Driver") << "an unknown mode changes nothing";
+}
+
 TEST_F(ConsoleCommands, CallFindSceneAndLog) {
     auto out = RunScript(R"(
         pref set GameType string Offline

@@ -99,8 +99,9 @@ struct Stop {
 
 class BrakingTest : public DrivingFeelTest {
 protected:
-    /// Coasts down to 50 km/h, then brakes fully; the distance until it stands.
-    Stop BrakeFrom50(int stepRate, float friction, bool lockWheels) {
+    /// Coasts down to 50 km/h, then brakes fully; the distance until it stands, and the speed
+    /// after each braking step in `speeds` if given.
+    Stop BrakeFrom50(int stepRate, float friction, bool lockWheels, std::vector<float>* speeds = nullptr) {
         StartEngine(nullptr);
         SetStepRate(stepRate);
         Ground(0.0f, friction);
@@ -114,6 +115,7 @@ protected:
         truck->brakeInput = 1.0f;
         for (int i = 0; i < 60 * stepRate; ++i) {
             Steps(1);
+            if (speeds) speeds->push_back(truck->rigidbody()->velocity().z);
             if (truck->rigidbody()->velocity().z < 0.02f)
                 return {truck->rigidbody()->position().z - startZ, true};
         }
@@ -138,14 +140,25 @@ TEST_F(BrakingTest, LockedWheelsStopAsTheRoadsFrictionAllows) {
     for (int rate : {30, 50, 60}) {
         Stop s = BrakeFrom50(rate, 0.8f, true);
         ASSERT_TRUE(s.stopped) << rate;
-        if (rate == 50) {
-            EXPECT_LT(s.distance, 12.3f * 1.05f);  // the game's own step rate
-        }
+        EXPECT_LT(s.distance, 12.3f * 1.05f) << rate;
         EXPECT_GT(s.distance, 12.3f * 0.95f) << rate;  // no grip beyond the road's
         distances.push_back(s.distance);
     }
     auto [lo, hi] = std::minmax_element(distances.begin(), distances.end());
     EXPECT_LT((*hi - *lo) / *lo, 0.10f);
+}
+
+TEST_F(BrakingTest, LockedWheelsKeepTheRoadsGripDownToWalkingPaceAtEveryStepRate) {
+    for (int rate : {30, 50, 60}) {
+        std::vector<float> speeds;
+        ASSERT_TRUE(BrakeFrom50(rate, 0.8f, true, &speeds).stopped) << rate;
+        // From 8 m/s to 1.5 m/s, where the tyre skids fully: 0.8 g, less a little for pitching.
+        auto from = std::find_if(speeds.begin(), speeds.end(), [](float v) { return v < 8.0f; });
+        auto to = std::find_if(from, speeds.end(), [](float v) { return v < 1.5f; });
+        ASSERT_NE(to, speeds.end()) << rate;
+        float seconds = static_cast<float>(to - from) / static_cast<float>(rate);
+        EXPECT_GT((*from - *to) / seconds, 0.95f * 0.8f * 9.81f) << rate;
+    }
 }
 
 TEST_F(DrivingFeelTest, HandbrakeCreepBarelyChangesWithTheStepRate) {

@@ -1,6 +1,10 @@
+#include "content/audio/EngineClips.h"
 #include "content/trucks/Trucks.h"
 #include "game/vehicle/EngineSound.h"
 #include "tests/support/GameFixture.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kv::test {
 namespace {
@@ -117,6 +121,26 @@ TEST_F(TruckEngineSoundTest, EveryTruckTemplatePlaysAnInsideAndAnOutsideLoopThat
         EXPECT_TRUE(audio->isPlaying()) << truck->name();
         Object::DestroyImmediate(truck);
     }
+}
+
+TEST(EngineClips, TheMadeLoopsAreTheSameEveryRunJoinWithoutAClickAndTheCabIsQuieter) {
+    for (auto make : {&EngineLoopExterior, &EngineLoopInterior}) {
+        AudioClipPtr a = make(), b = make();
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->data().size(), b->data().size());
+        EXPECT_TRUE(std::equal(a->data().begin(), a->data().end(), b->data().begin())) << a->name();
+        auto d = a->data();
+        float largestStep = 0.0f;
+        for (std::size_t i = 1; i < d.size(); ++i) largestStep = std::max(largestStep, std::fabs(d[i] - d[i - 1]));
+        EXPECT_LE(std::fabs(d.front() - d.back()), largestStep * 1.01f) << a->name() << ": the seam is no bigger than any step";
+    }
+    auto peak = [](const AudioClipPtr& c) {
+        float p = 0.0f;
+        for (float x : c->data()) p = std::max(p, std::fabs(x));
+        return p;
+    };
+    EXPECT_LT(peak(EngineLoopInterior()), peak(EngineLoopExterior()));
+    EXPECT_LE(peak(EngineLoopExterior()), 1.0f);
 }
 
 }  // namespace
