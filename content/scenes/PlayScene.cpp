@@ -43,9 +43,10 @@ struct Consumers {
 };
 
 Consumers BuildControllers() {
-    auto* rig = GameObject::Create("CameraRig");
+    // The rig is found by its name "CameraController", its camera by "Camera".
+    auto* rig = GameObject::Create("CameraController");
     auto* cameraController = rig->AddComponent<CameraController>();
-    auto* cameraObject = GameObject::Create("Main Camera", rig->transform());
+    auto* cameraObject = GameObject::Create("Camera", rig->transform());
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->AddComponent<SceneSetup>();

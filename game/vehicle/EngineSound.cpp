@@ -8,7 +8,8 @@ void EngineSound::Awake() {
 }
 
 void EngineSound::Start() {
-    if (auto* camera = GameObject::Find("Camera")) cameraController = camera->GetComponent<CameraController>();
+    // The rig is on the camera or above it.
+    if (auto* camera = GameObject::Find("Camera")) cameraController = camera->GetComponentInParent<CameraController>();
     if (!cameraController) Log::Info("[EngineSound] No camera rig on an object named \"Camera\"; the engine clip stays");
 }
 

@@ -8,7 +8,7 @@ namespace kv {
 
 class EngineSound : public Component {
 public:
-    Ref<CameraController> cameraController;  ///< the rig on the object named "Camera"
+    Ref<CameraController> cameraController;  ///< the rig on the object named "Camera" or above it
     int currentCamera = 0;                   ///< 0 none yet, 1 follow, 2 orbit, 3 cab, 4 cinematic
     AudioClipPtr audioClipInt;               ///< heard from the cab
     AudioClipPtr audioClipExt;               ///< heard from outside

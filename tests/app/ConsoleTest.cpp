@@ -112,10 +112,10 @@ TEST_F(ConsoleCommands, TheCameraRigsModeIsSetByNumberAndReadByName) {
     auto out = RunScript(R"(
         pref set GameType string Offline
         scene Play
-        call CameraRig CameraController SetMode 0
-        get CameraRig
-        call CameraRig CameraController SetMode 6
-        get CameraRig
+        call CameraController CameraController SetMode 0
+        get CameraController
+        call CameraController CameraController SetMode 6
+        get CameraController
     )");
     ASSERT_EQ(out.size(), 2u);
     auto mode = [](const json& object) {

@@ -9,6 +9,7 @@
 #include "game/navigation/TeleportManager.h"
 #include "game/online/VehicleNetwork.h"
 #include "game/vehicle/ButtonManager.h"
+#include "game/vehicle/EngineSound.h"
 #include "platform/multiplayer.h"
 #include "platform/rendering.h"
 #include "platform/vehicle_physics.h"
@@ -34,11 +35,15 @@ TEST_F(Bootstrap, OfflineSpawnPlacesTheChosenTruckAndHandsItOver) {
     EXPECT_EQ(gameManager()->Player.get(), truck);
     EXPECT_EQ(truck->transform()->position(), At("Offline/Spawnpoint")->transform()->position());
     EXPECT_EQ(Get<ButtonManager>("Managers/ButtonManager")->Player.get(), truck);
-    EXPECT_EQ(Get<CameraController>("CameraRig")->Player.get(), truck->transform());
+    EXPECT_EQ(Get<CameraController>("CameraController")->Player.get(), truck->transform());
     EXPECT_EQ(Get<TeleportManager>("Managers/TeleportManager")->Player.get(), truck);
     EXPECT_EQ(Get<GPSManager>("Managers/GPSManager")->Player.get(), truck);
     EXPECT_EQ(Get<CameraMinimap>("MinimapCamera")->Player.get(), truck);
     EXPECT_TRUE(Active("CanvasOffline/PanelKontrol"));
+    auto* engineSound = truck->GetComponentInChildren<EngineSound>();
+    ASSERT_NE(engineSound, nullptr);
+    EXPECT_EQ(engineSound->cameraController.get(), Get<CameraController>("CameraController"))
+        << "the engine sound follows the play scene's camera rig";
 
     // Offline the truck keeps its sound and loses its network parts.
     EXPECT_FALSE(At("Truck_0/Online")->activeSelf());
@@ -145,7 +150,7 @@ TEST_F(Bootstrap, StoredFarClipReachesTheMainCamera) {
     Prefs().SetFloat("farClip", 450.0f);
     OpenPlay("Offline");
     EXPECT_FLOAT_EQ(Camera::main()->farClipPlane, 450.0f);
-    EXPECT_FLOAT_EQ(Get<SceneSetup>("CameraRig/Main Camera")->currentFarClip, 450.0f);
+    EXPECT_FLOAT_EQ(Get<SceneSetup>("CameraController/Camera")->currentFarClip, 450.0f);
 }
 
 }  // namespace
