@@ -12,21 +12,11 @@ namespace {
 using nlohmann::json;
 
 class ConsolePad : public test::GameFixture {
-protected:
-    std::vector<json> Run(const std::string& script) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        Console(*engine, out).Run(in);
-        std::vector<json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return lines;
-    }
 };
 
 TEST_F(ConsolePad, ControllersConnectPressAndTilt) {
     Boot();
-    auto out = Run("pad 1 connect\npad 3 connect\npad 2 down A\npad 1 down Trigger\npad 1 down rightshoulder\n");
+    auto out = RunScript("pad 1 connect\npad 3 connect\npad 2 down A\npad 1 down Trigger\npad 1 down rightshoulder\n");
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0], (json{{"pad", 1}}));
     EXPECT_EQ(out[1]["line"], 2);  // the next one would be number 2
@@ -35,9 +25,9 @@ TEST_F(ConsolePad, ControllersConnectPressAndTilt) {
     EXPECT_TRUE(Input::GetJoystickButtonDown(1, GamepadButton::RightShoulder));
     EXPECT_EQ(Input::joystickCount(), 1);
 
-    Run("pad 1 axis LeftX -1\n");
+    RunScript("pad 1 axis LeftX -1\n");
     EXPECT_FLOAT_EQ(Input::acceleration().x, -1.0f);
-    Run("pad 1 disconnect\n");
+    RunScript("pad 1 disconnect\n");
     EXPECT_EQ(Input::joystickCount(), 0);
     EXPECT_TRUE(Input::GetJoystickButtonUp(1, GamepadButton::RightShoulder));
 }
@@ -45,7 +35,7 @@ TEST_F(ConsolePad, ControllersConnectPressAndTilt) {
 TEST_F(ConsolePad, TheDpadTurnsTheSteeringWheel) {
     OpenPlay("Offline");
     engine->Tick();
-    Run("pad 1 connect\npad 1 down DpadRight\nframes 5\n");
+    RunScript("pad 1 connect\npad 1 down DpadRight\nframes 5\n");
     Ref<EventSystem> events = EventSystem::current();
     bool pressed = false;
     for (int id = ControlBindings::kPointerBase; id < ControlBindings::kPointerBase + 20; ++id)

@@ -15,16 +15,6 @@ using nlohmann::json;
 class ConsoleCommands : public test::GameFixture {
 protected:
     void SetUp() override { Boot(); }
-    /// Runs a script; returns the JSON lines it printed.
-    std::vector<json> RunScript(const std::string& script) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        Console(*engine, out).Run(in);
-        std::vector<json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return lines;
-    }
 };
 
 TEST_F(ConsoleCommands, PrefsRoundTripWithTypes) {

@@ -12,16 +12,6 @@ namespace {
 using nlohmann::json;
 
 class ConsoleTouch : public test::GameFixture {
-protected:
-    std::vector<json> Run(const std::string& script) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        Console(*engine, out).Run(in);
-        std::vector<json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return lines;
-    }
 };
 
 TEST_F(ConsoleTouch, RawTouchesLandAsTouchesAndTapTheInterface) {
@@ -29,20 +19,20 @@ TEST_F(ConsoleTouch, RawTouchesLandAsTouchesAndTapTheInterface) {
     Vector2 play = *UiPointer::TapPoint(At("CanvasMenu/HomePanel/ButtonPlay"));
     std::ostringstream script;
     script << "touch 1 down " << play.x << " " << play.y << "\n";
-    EXPECT_TRUE(Run(script.str()).empty());
+    EXPECT_TRUE(RunScript(script.str()).empty());
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    Run("touch 1 move " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
+    RunScript("touch 1 move " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
     EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(4, 0));
-    Run("touch 1 up " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
+    RunScript("touch 1 up " + std::to_string(play.x + 4) + " " + std::to_string(play.y));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     EXPECT_EQ(Prefs().GetString("GameType"), "Offline");  // the tap clicked Play
 }
 
 TEST_F(ConsoleTouch, BadTouchCommandsAreErrors) {
     Boot();
-    auto out = Run("touch 0 down 10\ntouch -1 down 1 1\ntouch 0 press 1 1\ntouch 0 down x 1\ntouch 0 up 1 1\n");
+    auto out = RunScript("touch 0 down 10\ntouch -1 down 1 1\ntouch 0 press 1 1\ntouch 0 down x 1\ntouch 0 up 1 1\n");
     ASSERT_EQ(out.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(out[i]["line"], static_cast<int>(i) + 1);
     EXPECT_TRUE(Logged("touch 0 Ended while it is not down"));  // a lift with no press: logged, no touch
@@ -56,9 +46,9 @@ TEST_F(ConsoleTouch, ArrowKeysPressTheOnScreenArrowsOfTheArrowScheme) {
     auto* arrow = Get<Button>("CanvasOffline/PanelKontrol/Arrows/ArrowLeft");
     ASSERT_NE(arrow, nullptr);
     ASSERT_TRUE(Active("CanvasOffline/PanelKontrol/Arrows"));
-    Run("keydown Left");
+    RunScript("keydown Left");
     EXPECT_EQ(arrow->currentSelectionState(), Selectable::SelectionState::Pressed);
-    Run("keyup Left");
+    RunScript("keyup Left");
     EXPECT_NE(arrow->currentSelectionState(), Selectable::SelectionState::Pressed);
 }
 
@@ -66,7 +56,7 @@ TEST_F(ConsoleTouch, ArrowKeysTurnTheSteeringWheelOfTheDefaultScheme) {
     OpenPlay("Offline");
     engine->Tick();
     ASSERT_TRUE(Active("CanvasOffline/PanelKontrol/SteeringWheel"));
-    Run("keydown Right\nframes 10");
+    RunScript("keydown Right\nframes 10");
     Ref<EventSystem> events = EventSystem::current();
     const PointerEventData* finger = nullptr;
     for (int id = ControlBindings::kPointerBase; id < ControlBindings::kPointerBase + 20; ++id)
@@ -74,7 +64,7 @@ TEST_F(ConsoleTouch, ArrowKeysTurnTheSteeringWheelOfTheDefaultScheme) {
     ASSERT_NE(finger, nullptr);
     EXPECT_EQ(finger->rawPointerPress.get(), At("CanvasOffline/PanelKontrol/SteeringWheel"));
     EXPECT_GT(finger->position.x, finger->pressPosition.x);  // circling clockwise from the top
-    Run("keyup Right");
+    RunScript("keyup Right");
     for (int id = ControlBindings::kPointerBase; id < ControlBindings::kPointerBase + 20; ++id)
         EXPECT_FALSE(events->IsPointerDown(id));
 }

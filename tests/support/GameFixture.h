@@ -13,6 +13,10 @@
 #include "platform/ui.h"
 #include "tests/support/SceneFixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
 namespace kv::test {
 
 class GameFixture : public SceneFixture {
@@ -58,6 +62,17 @@ protected:
         else Prefs().SetString("GameType", mode);
         ASSERT_TRUE(engine->LoadSceneNow("Play"));
         engine->Tick();
+    }
+
+    /// Runs a console script on this engine; returns the JSON lines it printed.
+    std::vector<nlohmann::json> RunScript(const std::string& script) {
+        std::ostringstream out;
+        std::istringstream in(script);
+        Console(*engine, out).Run(in);
+        std::vector<nlohmann::json> lines;
+        std::istringstream printed(out.str());
+        for (std::string line; std::getline(printed, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
     }
 
     static GameObject* At(const std::string& path) { return Console::Resolve(path); }

@@ -13,15 +13,6 @@ using nlohmann::json;
 
 class SettingsConsole : public test::GameFixture {
 protected:
-    std::vector<json> RunScript(const std::string& script) {
-        std::ostringstream out;
-        std::istringstream in(script);
-        Console(*engine, out).Run(in);
-        std::vector<json> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) lines.push_back(json::parse(line));
-        return lines;
-    }
     static json Fields(const json& object, std::string_view type) {
         for (const auto& c : object["components"])
             if (c["type"] == type) return c["fields"];

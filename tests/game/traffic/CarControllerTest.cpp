@@ -16,17 +16,7 @@ class CarControllerTest : public SceneFixture {
 protected:
     /// A grid of 50 m cells tilted `slope` degrees, rising toward +z.
     void Ground(float slope = 0.0f) {
-        auto mesh = std::make_shared<PhysicsMesh>();
-        const int cells = 60;
-        const float size = 50.0f, half = size * cells * 0.5f;
-        for (int i = 0; i <= cells; ++i)
-            for (int j = 0; j <= cells; ++j)
-                mesh->vertices.push_back({static_cast<float>(i) * size - half, 0, static_cast<float>(j) * size - half});
-        for (int i = 0; i < cells; ++i)
-            for (int j = 0; j < cells; ++j) {
-                int a = i * (cells + 1) + j, b = a + 1, c = a + cells + 1, d = c + 1;
-                mesh->triangles.insert(mesh->triangles.end(), {a, b, c, b, d, c});
-            }
+        auto mesh = PhysicsMesh::FlatGrid(60, 50.0f);
         auto* g = GameObject::Create("Road");
         g->SetLayer(LayerMask::NameToLayer("Road"));
         g->transform()->SetRotation(Quaternion::Euler(-slope, 0, 0));
