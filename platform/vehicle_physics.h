@@ -3,6 +3,7 @@
 // physics backend (suspension cast, slip curves, friction solved over the vehicle's wheels),
 // an engine with a torque curve and an automatic gearbox, and the sound part that this game
 // extends with the driver object and the speed figure.
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 
@@ -169,6 +170,7 @@ public:
     float minPitch = 0.6f, maxPitch = 1.8f;
     float enginePitch = 0.6f;
     float engineVolume = 0.3f;
+    Ref<AudioSource> engineSource;  ///< the engine loop: its pitch and volume follow the engine
 
     void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;

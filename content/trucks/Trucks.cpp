@@ -96,6 +96,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     driver->transform()->SetLocalPosition({-0.6f, 1.9f, 2.2f});
 
     auto* sound = root->AddComponent<VehicleAudio>();
+    sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
     AddTruckPhysics(root, entry.style.tandem);

@@ -13,6 +13,10 @@ void VehicleAudio::FixedUpdate() {
         enginePitch = minPitch + (maxPitch - minPitch) * rev;
         engineVolume = 0.3f + 0.7f * std::clamp(vehicle->throttleInput, 0.0f, 1.0f);
     }
+    if (engineSource) {
+        engineSource->SetPitch(enginePitch);
+        engineSource->SetVolume(engineVolume);
+    }
 }
 
 void VehicleAudio::Inspect(Inspector& inspector) {
@@ -20,6 +24,7 @@ void VehicleAudio::Inspect(Inspector& inspector) {
     inspector.Field("Speed", Speed);
     inspector.Field("enginePitch", enginePitch);
     inspector.Field("engineVolume", engineVolume);
+    inspector.Field("engineSource", engineSource);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The first truck on the first map's road: the whole chain from the throttle to the tyres on the
 // road mesh the map builder made.
 #include "game/vehicle/GameInput.h"
+#include "platform/audio.h"
 #include "platform/physics.h"
 #include "tests/support/GameFixture.h"
 
@@ -42,6 +43,27 @@ TEST_F(FirstMapDrive, TheFirstTruckDrivesFiveHundredMetresAlongTheRoadAndStaysOn
     EXPECT_GT(lowest, -0.5f) << "fell through the road mesh";
     EXPECT_LT(highest, start.y + 1.5f) << "bounced off a mesh joint";
     EXPECT_LT(widest, 3.0f) << "drifted across the road";
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(FirstMapDrive, TheEngineLoopRisesWithTheRevsAndTheThrottle) {
+    OpenPlay("Offline");
+    GameObject* truck = GameObject::FindWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    auto* source = truck->transform()->Find("Audio")->gameObject()->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    engine->RunFor(1.0);
+    const float idlePitch = source->pitch(), idleVolume = source->volume();
+    EXPECT_TRUE(source->isPlaying()) << "the engine runs from the start";
+    GameInput::accelAmount = 1.0f;
+    engine->RunFor(4.0);
+    EXPECT_GT(source->pitch(), idlePitch + 0.1f);
+    EXPECT_GT(source->volume(), idleVolume + 0.3f);
 }
 
 }  // namespace
