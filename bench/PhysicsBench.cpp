@@ -1,5 +1,6 @@
 // Physics costs: one step with the player's truck and 40 traffic cars on a road mesh of
 // 100,000 triangles, ray casts against that mesh, and one vehicle's wheel step.
+#include "content/traffic/TrafficCars.h"
 #include "content/trucks/TruckPhysics.h"
 #include "engine/core/Engine.h"
 #include "engine/vehicle/WheelSolver.h"
@@ -34,26 +35,11 @@ void Road() {
     road->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
 }
 
+// A traffic car as the game has it: the first template of "Traffic/Car".
 CarController* TrafficCar(Vector3 at) {
-    auto* car = GameObject::Create("Car");
-    car->SetLayer(LayerMask::NameToLayer("Traffic"));
-    car->transform()->SetPosition(at);
-    auto* body = GameObject::Create("Body", car->transform());
-    body->transform()->SetLocalPosition({0, 0.6f, 0});
-    body->AddComponent<BoxCollider>()->SetSize({1.8f, 0.9f, 4.2f});
-    car->AddComponent<Rigidbody>();
-    auto* controller = car->AddComponent<CarController>();
-    const Vector3 places[] = {{0.8f, 0.2f, 1.4f}, {-0.8f, 0.2f, 1.4f}, {0.8f, 0.2f, -1.4f}, {-0.8f, 0.2f, -1.4f}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        auto* go = GameObject::Create("Wheel", car->transform());
-        go->transform()->SetLocalPosition(places[i]);
-        auto* w = go->AddComponent<WheelCollider>();
-        w->suspensionDistance = 0.28f;
-        w->radius = 0.34f;
-        w->mass = 100.0f;
-        controller->WheelColliders[i] = w;
-    }
-    return controller;
+    auto cars = Resources::LoadAll<Template>("Traffic/Car");
+    GameObject* car = Instantiate(*cars.front(), at, Quaternion::identity);
+    return car->GetComponent<CarController>();
 }
 
 struct Traffic {
@@ -66,6 +52,7 @@ Traffic Scene() {
     Log::SetEcho(false);
     Traffic t{std::make_unique<Engine>(), nullptr, {}};
     Road();
+    RegisterTrafficCars();
     auto* root = GameObject::Create("Truck");
     root->transform()->SetPosition({0, 0.5f, -900});
     t.truck = AddTruckPhysics(root);

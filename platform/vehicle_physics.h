@@ -172,8 +172,13 @@ public:
     float engineVolume = 0.3f;
     Ref<AudioSource> engineSource;  ///< the engine loop: its pitch and volume follow the engine
 
+    void Awake() override;
     void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+private:
+    Ref<Rigidbody> body_;
+    Ref<VehicleController> vehicle_;
 };
 
 }  // namespace kv

@@ -4,10 +4,16 @@
 
 namespace kv {
 
+void VehicleAudio::Awake() {
+    body_ = GetComponent<Rigidbody>();
+    vehicle_ = GetComponent<VehicleController>();
+}
+
 void VehicleAudio::FixedUpdate() {
-    auto* rb = GetComponent<Rigidbody>();
+    // Taken once: the truck's body and drivetrain are made with it and stay for its life.
+    Rigidbody* rb = body_;
     Speed = rb ? rb->velocity().magnitude() * 3.2f : 0.0f;
-    if (auto* vehicle = GetComponent<VehicleController>()) {
+    if (VehicleController* vehicle = vehicle_) {
         float range = std::max(vehicle->maxRPM - vehicle->idleRPM, 1.0f);
         float rev = std::clamp((vehicle->engineRPM() - vehicle->idleRPM) / range, 0.0f, 1.0f);
         enginePitch = minPitch + (maxPitch - minPitch) * rev;

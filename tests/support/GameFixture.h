@@ -26,14 +26,15 @@ protected:
     /// What a fresh launch of the app starts from: the per-process first-run flags are clear.
     /// The ad network fills nothing and consent is answered, so that no overlay covers the
     /// menu; tests of the ads turn them on with UseAds.
-    void NewProcess() {
+    /// `answerConsent` false leaves the consent form to be answered, as on a real first run.
+    void NewProcess(bool answerConsent = true) {
         MenuManager::isInitialized = false;
         CharacterMenu::isInitialized = false;
         GoogleMobileAdsController::_isInitialized = false;
         AdNetworkSettings none;
         none.fillRate = 0.0;
         MobileAds::Configure(none);
-        ConsentInformation::Record(true);
+        if (answerConsent) ConsentInformation::Record(true);
         GameInput::Reset();
         Setir::Reset();
         RegisterContent();

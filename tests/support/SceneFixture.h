@@ -18,11 +18,13 @@ protected:
     ~SceneFixture() override { engine.reset(); }
 
     /// Replaces the engine by a fresh one on `prefs` (in memory when null), as a new run would.
-    void StartEngine(std::unique_ptr<PreferenceStore> prefs) {
+    /// `dataPath` gives the engine a persistent data folder (empty: none, as by default).
+    void StartEngine(std::unique_ptr<PreferenceStore> prefs, std::string dataPath = {}) {
         engine.reset();
         EngineOptions options;
         options.seed = 1234;
         options.prefs = std::move(prefs);
+        options.dataPath = std::move(dataPath);
         engine = std::make_unique<Engine>(std::move(options));
     }
 

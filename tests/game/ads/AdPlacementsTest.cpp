@@ -275,17 +275,8 @@ protected:
         fs::remove_all(dir);
     }
     void Launch() {
-        engine.reset();
-        EngineOptions options;
-        options.dataPath = dir.string();
-        engine = std::make_unique<Engine>(std::move(options));
-        MenuManager::isInitialized = false;
-        CharacterMenu::isInitialized = false;
-        GoogleMobileAdsController::_isInitialized = false;
-        AdNetworkSettings none;
-        none.fillRate = 0.0;
-        MobileAds::Configure(none);
-        RegisterContent();
+        StartEngine(nullptr, dir.string());
+        NewProcess(/*answerConsent=*/false);
     }
     fs::path dir;
 };
