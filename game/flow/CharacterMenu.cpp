@@ -1,7 +1,7 @@
 #include "game/flow/CharacterMenu.h"
 
 #include "game/flow/MenuManager.h"
-#include "game/flow/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/settings/SoundManager.h"
 #include "platform/prefs.h"
 

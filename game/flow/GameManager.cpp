@@ -1,7 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include "game/cameras/CameraController.h"
-#include "game/flow/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "game/flow/SceneLoading.h"
 #include "game/navigation/CameraMinimap.h"
 #include "game/navigation/GPSManager.h"

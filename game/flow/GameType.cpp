@@ -1,6 +1,6 @@
 #include "game/flow/GameType.h"
 
-#include "game/flow/GameMode.h"
+#include "game/common/GameMode.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "game/flow/VehicleManager.h"
 
-#include "game/flow/GameMode.h"
+#include "game/common/GameMode.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
 #include "platform/vehicle_physics.h"

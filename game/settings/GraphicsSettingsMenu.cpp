@@ -1,6 +1,6 @@
 #include "game/settings/GraphicsSettingsMenu.h"
 
-#include "game/flow/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
 

@@ -1,6 +1,6 @@
 #include "game/vehicle/SpeedoMeter.h"
 
-#include "game/flow/GameMode.h"
+#include "game/common/GameMode.h"
 
 #include <cmath>
 

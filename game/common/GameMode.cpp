@@ -1,6 +1,6 @@
-#include "game/flow/GameMode.h"
+#include "game/common/GameMode.h"
 
-#include "game/flow/PrefKeys.h"
+#include "game/common/PrefKeys.h"
 #include "platform/prefs.h"
 
 namespace kv {

@@ -1,8 +1,8 @@
 #include "tests/support/GameFixture.h"
 
 #include "game/flow/GameConfig.h"
-#include "game/flow/GameMode.h"
-#include "game/flow/PrefKeys.h"
+#include "game/common/GameMode.h"
+#include "game/common/PrefKeys.h"
 
 #include <filesystem>
 #include <fstream>
