@@ -81,8 +81,30 @@ std::vector<Scene*> Engine::loadedScenes() const {
     return out;
 }
 
+void Engine::AddSystem(EngineSystem* system) {
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), system->slot(),
+                               [](SystemSlot slot, const EngineSystem* s) { return slot < s->slot(); });
+    // Added before the one whose hook runs: that one keeps its place in this round.
+    if (systemsRunning_ && at - systems_.begin() <= runningSystem_) ++runningSystem_;
+    systems_.insert(at, system);
+}
+
 void Engine::RemoveSystem(EngineSystem* system) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    auto at = std::find(systems_.begin(), systems_.end(), system);
+    if (at == systems_.end()) return;
+    // Removed at or before the one whose hook runs: the next one still gets its turn.
+    if (systemsRunning_ && at - systems_.begin() <= runningSystem_) --runningSystem_;
+    systems_.erase(at);
+}
+
+// By index, not by iterator: a hook may make a service that adds its own system (the window
+// feeds the keyboard); one added after the running one still runs in this round.
+template <class Hook>
+void Engine::RunSystems(Hook hook) {
+    systemsRunning_ = true;
+    for (runningSystem_ = 0; runningSystem_ < static_cast<std::ptrdiff_t>(systems_.size()); ++runningSystem_)
+        hook(*systems_[static_cast<std::size_t>(runningSystem_)]);
+    systemsRunning_ = false;
 }
 
 float Engine::fixedStepFraction() const {
@@ -99,16 +121,15 @@ void Engine::Tick(double dt) {
     in.realtime = options_.realClock ? options_.realClock() - in.realStart : in.realtime + dt;
     ++in.frameCount;
 
-    // By index: a hook may make a service that adds its own system (the window feeds the keyboard).
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+    RunSystems([](EngineSystem& s) { s.BeginFrame(); });
     ProcessLoads();
     RunFixedSteps();
     RunUpdate();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
+    RunSystems([](EngineSystem& s) { s.AfterUpdate(); });
     in.RunInvokes();
     in.StepSequences(SequencePhase::Frame);
     RunLateUpdate();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+    RunSystems([](EngineSystem& s) { s.EndFrame(); });
     EndOfFrame();
 }
 
@@ -139,8 +160,8 @@ void Engine::RunFixedSteps() {
         in.inFixedStep = true;
         in.RunPendingStarts();
         in.RunStep(in.fixedUpdaters, Component::kFixedUpdate, &Component::FixedUpdate);
-        // By index: a hook may add a system (a service made on first use registers itself).
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(static_cast<float>(in.fixedDeltaTime));
+        const float step = static_cast<float>(in.fixedDeltaTime);
+        RunSystems([step](EngineSystem& s) { s.FixedStep(step); });
         in.StepSequences(SequencePhase::FixedStep);
         in.inFixedStep = false;
     }
@@ -509,7 +530,7 @@ void Engine::ProcessLoads(bool immediate) {
                 if (s.get() == ddol_) continue;
                 for (GameObject* r : s->GetRootGameObjects()) in.DestroyNow(r);
                 s->loaded_ = false;
-                for (auto* sys : systems_) sys->OnSceneUnloaded(*s);
+                RunSystems([&s](EngineSystem& sys) { sys.OnSceneUnloaded(*s); });
             }
             in.scenes.erase(std::remove_if(in.scenes.begin(), in.scenes.end(),
                                            [this](const auto& s) { return s.get() != ddol_; }),
