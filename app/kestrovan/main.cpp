@@ -2,6 +2,7 @@
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "content/ProcessState.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/input/sdl/SdlInput.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
             if (!kv::SdlAudioOutput::UseFor(engine))
                 kv::Log::Warning("[App] No sound device: the game plays silently");
         }
+        kv::ResetProcessState();
         kv::RegisterContent();
         if (!engine.LoadSceneNow("Menu")) {
             kv::Log::Error("[App] The menu scene could not be loaded");

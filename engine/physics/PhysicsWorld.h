@@ -104,6 +104,7 @@ public:
     static int LayerOf(const btCollisionObject* object);
     static bool IsTrigger(const btCollisionObject* object);
 
+    SystemSlot slot() const override { return SystemSlot::Physics; }
     void FixedStep(float dt) override;
     void BeginFrame() override;
     void AfterUpdate() override;
