@@ -3,6 +3,7 @@
 #include "app/console/Console.h"
 #include "content/Content.h"
 #include "content/ProcessState.h"
+#include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/input/sdl/SdlInput.h"
@@ -49,7 +50,7 @@ void RunWindow(kv::Engine& engine, kv::SdlWindow& window) {
 int main(int argc, char** argv) {
     CLI::App cli{"Kestrovan: a truck-driving game"};
     bool headless = false, console = false;
-    std::string script, dataDir;
+    std::string script, dataDir, mapFile;
     uint32_t seed = 0;
     bool seedGiven = false;
     int fps = 60;
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "Run automation console commands from FILE")->check(CLI::ExistingFile);
     cli.add_flag("--console", console, "Read automation console commands from standard input");
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    cli.add_option("--map", mapFile, "The map description the play scene builds (instead of the first map)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--fps", fps, "Frame rate of the headless clock")->check(CLI::Range(1, 1000));
     CLI11_PARSE(cli, argc, argv);
@@ -118,7 +120,10 @@ int main(int argc, char** argv) {
         }
         kv::ResetProcessState();
         kv::RegisterContent();
-        if (!engine.LoadSceneNow("Menu")) {
+        if (!mapFile.empty() && !kv::UsePlayMapFile(mapFile)) {
+            std::cerr << "kestrovan: the map " << mapFile << " has problems (listed above); it is not played\n";
+            status = 1;
+        } else if (!engine.LoadSceneNow("Menu")) {
             kv::Log::Error("[App] The menu scene could not be loaded");
             status = 1;
         } else if (!script.empty()) {

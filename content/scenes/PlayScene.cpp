@@ -7,6 +7,7 @@
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
+#include "content/world/PlayMap.h"
 #include "content/ui/DrivingBindings.h"
 #include "content/ui/SettingsScreens.h"
 #include "content/ui/UiFactory.h"
@@ -208,7 +209,7 @@ void BuildPlayScene(Scene&) {
     Consumers consumers = BuildControllers();
     // The world of the first map; without it (a broken description, its errors in the log) a
     // bare ground to drive on, with the spawn points at the origin.
-    std::optional<MapDescription> map = LoadFirstMap();
+    std::optional<MapDescription> map = LoadPlayMap();
     if (map) BuildWorld(*map);
     else BuildGround();
     auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
