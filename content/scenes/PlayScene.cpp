@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayCameras.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -253,6 +254,7 @@ void BuildPlayScene(Scene&) {
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
+    BuildCameraControls();
 }
 
 }  // namespace kv

@@ -1,3 +1,4 @@
+#include "game/cameras/CinematicNode.h"
 #include "content/world/MapBuilder.h"
 
 #include "content/world/Assets.h"
@@ -212,8 +213,10 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
     }
     auto* cinematic = Folder("Cinematic", world);
     for (std::size_t i = 0; i < map.cinematic.size(); ++i) {
-        auto* go = GameObject::Create("CinematicPoint" + std::to_string(i), cinematic->transform());
+        // Numbered by the node from the second word of its name.
+        auto* go = GameObject::Create("CinematicPoint " + std::to_string(i), cinematic->transform());
         go->SetTag("Cinematic");
+        go->AddComponent<CinematicNode>();
         Place(go, map.cinematic[i].position, map.cinematic[i].yaw);
     }
     auto* lamps = Folder("StreetLamps", world);
