@@ -115,6 +115,8 @@ TEST_F(RoomServerTest, ALateJoinerGetsObjectsAndBufferedCallsInSendingOrderAndNo
     const char* sequence[] = {"RPC_Lampu", "RPC_Lampu", "RPC_Hazard", "RPC_SignalLeft"};
     for (const char* name : sequence) a.client->Rpc(viewA, name, RpcTarget::AllBuffered, 0, {});
     a.client->Rpc(viewA, "RPC_Bel", RpcTarget::Others, 0, {});  // not buffered
+    // The server's order is the order calls reach it: B answers once it has seen A's.
+    ASSERT_TRUE(Pump([&] { return b.calls.size() == 5; }));
     b.client->Rpc(viewB, "RPC_Sirene", RpcTarget::OthersBuffered, 0, {int32_t{2}});
     ASSERT_TRUE(Pump([&] { return a.calls.size() == 1 && b.calls.size() == 5; }));
 
@@ -125,6 +127,7 @@ TEST_F(RoomServerTest, ALateJoinerGetsObjectsAndBufferedCallsInSendingOrderAndNo
                                          "RPC_Lampu", "RPC_Lampu", "RPC_Hazard", "RPC_SignalLeft", "RPC_Sirene"};
     EXPECT_EQ(late.events, expected);
     ASSERT_EQ(late.calls.size(), 5u);
+    ASSERT_EQ(late.calls[4].name, "RPC_Sirene");
     EXPECT_EQ(late.calls[4].sender, b.localActor);
     EXPECT_EQ(std::get<int32_t>(late.calls[4].args[0]), 2);
 
