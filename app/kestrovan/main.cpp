@@ -10,6 +10,7 @@
 #include "game/flow/GameConfig.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
+#include "platform/sky.h"
 
 #include <CLI/CLI.hpp>
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {

@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayLights.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -250,6 +251,7 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOffline = canvasOffline;
     gameType->CanvasOnline = canvasOnline;
 
+    BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
