@@ -157,7 +157,7 @@ void Sky::Inspect(Inspector& in) {
             return false;
         }
         for (std::size_t i = 0; i < 5; ++i)
-            if (!detail::ParseArg(args[i], v[i])) {
+            if (!ParseArg(args[i], v[i])) {
                 error = "bad argument";
                 return false;
             }
@@ -169,7 +169,7 @@ void Sky::Inspect(Inspector& in) {
     });
     in.Op("SetTimeOfDay", [this](std::span<const std::string> args, std::string& error) {
         float hours = 0;
-        if (args.size() != 1 || !detail::ParseArg(args[0], hours)) {
+        if (args.size() != 1 || !ParseArg(args[0], hours)) {
             error = "expected hours";
             return false;
         }
