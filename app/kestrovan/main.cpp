@@ -12,6 +12,7 @@
 #include "game/flow/GameConfig.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
+#include "platform/sky.h"
 
 #include <CLI/CLI.hpp>
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {

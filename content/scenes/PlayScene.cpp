@@ -5,6 +5,7 @@
 
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayLights.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -251,6 +252,7 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOffline = canvasOffline;
     gameType->CanvasOnline = canvasOnline;
 
+    BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
