@@ -184,6 +184,11 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value);
+    /// False: scene queries still find it, but nothing collides with it, stands on it or is told
+    /// of touching it (a marker that sensors see, such as a stop line). For a collider without a
+    /// rigid body; true by default.
+    bool solid() const { return solid_; }
+    void SetSolid(bool value);
     /// Grip of the surface: a dry road is 1; tyres multiply their slip curves by it.
     float friction() const { return friction_; }
     void SetFriction(float value);
@@ -206,6 +211,7 @@ private:
     friend struct PhysicsShape;
     friend class PhysicsWorld;
     bool isTrigger_ = false;
+    bool solid_ = true;
     float friction_ = 1.0f;
     std::unique_ptr<PhysicsShape> shape_;
 };

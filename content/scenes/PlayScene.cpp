@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayTraffic.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -212,6 +213,7 @@ void BuildPlayScene(Scene&) {
     std::optional<MapDescription> map = LoadFirstMap();
     if (map) BuildWorld(*map);
     else BuildGround();
+    BuildTraffic();
     auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
         go->transform()->SetPositionAndRotation(pose ? pose->position : fallback,
                                                 Quaternion::Euler(0, pose ? pose->yaw : 0.0f, 0));
