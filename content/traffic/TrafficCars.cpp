@@ -149,7 +149,6 @@ GameObject* BuildCar(const CarShape& shape) {
     float colliderRear = shape.trailer ? -8.9f : rear;
     float colliderBottom = bottom + 0.1f;
     hull->transform()->SetLocalPosition({0, (colliderBottom + top) * 0.5f, (front + colliderRear) * 0.5f});
-    hull->SetTag("Car");  // the other cars' sensors read the tag of the collider they hit
     hull->AddComponent<BoxCollider>()->SetSize({shape.width, top - colliderBottom, front - colliderRear});
 
     root->AddComponent<Rigidbody>()->interpolation = RigidbodyInterpolation::Interpolate;

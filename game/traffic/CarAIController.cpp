@@ -136,6 +136,15 @@ void CarAIController::Update() {
     }
 }
 
+const std::string& CarAIController::HitTag(const Collider* collider) {
+    // The collider's own tag; an untagged part of a body speaks for the body (a truck tagged
+    // "Player" at its root, its colliders below it untagged).
+    const std::string& own = collider->gameObject()->tag();
+    if (own != "Untagged") return own;
+    const Rigidbody* body = collider->attachedRigidbody();
+    return body ? body->gameObject()->tag() : own;
+}
+
 bool CarAIController::IsOwn(const Collider* collider) const {
     // The cars live under the pool manager, so "own" is anything at or below this car.
     return collider && collider->transform()->IsChildOf(transform());
@@ -144,13 +153,13 @@ bool CarAIController::IsOwn(const Collider* collider) const {
 bool CarAIController::StopSensor(const Vector3& origin, const Vector3& forward, float speed) const {
     RaycastHit hit;
     const float reach = baseSensorLength + speed * brakingDistanceMultiplier;
-    if (!Physics::SphereCast(origin, sensorRadius, forward, hit, reach, sensorMask, QueryTriggerInteraction::Ignore))
+    if (!Physics::SphereCast(origin, sensorRadius, forward, hit, reach, sensorMask, QueryTriggerInteraction::Ignore, rigbody))
         return false;
     if (IsOwn(hit.collider)) return false;
-    GameObject* other = hit.collider->gameObject();
-    if (other->CompareTag("Player")) return true;
-    if (!other->CompareTag("Car")) return false;
-    const Vector3 theirs = other->transform()->forward();
+    const std::string& tag = HitTag(hit.collider);
+    if (tag == "Player") return true;
+    if (tag != "Car") return false;
+    const Vector3 theirs = hit.collider->transform()->forward();
     const float angle = (theirs.sqrMagnitude() == 0.0f || forward.sqrMagnitude() == 0.0f)
                             ? 0.0f : Vector3::Angle(theirs, forward);
     return angle < allowedAngle;
@@ -158,17 +167,17 @@ bool CarAIController::StopSensor(const Vector3& origin, const Vector3& forward, 
 
 bool CarAIController::SlowSensor(const Vector3& origin, const Vector3& forward) const {
     RaycastHit hit;
-    if (!Physics::Raycast(origin, forward, hit, kSlowRay, sensorMask, QueryTriggerInteraction::Ignore)) return false;
-    if (IsOwn(hit.collider) || !hit.collider->gameObject()->CompareTag("Car")) return false;
+    if (!Physics::Raycast(origin, forward, hit, kSlowRay, sensorMask, QueryTriggerInteraction::Ignore, rigbody)) return false;
+    if (IsOwn(hit.collider) || HitTag(hit.collider) != "Car") return false;
     const Vector3 toOther = (hit.collider->transform()->position() - transform()->position()).normalized();
     return Vector3::Dot(forward, toOther) > kSlowAheadDot;
 }
 
 bool CarAIController::SideSensor(const Vector3& origin) const {
     RaycastHit hit;
-    if (!Physics::Raycast(origin, -transform()->right(), hit, kSideRay, sensorMask, QueryTriggerInteraction::Ignore))
+    if (!Physics::Raycast(origin, -transform()->right(), hit, kSideRay, sensorMask, QueryTriggerInteraction::Ignore, rigbody))
         return false;
-    return !IsOwn(hit.collider) && hit.collider->gameObject()->CompareTag("Car");
+    return !IsOwn(hit.collider) && HitTag(hit.collider) == "Car";
 }
 
 void CarAIController::RunSensors() {

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -75,6 +76,7 @@ private:
     bool SlowSensor(const Vector3& origin, const Vector3& forward) const;
     bool SideSensor(const Vector3& origin) const;
     bool IsOwn(const Collider* collider) const;
+    static const std::string& HitTag(const Collider* collider);
     bool IsOnSlope() const;
     void SkipPassedWaypoints();
     void NextWaypoint();
