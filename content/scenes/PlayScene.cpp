@@ -6,6 +6,7 @@
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayLights.h"
+#include "content/scenes/PlayTraffic.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -214,6 +215,7 @@ void BuildPlayScene(Scene&) {
     std::optional<MapDescription> map = LoadPlayMap();
     if (map) BuildWorld(*map);
     else BuildGround();
+    BuildTraffic();
     auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
         go->transform()->SetPositionAndRotation(pose ? pose->position : fallback,
                                                 Quaternion::Euler(0, pose ? pose->yaw : 0.0f, 0));

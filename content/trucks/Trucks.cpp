@@ -6,6 +6,7 @@
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
 #include "game/online/VehicleNetwork.h"
+#include "game/traffic/PlayerCulling.h"
 #include "game/vehicle/EngineSound.h"
 #include "game/vehicle/VehicleDoors.h"
 #include "game/vehicle/VehicleGenerator.h"
@@ -102,6 +103,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    root->AddComponent<PlayerCulling>();
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();
