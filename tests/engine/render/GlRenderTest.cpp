@@ -1,7 +1,7 @@
 // The OpenGL backend drawing real frames under Xvfb with Mesa's software rasteriser. The suite
 // starts its own Xvfb on a free display; without one these tests skip and the rest runs headless.
 #include "tests/support/GameFixture.h"
-#include "tests/support/VirtualDisplay.h"
+#include "testing/VirtualDisplay.h"
 
 #include "content/ui/UiFactory.h"
 #include "engine/input/sdl/SdlInput.h"
