@@ -155,7 +155,7 @@ void ColorPicker::Inspect(Inspector& in) {
             return false;
         }
         for (std::size_t i = 0; i < args.size(); ++i)
-            if (!detail::ParseArg(args[i], c[i])) {
+            if (!ParseArg(args[i], c[i])) {
                 error = "bad argument";
                 return false;
             }
@@ -165,7 +165,7 @@ void ColorPicker::Inspect(Inspector& in) {
     in.Op("Pick", [this](std::span<const std::string> args, std::string& error) {
         // As a finger would: a change raised with the colour at hue, saturation (0 to 1).
         float h = 0, s = 0;
-        if (args.size() != 2 || !detail::ParseArg(args[0], h) || !detail::ParseArg(args[1], s)) {
+        if (args.size() != 2 || !ParseArg(args[0], h) || !ParseArg(args[1], s)) {
             error = "expected HUE SATURATION, 0 to 1";
             return false;
         }

@@ -4,7 +4,6 @@
 #include "game/common/PrefKeys.h"
 #include "game/customisation/HtmlColor.h"
 #include "game/customisation/LiveryImage.h"
-#include "game/common/RemoteCalls.h"
 #include "game/vehicle/VehicleGenerator.h"
 #include "platform/prefs.h"
 #include "platform/vehicle_physics.h"
@@ -36,6 +35,9 @@ void AddOnce(std::vector<Ref<Renderer>>& list, Renderer* r) {
 }  // namespace
 
 void VehicleMod::Awake() {
+    rpcs.Register("RPC_SetVariantState", &VehicleMod::RPC_SetVariantState);
+    rpcs.Register("RPC_SetLiveryNumber", &VehicleMod::RPC_SetLiveryNumber);
+    rpcs.Register("RimsColor", &VehicleMod::RimsColor);
     gameType = Prefs().GetString(PrefKeys::GameType);
     currentScene = SceneManager::GetActiveScene().name();
     audio_ = GetComponent<VehicleAudio>();
@@ -81,7 +83,7 @@ void VehicleMod::Start() {
     bool owner = gameType == kOnline && networkView && networkView->isMine;
     if (!owner) return;  // offline there is no one to tell
     SyncAllVariantMods();
-    SendToOthersBuffered(networkView.get(), "RimsColor", {RemoteArg(colorCode)});
+    networkView->RPC("RimsColor", RpcTarget::OthersBuffered, colorCode);
 }
 
 void VehicleMod::Update() {
@@ -179,18 +181,18 @@ void VehicleMod::LoadLivery() {
 void VehicleMod::SyncAllVariantMods() {
     if (!networkView) return;
     if (Prefs().HasKey(PrefKeys::Indexed(PrefKeys::LiveryReady, VehicleID)))
-        SendToOthersBuffered(networkView.get(), "RPC_SetLiveryNumber", {RemoteArg(LiveryNumber)});
+        networkView->RPC("RPC_SetLiveryNumber", RpcTarget::OthersBuffered, LiveryNumber);
     for (const auto& modKey : allModKeys) {
         int selected = Selected(modKey);
         if (selected >= 0 && IsUnlocked(modKey, selected)) SyncVariantMod(modKey, selected);
         else if (HasDefaultMod(modKey))
-            SendToOthersBuffered(networkView.get(), "RPC_SetVariantState", {RemoteArg(modKey), RemoteArg(0)});
+            networkView->RPC("RPC_SetVariantState", RpcTarget::OthersBuffered, modKey, 0);
     }
 }
 
 void VehicleMod::SyncVariantMod(const std::string& modKey, int selectedIndex) {
     if (networkView)
-        SendToOthersBuffered(networkView.get(), "RPC_SetVariantState", {RemoteArg(modKey), RemoteArg(selectedIndex)});
+        networkView->RPC("RPC_SetVariantState", RpcTarget::OthersBuffered, modKey, selectedIndex);
 }
 
 void VehicleMod::RPC_SetVariantState(const std::string& modKey, int selectedIndex) {

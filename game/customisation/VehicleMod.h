@@ -20,7 +20,7 @@ namespace kv {
 
 class VehicleAudio;
 
-class VehicleMod : public Component {
+class VehicleMod : public Component, public RpcReceiver {
 public:
     static constexpr int kMaxVariants = 20;  ///< variant indices run 0..19
     static constexpr const char* kStockRimColor = "#7C7C7C";

@@ -2,7 +2,6 @@
 
 #include "game/common/GameMode.h"
 #include "game/common/PrefKeys.h"
-#include "game/common/RemoteCalls.h"
 #include "game/vehicle/VehicleGenerator.h"
 #include "platform/prefs.h"
 
@@ -94,6 +93,7 @@ void VehicleSuspension::TakeBaseline(const WheelBaseline& b) {
 }
 
 void VehicleSuspension::Awake() {
+    rpcs.Register("SetSuspension", &VehicleSuspension::SetSuspension);
     networkView = GetComponent<NetworkView>();
     bool play = SceneManager::GetActiveScene().name() == "Play";
     if (!play || !IsOnlineMode() || (networkView && networkView->isMine)) SetupCarFirst();
@@ -103,9 +103,8 @@ void VehicleSuspension::Awake() {
 void VehicleSuspension::Start() {
     if (SceneManager::GetActiveScene().name() != "Play" || !IsOnlineMode() || !networkView || !networkView->isMine)
         return;
-    SendToOthersBuffered(networkView.get(), "SetSuspension",
-                         {RemoteArg(CamberFront), RemoteArg(CamberRear), RemoteArg(TravelFront), RemoteArg(TravelRear),
-                          RemoteArg(OffsetFront), RemoteArg(OffsetRear)});
+    networkView->RPC("SetSuspension", RpcTarget::OthersBuffered, CamberFront, CamberRear, TravelFront, TravelRear,
+                     OffsetFront, OffsetRear);
 }
 
 void VehicleSuspension::SetupCarFirst() {

@@ -30,7 +30,7 @@ void ApplySuspension(const std::array<GameObject*, 6>& wheels, const WheelBaseli
 /// The wheels' present local x and y.
 WheelBaseline ReadBaseline(const std::array<GameObject*, 6>& wheels);
 
-class VehicleSuspension : public Component {
+class VehicleSuspension : public Component, public RpcReceiver {
 public:
     int VehicleID = 0;  ///< the template's truck index
     Ref<NetworkView> networkView;
