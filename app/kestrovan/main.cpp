@@ -10,6 +10,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
 #include "game/flow/GameConfig.h"
+#include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
 #include "platform/sky.h"
@@ -112,11 +113,16 @@ int main(int argc, char** argv) {
             // Keys, mouse, touches and controllers; the window's focus is the app's foreground.
             window.AddEventListener([](const SDL_Event& e) {
                 kv::FeedSdlEvent(e);
+                if (e.type == SDL_DROPFILE && e.drop.file) {
+                    kv::Gallery::Provide(e.drop.file);  // a picture dropped on the window answers the gallery
+                    SDL_free(e.drop.file);
+                }
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     kv::MobileAds::SetAppState(kv::AppState::Foreground);
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     kv::MobileAds::SetAppState(kv::AppState::Background);
             });
+            kv::Gallery::SetInGamePicker(true);
             if (!kv::SdlAudioOutput::UseFor(engine))
                 kv::Log::Warning("[App] No sound device: the game plays silently");
         }

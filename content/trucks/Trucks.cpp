@@ -2,6 +2,7 @@
 
 #include "content/audio/EngineClips.h"
 #include "content/trucks/TruckLamps.h"
+#include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
@@ -82,6 +83,7 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     suspension->LampRear = parts.lampRear;
 
     AddTruckLamps(root, parts);
+    AddTruckCustomisation(root);
 
     // Last: the look-ups above see active objects only, and this hides every mod variant (the
     // roof strobes among them), so a step that must find one goes before it.
