@@ -4,6 +4,7 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayHorns.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -241,6 +242,7 @@ void BuildPlayScene(Scene&) {
     auto* canvasOffline = BuildOfflineCanvas(gameManager);
     consumers.buttons->VehicleController = canvasOffline->transform()->Find("PanelKontrol")->gameObject();
     consumers.buttons->cameraController = consumers.cameraRig;
+    BuildHornPanel(canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.buttons);
     canvasOffline->SetActive(false);
     auto* canvasOnline = BuildOnlineCanvas();
     canvasOnline->SetActive(false);

@@ -1,6 +1,7 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
@@ -99,6 +100,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    AddTruckHorns(root);
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();
