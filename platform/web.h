@@ -113,6 +113,10 @@ public:
     static bool OpenURL(const std::string& url);
     /// The page a store address opens: "{id}" in it is replaced by the app's identifier.
     static void SetStorePage(std::string pageTemplate);
+    /// Named pages from the config file ("Instagram", "Web", ...): the maker's accounts.
+    static void SetPage(const std::string& name, std::string url);
+    /// Empty when none is set.
+    static std::string Page(const std::string& name);
     /// The address OpenURL would hand to the browser, or empty when it would refuse.
     static std::string Resolve(const std::string& url);
     /// The addresses opened in this run, oldest first.

@@ -5,6 +5,7 @@
 
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayHorns.h"
+#include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -253,6 +254,7 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOnline = canvasOnline;
 
     BuildAds();
+    BuildPlayRemoteContent();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -18,6 +19,7 @@ namespace {
 struct PagesState final : EngineService {
     std::string storePage = "https://play.google.com/store/apps/details?id={id}";
     std::vector<std::string> opened;
+    std::map<std::string, std::string> pages;
     bool launch = false;
 };
 
@@ -72,6 +74,12 @@ void WebPages::SetStorePage(std::string pageTemplate) {
     if (!pageTemplate.empty()) State().storePage = std::move(pageTemplate);
 }
 const std::vector<std::string>& WebPages::opened() { return State().opened; }
+void WebPages::SetPage(const std::string& name, std::string url) { State().pages[name] = std::move(url); }
+std::string WebPages::Page(const std::string& name) {
+    auto& pages = State().pages;
+    auto it = pages.find(name);
+    return it == pages.end() ? std::string() : it->second;
+}
 void WebPages::SetLaunchBrowser(bool launch) { State().launch = launch; }
 
 }  // namespace kv

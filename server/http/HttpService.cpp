@@ -82,6 +82,8 @@ bool HttpService::Start(const ServerSettings& settings) {
     s.base = settings.publicUrl.empty() ? "http://" + settings.httpBind + ":" + std::to_string(port_) : settings.publicUrl;
     while (!s.base.empty() && s.base.back() == '/') s.base.pop_back();
     s.thread = std::thread([this] { impl_->http.listen_after_bind(); });
+    // Until it runs, a stop would not reach the loop: wait for it (briefly) before going on.
+    for (int i = 0; i < 2000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s.log(ServerLogLevel::Info, "[Server] Content, remote configuration and messages at " + s.base);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/console/Console.h"
 #include "content/Content.h"
 #include "game/ads/GoogleMobileAdsController.h"
+#include "game/remote/AdsManager.h"
 #include "platform/ads.h"
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
@@ -31,6 +32,7 @@ protected:
         MenuManager::isInitialized = false;
         CharacterMenu::isInitialized = false;
         GoogleMobileAdsController::_isInitialized = false;
+        AdsManager::isInitialized = false;
         AdNetworkSettings none;
         none.fillRate = 0.0;
         MobileAds::Configure(none);
