@@ -66,6 +66,8 @@ bool HttpService::Start(const ServerSettings& settings) {
     s.http.set_payload_max_length(kMaxBody);
     s.http.set_read_timeout(5, 0);
     s.http.set_write_timeout(5, 0);
+    // An idle kept-alive connection holds a worker, and stopping waits for the workers.
+    s.http.set_keep_alive_timeout(1);
     if (!s.http.set_mount_point("/content", settings.contentDir.string())) {
         s.log(ServerLogLevel::Error, "[Server] Cannot serve " + settings.contentDir.string());
         return false;
