@@ -9,8 +9,6 @@
 #include "platform/rendering.h"
 #include "platform/web.h"
 
-#include <charconv>
-
 namespace kv {
 
 Ref<FirebaseManager> FirebaseManager::Instance;

@@ -30,6 +30,10 @@ public:
 
     /// A decimal number such as 1.2; 0 for anything else ("1.2.3", "", "v2").
     static float ParseVersion(const std::string& text);
+    /// The remote version is newer than the app's, both parsed as above.
+    static bool OffersUpdate(const std::string& remote, const std::string& app) {
+        return ParseVersion(remote) > ParseVersion(app);
+    }
 
     void OnToggleChanged(bool isOn);
     void updateLink();

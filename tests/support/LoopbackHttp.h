@@ -23,6 +23,7 @@ public:
     httplib::Server server;
     /// Call after adding the routes.
     void Start() {
+        server.set_keep_alive_timeout(1);  // stopping waits for idle kept-alive connections
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
         for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
