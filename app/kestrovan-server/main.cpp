@@ -1,51 +1,99 @@
-// kestrovan-server: the game's server. `run` serves the remote configuration, push messages,
-// analytics intake and the content set over HTTP until SIGINT or SIGTERM; `message` posts a push
-// message to a running server as its operator.
+// kestrovan-server: the game's own server. One subcommand per job; `run` serves the rooms and
+// the HTTP side (remote configuration, push messages, analytics, content) until SIGTERM;
+// `message` posts a push message to a running server as its operator.
+#include "server/ServerConfig.h"
 #include "server/http/EmbeddedServer.h"
 #include "server/http/HttpService.h"
+#include "server/rooms/RoomServer.h"
 
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+std::atomic<bool> g_stop{false};
 
-kv::server::ServerLogSink MakeLog(const std::filesystem::path& logFile) {
-    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
-    try {
-        sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile.string()));
-    } catch (const spdlog::spdlog_ex& e) {
-        std::cerr << "kestrovan-server: no log file: " << e.what() << "\n";
-    }
-    auto logger = std::make_shared<spdlog::logger>("server", sinks.begin(), sinks.end());
+void OnSignal(int) { g_stop = true; }
+
+std::shared_ptr<spdlog::logger> MakeLogger(const kv::server::ServerConfig& config) {
+    std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_sink_mt>()};
+    if (!config.logFile.empty()) sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(config.logFile));
+    auto logger = std::make_shared<spdlog::logger>("kestrovan-server", sinks.begin(), sinks.end());
+    logger->set_level(spdlog::level::from_str(config.logLevel));
     logger->flush_on(spdlog::level::info);
-    return [logger](kv::server::ServerLogLevel level, const std::string& text) {
-        using L = kv::server::ServerLogLevel;
-        logger->log(level == L::Error ? spdlog::level::err : level == L::Warning ? spdlog::level::warn
-                                                                                 : spdlog::level::info,
-                    text);
-    };
+    return logger;
 }
 
-int Run(const std::string& config) {
-    std::filesystem::path file(config);
-    auto log = MakeLog(file.parent_path().empty() ? "server.log" : file.parent_path() / "server.log");
-    kv::server::ServerSettings settings;
-    if (!kv::server::ServerSettings::Load(file, settings, log)) return 1;
-    kv::server::HttpService service(log);
-    if (!service.Start(settings)) return 1;
-    std::signal(SIGINT, [](int) { g_stop = 1; });
-    std::signal(SIGTERM, [](int) { g_stop = 1; });
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    log(kv::server::ServerLogLevel::Info, "[Server] Stopping");
-    service.Stop();
+struct RunArgs {
+    std::string config;
+    std::string httpConfig = "server-http.json";
+    std::string bind;
+    int port = -1;
+};
+
+int Run(const RunArgs& args) {
+    kv::server::ServerConfig config;
+    config.rooms.bindAddress = "0.0.0.0";
+    config.rooms.port = 5056;
+    if (!args.config.empty()) {
+        std::vector<std::string> problems;
+        if (!kv::server::LoadServerConfig(args.config, config, problems)) {
+            for (auto& p : problems) spdlog::error("{}", p);
+            return 2;
+        }
+    }
+    if (!args.bind.empty()) config.rooms.bindAddress = args.bind;
+    if (args.port >= 0) config.rooms.port = static_cast<uint16_t>(args.port);
+    std::shared_ptr<spdlog::logger> logger;
+    try {
+        logger = MakeLogger(config);
+    } catch (const spdlog::spdlog_ex& e) {
+        spdlog::error("cannot open the log file: {}", e.what());
+        return 2;
+    }
+    config.rooms.log = [logger](kv::server::LogLevel level, const std::string& text) {
+        switch (level) {
+            case kv::server::LogLevel::Info: logger->info("{}", text); break;
+            case kv::server::LogLevel::Warning: logger->warn("{}", text); break;
+            case kv::server::LogLevel::Error: logger->error("{}", text); break;
+        }
+    };
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    kv::server::RoomServer rooms(config.rooms);
+    std::string error;
+    if (!rooms.Start(error)) {
+        logger->error("{}", error);
+        return 1;
+    }
+    kv::server::ServerLogSink httpLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
+        using L = kv::server::ServerLogLevel;
+        logger->log(level == L::Error ? spdlog::level::err : level == L::Warning ? spdlog::level::warn : spdlog::level::info,
+                    text);
+    };
+    kv::server::ServerSettings http;
+    kv::server::HttpService content(httpLog);
+    if (!kv::server::ServerSettings::Load(args.httpConfig, http, httpLog) || !content.Start(http)) {
+        rooms.Stop();
+        return 1;
+    }
+    logger->info("kestrovan-server ready");
+    while (!g_stop) rooms.Service(50);
+    logger->info("kestrovan-server stopping");
+    content.Stop();
+    rooms.Stop();
     return 0;
 }
 
@@ -71,23 +119,34 @@ int Message(const std::string& config, std::string server, const nlohmann::json&
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"kestrovan-server: remote configuration, push messages, analytics and content for Kestrovan"};
-    cli.require_subcommand(1);
-    std::string config = "server.json";
-    auto* run = cli.add_subcommand("run", "Serve until SIGINT or SIGTERM");
-    run->add_option("--config", config, "The settings file (made with defaults when absent)");
-    auto* message = cli.add_subcommand("message", "Post a push message to the running games");
-    std::string server, title, description, icon, url;
-    message->add_option("--config", config, "The server's settings file (for its address and operator token)");
-    message->add_option("--server", server, "The server's address (default: the one the settings name)");
-    message->add_option("--title", title, "The popup's title");
-    message->add_option("--description", description, "The popup's text");
-    message->add_option("--icon", icon, "Address of the popup's picture");
-    message->add_option("--url", url, "Address the popup's button opens (a message without one shows no popup)");
-    CLI11_PARSE(cli, argc, argv);
-    if (*run) return Run(config);
-    nlohmann::json data = nlohmann::json::object();
-    for (auto [key, value] : {std::pair{"title", &title}, {"description", &description}, {"icon", &icon}, {"url", &url}})
-        if (!value->empty()) data[key] = *value;
-    return Message(config, server, data);
+    CLI::App app{"kestrovan-server: rooms, remote configuration, push messages, analytics and content for Kestrovan"};
+    app.require_subcommand(1);
+    int rc = 0;
+
+    RunArgs run;
+    auto* runCmd = app.add_subcommand("run", "Serve until SIGTERM or SIGINT");
+    runCmd->add_option("-c,--config", run.config, "Config file (JSON)")->check(CLI::ExistingFile);
+    runCmd->add_option("--bind", run.bind, "Address to serve on (overrides the config)");
+    runCmd->add_option("--port", run.port, "UDP port for rooms (overrides the config)")->check(CLI::Range(0, 65535));
+    runCmd->add_option("--http-config", run.httpConfig,
+                       "Settings of the HTTP side (made with defaults and a new operator token when absent)");
+    runCmd->callback([&] { rc = Run(run); });
+
+    std::string messageConfig = "server-http.json", server, title, description, icon, url;
+    auto* messageCmd = app.add_subcommand("message", "Post a push message to the running games");
+    messageCmd->add_option("--http-config", messageConfig, "The server's HTTP settings (its address and operator token)");
+    messageCmd->add_option("--server", server, "The server's address (default: the one the settings name)");
+    messageCmd->add_option("--title", title, "The popup's title");
+    messageCmd->add_option("--description", description, "The popup's text");
+    messageCmd->add_option("--icon", icon, "Address of the popup's picture");
+    messageCmd->add_option("--url", url, "Address the popup's button opens (a message without one shows no popup)");
+    messageCmd->callback([&] {
+        nlohmann::json data = nlohmann::json::object();
+        for (auto [key, value] : {std::pair{"title", &title}, {"description", &description}, {"icon", &icon}, {"url", &url}})
+            if (!value->empty()) data[key] = *value;
+        rc = Message(messageConfig, server, data);
+    });
+
+    CLI11_PARSE(app, argc, argv);
+    return rc;
 }

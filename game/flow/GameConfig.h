@@ -43,6 +43,7 @@ struct GameConfig {
     std::string LinkWeb = "https://varnoth.example/";
     std::string LinkMore = "https://play.google.com/store/apps/dev?id=varnothstudio";
     std::string LinkMoreInternational = "https://play.google.com/store/apps/dev?id=varnothstudio.intl";
+    double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
     AdNetworkSettings AdSettings() const;

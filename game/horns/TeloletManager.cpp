@@ -139,7 +139,7 @@ void TeloletManager::Inspect(Inspector& inspector) {
             std::vector<int> numbers;
             for (const auto& a : args) {
                 int n = 0;
-                if (!detail::ParseArg(a, n)) {
+                if (!ParseArg(a, n)) {
                     error = "bad argument";
                     return false;
                 }

@@ -1,13 +1,13 @@
 #include "platform/analytics.h"
 
 #include "engine/core/Engine.h"
+#include "platform/files.h"
 #include "services/remote/RemoteState.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 namespace kv {
 
@@ -24,11 +24,11 @@ void Append(std::string_view name, nlohmann::json params) {
                   .count();
     nlohmann::json line = {{"event", name}, {"time_ms", ms}};
     if (!params.empty()) line["params"] = std::move(params);
-    std::ofstream out(std::filesystem::path(data) / kAnalyticsFile, std::ios::app);
-    out << line.dump() << "\n";
-    if (!out && !state.appendWarned) {
+    const std::filesystem::path file = std::filesystem::path(data) / kAnalyticsFile;
+    FileResult written = AppendToRegularFile(file, line.dump() + "\n");
+    if (!written.ok() && !state.appendWarned) {
         state.appendWarned = true;
-        Log::Warning("[Analytics] Cannot append to {}/{}; events stay in memory", data, kAnalyticsFile);
+        Log::Warning("[Analytics] Cannot append to {}: {}; events stay in memory", file.string(), written.error);
     }
 }
 
