@@ -34,7 +34,8 @@ void NumberedButtons(GameObject* row, const char* prefix, int count, void (Basur
 }  // namespace
 
 void BuildHornPanel(GameObject* drivingPanel, ButtonManager* buttons) {
-    auto* panel = ui::MakeBox("PanelBasuri", drivingPanel->transform(), {0, 1}, {270, -420}, {480, 320});
+    // Top centre: the lamp row, the door buttons and the wheel fill the left side.
+    auto* panel = ui::MakeBox("PanelBasuri", drivingPanel->transform(), {0.5f, 1}, {0, -300}, {480, 320});
     ui::AddImage(panel, ui::palette::panel, false);
     auto* control = panel->AddComponent<BasuriControl>();
 

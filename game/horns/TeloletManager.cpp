@@ -1,7 +1,6 @@
 #include "game/horns/TeloletManager.h"
 
 #include "game/common/GameMode.h"
-#include "platform/multiplayer.h"
 #include "platform/prefs.h"
 #include "platform/web.h"
 
@@ -11,25 +10,19 @@ namespace {
 
 std::vector<AudioClipPtr> LoadSet(std::string_view folder) { return Resources::LoadAll<AudioClip>(folder); }
 
-struct RpcEntry {
-    const char* name;
-    bool takesNumber;
-    void (TeloletManager::*withNumber)(int);
-    void (TeloletManager::*plain)();
-};
-const RpcEntry kRpcs[] = {
-    {"RPC_Sirene", true, &TeloletManager::RPC_Sirene, nullptr},
-    {"RPC_TeloletV3", true, &TeloletManager::RPC_TeloletV3, nullptr},
-    {"RPC_TeloletV4", true, &TeloletManager::RPC_TeloletV4, nullptr},
-    {"RPC_TeloletViral1", false, nullptr, &TeloletManager::RPC_TeloletViral1},
-    {"RPC_TeloletViral2", false, nullptr, &TeloletManager::RPC_TeloletViral2},
-    {"RPC_TeloletViral3", false, nullptr, &TeloletManager::RPC_TeloletViral3},
-};
+const char* const kRpcNames[] = {"RPC_Sirene", "RPC_TeloletV3", "RPC_TeloletV4",
+                                 "RPC_TeloletViral1", "RPC_TeloletViral2", "RPC_TeloletViral3"};
 
 }  // namespace
 
 void TeloletManager::Awake() {
     view = GetComponent<NetworkView>();
+    rpcs.Register("RPC_Sirene", &TeloletManager::RPC_Sirene);
+    rpcs.Register("RPC_TeloletV3", &TeloletManager::RPC_TeloletV3);
+    rpcs.Register("RPC_TeloletV4", &TeloletManager::RPC_TeloletV4);
+    rpcs.Register("RPC_TeloletViral1", &TeloletManager::RPC_TeloletViral1);
+    rpcs.Register("RPC_TeloletViral2", &TeloletManager::RPC_TeloletViral2);
+    rpcs.Register("RPC_TeloletViral3", &TeloletManager::RPC_TeloletViral3);
     sirene = LoadSet("Sirene");
     teloletV3 = LoadSet("V3");
     teloletV4 = LoadSet("V4");
@@ -65,27 +58,18 @@ void TeloletManager::PlayViral(const AudioClipPtr& clip, const char* rpc) {
 
 void TeloletManager::Send(const char* rpc, const std::vector<int>& args) {
     std::string call = rpc;
-    for (int a : args) call += " " + std::to_string(a);
+    NetArgs values;
+    for (int a : args) {
+        call += " " + std::to_string(a);
+        values.emplace_back(static_cast<int32_t>(a));
+    }
     sentCalls.push_back(std::move(call));
-}
-
-const std::vector<std::string>& TeloletManager::RpcNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const auto& e : kRpcs) n.emplace_back(e.name);
-        return n;
-    }();
-    return names;
+    if (view) view->SendRpc(rpc, RpcTarget::OthersBuffered, values);
 }
 
 bool TeloletManager::ReceiveRpc(std::string_view name, const std::vector<int>& args) {
-    for (const auto& e : kRpcs) {
-        if (name != e.name) continue;
-        if (args.size() != (e.takesNumber ? 1u : 0u)) break;
-        if (e.takesNumber) (this->*e.withNumber)(args[0]);
-        else (this->*e.plain)();
-        return true;
-    }
+    NetArgs values(args.begin(), args.end());
+    if (rpcs.Dispatch(*this, name, values, MessageInfo{})) return true;
     Log::Warning("[TeloletManager] Dropped the call {} with {} argument(s)", name, args.size());
     return false;
 }
@@ -133,8 +117,8 @@ void TeloletManager::Inspect(Inspector& inspector) {
     inspector.Bind("TombolTeloletViral1", this, &TeloletManager::TombolTeloletViral1);
     inspector.Bind("TombolTeloletViral2", this, &TeloletManager::TombolTeloletViral2);
     inspector.Bind("TombolTeloletViral3", this, &TeloletManager::TombolTeloletViral3);
-    for (const auto& e : kRpcs) {
-        std::string name = e.name;
+    for (const char* rpc : kRpcNames) {
+        std::string name = rpc;
         inspector.Op(name, [this, name](std::span<const std::string> args, std::string& error) {
             std::vector<int> numbers;
             for (const auto& a : args) {

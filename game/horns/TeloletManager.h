@@ -4,6 +4,7 @@
 // plays the clip on this truck and, online, sends the set's call to the other copies.
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/multiplayer.h"
 
 #include <functional>
 #include <string>
@@ -11,9 +12,7 @@
 
 namespace kv {
 
-class NetworkView;
-
-class TeloletManager : public Component {
+class TeloletManager : public Component, public RpcReceiver {
 public:
     Ref<NetworkView> view;                 ///< the truck's networked-object handle
     Ref<AudioSource> audioSource;          ///< the horn source, set in the template
@@ -48,17 +47,16 @@ public:
     /// `onLoaded` only with a decoded clip. An empty or missing path ends at once.
     Sequence LoadAudioFromCache(std::string path, std::function<void(AudioClipPtr)> onLoaded);
 
-    /// The remote calls this component answers, by name, as the room client dispatches them.
-    static const std::vector<std::string>& RpcNames();
-    /// Runs a received call; false (with a warning) for an unknown name or wrong arguments.
+    /// Runs a call as if it had arrived from the room (the console's way in); false, with a
+    /// warning, for an unknown name or wrong arguments.
     bool ReceiveRpc(std::string_view name, const std::vector<int>& args);
 
     void Awake() override;
     void Start() override;
     void Inspect(Inspector& inspector) override;
 
-    /// The calls sent since the truck started, oldest first ("RPC_Sirene 0"): what the room
-    /// client carries to the other copies.
+    /// The calls sent since the truck started, oldest first ("RPC_Sirene 0"), each also sent
+    /// through the truck's networked-object handle to the other copies, buffered.
     std::vector<std::string> sentCalls;
 
 private:
