@@ -147,7 +147,7 @@ TEST_F(WebRequests, AnAtomicWriteLeavesTheOldFileOrTheNewOneAndNoTemporaryFile) 
     ASSERT_TRUE(Files::WriteAllBytes(dir / "a.bin", second, error));
     EXPECT_EQ(Files::ReadAllBytes(dir / "a.bin"), second);
     EXPECT_FALSE(Files::WriteAllBytes(dir / "no-such-folder" / "a.bin", first, error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos);
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1) << "no temporary file is left";
