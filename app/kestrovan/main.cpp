@@ -1,6 +1,7 @@
 // kestrovan: the game. Starts in the menu scene as a player's launch does; with --headless it
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
+#include "app/console/ServiceStartup.h"
 #include "content/Content.h"
 #include "content/ProcessState.h"
 #include "content/world/PlayMap.h"
@@ -91,10 +92,13 @@ int main(int argc, char** argv) {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         };
     int status = 0;
+    // Before the engine, and stopped after it: the embedded server outlives every request.
+    kv::ServiceStartup services(config, data, /*launchBrowser=*/!headless);
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
         kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
+        services.Attach(engine);
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
             engine.RemoveSystem(renderer.get());
             engine.RemoveSystem(&window);
         }
+        engine.RemoveSystem(&services);
         if (!engine.prefs().Flush()) kv::Log::Warning("[App] The preferences could not be flushed to disk");
     }
     kv::Log::SetFile("");

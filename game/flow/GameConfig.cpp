@@ -23,6 +23,11 @@ constexpr Setting kSettings[] = {
     {"RewardedPlay", &GameConfig::RewardedPlay},     {"Immersive", &GameConfig::Immersive},
     {"ImmersivePlay", &GameConfig::ImmersivePlay},   {"TestDeviceID", &GameConfig::TestDeviceID},
     {"ConsentTestDeviceHash", &GameConfig::ConsentTestDeviceHash},
+    {"ServerAddress", &GameConfig::ServerAddress},   {"StorePage", &GameConfig::StorePage},
+    {"PromoPicture", &GameConfig::PromoPicture},     {"LinkInstagram", &GameConfig::LinkInstagram},
+    {"LinkTiktok", &GameConfig::LinkTiktok},         {"LinkYoutube", &GameConfig::LinkYoutube},
+    {"LinkWeb", &GameConfig::LinkWeb},               {"LinkMore", &GameConfig::LinkMore},
+    {"LinkMoreInternational", &GameConfig::LinkMoreInternational},
 };
 
 struct NumberSetting {

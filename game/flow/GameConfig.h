@@ -33,6 +33,16 @@ struct GameConfig {
     double AdLoadDelay = 1.0;           ///< house network: seconds from request to answer
     double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
     double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
+    std::string ServerAddress;  ///< kestrovan-server's HTTP base address; empty: the game runs its own
+    std::string StorePage = "https://play.google.com/store/apps/details?id={id}";  ///< a store address opens this
+    std::string PromoPicture;   ///< the in-world ad picture's address; empty: the server's banner
+    /// The maker's pages behind the menu's link buttons, by button.
+    std::string LinkInstagram = "https://www.instagram.com/varnothstudio";
+    std::string LinkTiktok = "https://www.tiktok.com/@varnothstudio";
+    std::string LinkYoutube = "https://www.youtube.com/@varnothstudio";
+    std::string LinkWeb = "https://varnoth.example/";
+    std::string LinkMore = "https://play.google.com/store/apps/dev?id=varnothstudio";
+    std::string LinkMoreInternational = "https://play.google.com/store/apps/dev?id=varnothstudio.intl";
     double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
