@@ -54,7 +54,7 @@ struct AdsState final : EngineService, EngineSystem {
 
     // Consent.
     bool consentUpdated = false;
-    std::optional<bool> memoryAnswer;  // used when there is no data folder
+    std::optional<bool> memoryAnswer;  // used when there is no data folder, or its file cannot be written
     bool consentOutsideEEA = false;
     Ref<GameObject> consentOverlay;
     std::shared_ptr<ConsentForm> consentForm;  // the form on screen
