@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     options.productName = config.GameName;
     options.version = config.VersionName;
     options.dataPath = data.string();
+    options.abortOnMissingReference = false;  // a player's game logs the failed call and plays on
     auto started = std::chrono::steady_clock::now();
     if (realTime)
         options.realClock = [started] {

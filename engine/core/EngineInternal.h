@@ -121,6 +121,7 @@ struct EngineInternal {
     void CancelInvokesOf(Component* c);
     void StepSequences(SequencePhase phase);
     void RunInvokes();
+    static const char* PhaseName(uint8_t phase);  ///< "FixedUpdate", "Update" or "LateUpdate"
     void Sweep();
     void MoveToScene(GameObject* root, Scene* scene);
 };

@@ -14,13 +14,25 @@ namespace detail {
 void MissingReference(const char* typeName) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
-    std::fprintf(stderr, "Missing reference: a Ref<%s> was used after its object was destroyed "
-                         "(or was never set). Test it before use.\n",
-                 status == 0 && demangled ? demangled : typeName);
+    std::string name = status == 0 && demangled ? demangled : typeName;
     std::free(demangled);
-    std::abort();
+    throw MissingReferenceError(std::move(name));
 }
 }  // namespace detail
+
+MissingReferenceError::MissingReferenceError(std::string typeName)
+    : std::logic_error("a Ref<" + typeName + "> was used after its object was destroyed (or was never set)"),
+      typeName_(std::move(typeName)) {}
+
+void ReportMissingReference(const Component* c, std::string_view call, const MissingReferenceError& e) {
+    std::string where = c ? std::string(c->TypeName()) + " on " + c->gameObject()->Path() : "the engine";
+    if (Engine::Exists() && Engine::Current().options().abortOnMissingReference) {
+        std::fprintf(stderr, "Missing reference in %s (%.*s): %s. Test it before use.\n", where.c_str(),
+                     static_cast<int>(call.size()), call.data(), e.what());
+        std::abort();
+    }
+    Log::Error("[Engine] Missing reference in {} ({}): {}; that call stopped, the game goes on", where, call, e.what());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Object
@@ -95,11 +107,11 @@ void Component::SetEnabled(bool value) {
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (value && !live_) {
         live_ = true;
-        OnEnable();
+        CallComponent(this, "OnEnable", [this] { OnEnable(); });
         Engine::Current().internal().QueueStart(this);
     } else if (!value && live_) {
         live_ = false;
-        OnDisable();
+        CallComponent(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
@@ -134,7 +146,8 @@ SequenceHandle Component::StartCoroutine(Sequence sequence) {
     ++sequences_;
     in.sequences.push_back(std::move(entry));
     raw->running = true;
-    bool more = raw->sequence.Begin();
+    bool more = false;
+    CallComponent(this, "a sequence", [&] { more = raw->sequence.Begin(); });
     raw->running = false;
     if (!more) raw->finished = true;
     return handle;

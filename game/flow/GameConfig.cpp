@@ -98,7 +98,10 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
             config.CurrentMode = static_cast<AdMode>(it->get<uint64_t>());
         else Log::Warning("[GameConfig] {}: 'CurrentMode' must be 0, 1 or 2; NoAds is kept", path.string());
     }
-    if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+    if (auto it = j.find("UseImmersiveAds"); it != j.end()) {
+        if (it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+        else Log::Warning("[GameConfig] {}: 'UseImmersiveAds' must be true or false; the default is kept", path.string());
+    }
     return config;
 }
 
