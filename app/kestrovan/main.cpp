@@ -2,6 +2,7 @@
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "content/ProcessState.h"
 #include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
@@ -10,8 +11,10 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
 #include "game/flow/GameConfig.h"
+#include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
+#include "platform/sky.h"
 
 #include <CLI/CLI.hpp>
 
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {
@@ -120,14 +124,20 @@ int main(int argc, char** argv) {
             // Keys, mouse, touches and controllers; the window's focus is the app's foreground.
             window.AddEventListener([](const SDL_Event& e) {
                 kv::FeedSdlEvent(e);
+                if (e.type == SDL_DROPFILE && e.drop.file) {
+                    kv::Gallery::Provide(e.drop.file);  // a picture dropped on the window answers the gallery
+                    SDL_free(e.drop.file);
+                }
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     kv::MobileAds::SetAppState(kv::AppState::Foreground);
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     kv::MobileAds::SetAppState(kv::AppState::Background);
             });
+            kv::Gallery::SetInGamePicker(true);
             if (!kv::SdlAudioOutput::UseFor(engine))
                 kv::Log::Warning("[App] No sound device: the game plays silently");
         }
+        kv::ResetProcessState();
         kv::RegisterContent();
         if (!mapFile.empty() && !kv::UsePlayMapFile(mapFile)) {
             std::cerr << "kestrovan: the map " << mapFile << " has problems (listed above); it is not played\n";

@@ -1,8 +1,10 @@
+#include "game/cameras/CinematicNode.h"
 #include "content/world/MapBuilder.h"
 
 #include "content/world/Assets.h"
+#include "content/world/Crossroads.h"
 #include "game/navigation/GPSNode.h"
-#include "game/traffic/TrafficPath.h"
+#include "game/traffic/TrafficNode.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "tools/world/POITool.h"
@@ -135,17 +137,7 @@ void BuildLanes(const MapDescription& map, Transform* parent) {
     std::map<std::string, const MapRoad*> roads;
     for (const auto& r : map.roads) roads[r.id] = &r;
     std::map<std::string, TrafficPath*> paths;
-    for (const MapLane& l : map.lanes) {
-        auto* go = GameObject::Create("Lane_" + l.id, parent);
-        auto* path = go->AddComponent<TrafficPath>();
-        auto points = LaneWaypoints(*roads.at(l.road), l);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            auto* w = GameObject::Create("W" + std::to_string(i), go->transform());
-            w->transform()->SetPosition(points[i]);
-            path->waypoints.push_back(w->transform());
-        }
-        paths[l.id] = path;
-    }
+    for (const MapLane& l : map.lanes) paths[l.id] = CreateTrafficPath("Lane_" + l.id, parent, LaneWaypoints(*roads.at(l.road), l));
     for (const MapLane& l : map.lanes)
         for (const std::string& next : l.next) paths[l.id]->nextPaths.push_back(paths.at(next));
 }
@@ -212,8 +204,10 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
     }
     auto* cinematic = Folder("Cinematic", world);
     for (std::size_t i = 0; i < map.cinematic.size(); ++i) {
-        auto* go = GameObject::Create("CinematicPoint" + std::to_string(i), cinematic->transform());
+        // Numbered by the node from the second word of its name.
+        auto* go = GameObject::Create("CinematicPoint " + std::to_string(i), cinematic->transform());
         go->SetTag("Cinematic");
+        go->AddComponent<CinematicNode>();
         Place(go, map.cinematic[i].position, map.cinematic[i].yaw);
     }
     auto* lamps = Folder("StreetLamps", world);
@@ -229,18 +223,7 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
         l->SetEnabled(false);  // the night-light schedule switches them on
     }
     auto* crossroads = Folder("Crossroads", world);
-    for (const MapCrossroads& c : map.crossroads) {
-        auto* go = GameObject::Create("Perempatan_" + c.id, crossroads->transform());
-        Place(go, c.pose.position, c.pose.yaw);
-        // One red and one green lamp on a post at each of the four approaches.
-        const Vector3 corners[] = {{-8, 0, -8}, {8, 0, -8}, {8, 0, 8}, {-8, 0, 8}};
-        for (int k = 0; k < 4; ++k) {
-            auto* post = Solid("Post" + std::to_string(k + 1), go->transform(), {0.3f, 4, 0.3f},
-                               corners[k] + Vector3{0, 2, 0}, paint.pole);
-            Solid("Merah" + std::to_string(k + 1), post->transform(), {0.4f, 0.4f, 0.4f}, {0, 2.3f, 0}, paint.red, false);
-            Solid("Hijau" + std::to_string(k + 1), post->transform(), {0.4f, 0.4f, 0.4f}, {0, 1.8f, 0}, paint.green, false);
-        }
-    }
+    for (const MapCrossroads& c : map.crossroads) BuildCrossroads(c, crossroads->transform(), {paint.pole, paint.red, paint.green});
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ constexpr NumberSetting kNumbers[] = {
     {"AdLoadDelay", &GameConfig::AdLoadDelay, 0.0, 3600.0},
     {"AdFillRate", &GameConfig::AdFillRate, 0.0, 1.0},
     {"AdCountdown", &GameConfig::AdCountdown, 0.1, 600.0},
+    {"DayLength", &GameConfig::DayLength, 0.1, 10080.0},
 };
 
 nlohmann::json ToJson(const GameConfig& c) {

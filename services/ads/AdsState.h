@@ -18,6 +18,7 @@ struct AdsState final : EngineService, EngineSystem {
     ~AdsState() override;
     static AdsState& Get() { return Engine::Current().Service<AdsState>(); }
 
+    SystemSlot slot() const override { return SystemSlot::Ads; }
     void BeginFrame() override;
     /// Runs `fn` on the first frame at or after `due` (engine real time).
     void At(double due, std::function<void()> fn);
