@@ -113,8 +113,10 @@ TEST_F(Minimap, TheNorthIconStaysUprightAndABillboardFiftyMetresAwayHasScaleHalf
     icon->AddComponent<NorthIcon>();
     engine->Tick();
     panel->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 70));
-    engine->Tick();
-    EXPECT_LT(Quaternion::Angle(icon->transform()->rotation(), Quaternion::identity), 0.01f);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->Tick();
+        EXPECT_LT(Quaternion::Angle(icon->transform()->rotation(), Quaternion::identity), 0.01f) << "frame " << frame;
+    }
 
     auto* cameraObject = GameObject::Create("Camera");
     cameraObject->SetTag("MainCamera");
