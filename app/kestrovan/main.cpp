@@ -1,6 +1,7 @@
 // kestrovan: the game. Starts in the menu scene as a player's launch does; with --headless it
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
+#include "app/console/EmbeddedRooms.h"
 #include "content/Content.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Network::settings() = config.NetSettings();
+        kv::InstallEmbeddedRoomServer();
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {

@@ -2,6 +2,7 @@
 // The build's configuration record: product facts, and the service identifiers, which are
 // settings read from the config file in the data folder (created with these defaults).
 #include "platform/ads.h"
+#include "platform/multiplayer.h"
 
 #include <filesystem>
 #include <string>
@@ -33,9 +34,14 @@ struct GameConfig {
     double AdLoadDelay = 1.0;           ///< house network: seconds from request to answer
     double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
     double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
+    std::string ServerAddress;                   ///< room server host; empty: the game serves its own rooms
+    double ServerPort = 5056;                    ///< room server UDP port (the embedded one: 0 picks a free port)
+    std::string EmbeddedServerBind = "127.0.0.1";  ///< "0.0.0.0" lets the local network join the embedded server
 
     /// The advertising service's settings from this record.
     AdNetworkSettings AdSettings() const;
+    /// The multiplayer service's settings from this record.
+    NetworkSettings NetSettings() const;
 
     /// Reads the settings from `path`, writing a file with the defaults when there is none.
     /// A file that cannot be read is left untouched for its owner to mend; the defaults are used.

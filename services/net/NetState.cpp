@@ -1,6 +1,6 @@
 #include "services/net/NetState.h"
 
-#include "server/rooms/RoomServer.h"
+#include "services/net/EmbeddedServer.h"
 
 #include <algorithm>
 
@@ -20,22 +20,32 @@ NetState::~NetState() {
     engine->RemoveSystem(this);
 }
 
+namespace {
+EmbeddedServerFactory& Factory() {
+    static EmbeddedServerFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetEmbeddedServerFactory(EmbeddedServerFactory factory) { Factory() = std::move(factory); }
+const EmbeddedServerFactory& GetEmbeddedServerFactory() { return Factory(); }
+
 bool NetState::StartEmbeddedServer(uint16_t& port) {
     if (embedded) {
         port = embedded->port();
         return true;
     }
-    server::RoomServerOptions options;
-    options.bindAddress = settings.embeddedBindAddress;
-    options.port = settings.port;
-    options.appId = settings.appId;
-    options.log = [this](server::LogLevel level, const std::string& text) {
+    if (!Factory()) {
+        Log::Error("[Network] No server address is set and this build has no embedded room server");
+        return false;
+    }
+    auto log = [this](LogLevel level, const std::string& text) {
         std::lock_guard lock(serverLogMutex);
         if (serverLog.size() < 1000) serverLog.push_back({static_cast<int>(level), text});
     };
-    auto srv = std::make_unique<server::RoomServerThread>(std::move(options));
     std::string error;
-    if (!srv->Start(error)) {
+    auto srv = Factory()(settings, log, error);
+    if (!srv) {
         Log::Error("[Network] The embedded room server did not start: {}", error);
         return false;
     }
