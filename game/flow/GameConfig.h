@@ -37,6 +37,7 @@ struct GameConfig {
     std::string ServerAddress;                   ///< room server host; empty: the game serves its own rooms
     double ServerPort = 5056;                    ///< room server UDP port (the embedded one: 0 picks a free port)
     std::string EmbeddedServerBind = "127.0.0.1";  ///< "0.0.0.0" lets the local network join the embedded server
+    double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
     AdNetworkSettings AdSettings() const;

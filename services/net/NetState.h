@@ -23,6 +23,7 @@ public:
     ~NetState() override;
     static NetState& Get() { return Engine::Current().Service<NetState>(); }
 
+    SystemSlot slot() const override { return SystemSlot::Network; }
     void BeginFrame() override;
     void EndFrame() override;
 
