@@ -119,7 +119,8 @@ Lobby BuildLobby(Transform* canvas, OnlineManager* manager, GameObject* createPa
         if (om) om->TombolMenu();
     });
 
-    auto* lobby = panel->AddComponent<LobbyManager>();
+    // On an object of its own, so that it hears the service while its panel is hidden.
+    auto* lobby = GameObject::Create("LobbyManager", manager->gameObject()->transform()->parent())->AddComponent<LobbyManager>();
     lobby->RoomList = list;
     lobby->RoomListPrefab = RoomRowTemplate();
     // The address friends join by, once the connection says where it is.
@@ -142,7 +143,7 @@ GameObject* BuildCreateRoom(Transform* canvas, OnlineManager* manager) {
         Label("RoomNameWarning", panel->transform(), "The name needs 6 letters or more", {0.5f, 1}, {0, -270}, {800, 50}, 30)
             ->gameObject();
     manager->PasswordInput = MakeInput("PasswordInput", panel->transform(), {0.5f, 1}, {0, -380}, {800, 90},
-                                       "Password: 6 letters, or empty", 6);
+                                       "Password: 6 letters, or empty", 12);
     manager->PasswordWarning =
         Label("PasswordWarning", panel->transform(), "A password has exactly 6 letters", {0.5f, 1}, {0, -450}, {800, 50}, 30)
             ->gameObject();
@@ -201,7 +202,7 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     auto* chat = chatObject->AddComponent<ChatManager>();
     chat->ShortcutSmileys = {":)", ":(", ":D", "<3", ";)"};
 
-    auto* roomManager = panel->AddComponent<RoomManager>();
+    auto* roomManager = GameObject::Create("RoomManager", halfRoot->transform())->AddComponent<RoomManager>();
     roomManager->censor = manager->censor;
     roomManager->RoomPanel = panel;
     roomManager->LobbyPanel = lobbyPanel;
