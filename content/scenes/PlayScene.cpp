@@ -255,6 +255,7 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOnline = canvasOnline;
 
     BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
+    BuildLightButtons(consumers.buttons, canvasOnline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();

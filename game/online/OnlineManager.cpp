@@ -10,6 +10,7 @@
 #include "game/vehicle/ButtonManager.h"
 #include "game/vehicle/SpeedoMeter.h"
 #include "platform/prefs.h"
+#include "platform/sky.h"
 #include "platform/vehicle_physics.h"
 
 namespace kv {
@@ -34,6 +35,7 @@ void OnlineManager::Awake() {
 }
 
 void OnlineManager::Start() {
+    if (!enviroSky) enviroSky = Sky::instance();
     if (Network::IsConnected()) {
         Show(lobbyPanel, true);
         Network::JoinLobby();
@@ -159,14 +161,16 @@ void OnlineManager::OnDisconnected(DisconnectCause) {
     if (PanelKontrol) PanelKontrol->gameObject()->SetActive(false);
 }
 
-void OnlineManager::RPC_RequestEnviroTime(const MessageInfo&) {
-    // Only the master answers; the sky system that would give the time joins with the lights,
-    // and without one no clock is exchanged.
-    if (!Network::IsMasterClient()) return;
+void OnlineManager::RPC_RequestEnviroTime(const MessageInfo& info) {
+    // Only the master answers, and only the one who asked; without a sky nothing is exchanged.
+    if (!Network::IsMasterClient() || !enviroSky || !networkView) return;
+    SkyTime t = enviroSky->GetTime();
+    networkView->RPC("RPC_SetEnviroTime", info.sender, t.year, t.day, t.hour, t.minute, t.second);
 }
 
-void OnlineManager::RPC_SetEnviroTime(int, int, int, int, int) {
-    // Without a sky system each player keeps its own time.
+void OnlineManager::RPC_SetEnviroTime(int year, int day, int hour, int minute, int second) {
+    // The sky refuses values outside its ranges: the time comes from another player.
+    if (enviroSky) enviroSky->SetTime(year, day, hour, minute, second);
 }
 
 void OnlineManager::ButtonLeaveRoom() {

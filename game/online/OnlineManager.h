@@ -19,9 +19,11 @@ class TeleportManager;
 class GPSManager;
 class CameraMinimap;
 class VehicleAudio;
+class Sky;
 
 class OnlineManager : public Component, public NetworkCallbacks, public RpcReceiver {
 public:
+    Ref<Sky> enviroSky;     ///< the scene's sky clock; found when the half starts
     Ref<Censor> censor;
     Ref<GameObject> LoadingPanel;
     Ref<GameObject> lobbyPanel;

@@ -8,6 +8,7 @@
 #include "game/online/OnlineManager.h"
 #include "game/online/RoomListEntry.h"
 #include "game/online/VehicleNetwork.h"
+#include "platform/sky.h"
 #include "game/vehicle/VehicleInput.h"
 #include "protocol/Wire.h"
 #include "tests/support/GameFixture.h"
@@ -237,6 +238,58 @@ TEST_F(OnlinePlayTest, ChatGoesThroughTheMasterUnderTheSendersRealName) {
     // An empty message is not sent.
     chat->sendChatOfMaster("");
     EXPECT_EQ(chat->TextChat->text().find("palsu"), std::string::npos);
+}
+
+TEST_F(OnlinePlayTest, TheMasterTellsItsSkyTimeToTheJoinerWhoAsksAndToNobodyElse) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->enviroSky, nullptr);
+    manager->enviroSky->progressTime = false;
+    ASSERT_TRUE(manager->enviroSky->SetTime(2027, 40, 21, 15, 30));
+    manager->RoomNameInput->SetText("Senja hari");
+    manager->ButtonCreateRoom();
+    ASSERT_TRUE(Run([] { return Network::InRoom(); }));
+
+    auto& asker = Other("Asker");
+    auto& bystander = Other("Bystander");
+    bystander.client->JoinRoom("Senja hari", "");
+    asker.client->JoinRoom("Senja hari", "");
+    ASSERT_TRUE(Run([&] { return asker.inRoom && bystander.inRoom; }));
+    asker.client->Rpc(1, "RPC_RequestEnviroTime", RpcTarget::MasterClient, 0, {});
+    auto answer = [&]() -> const Call* {
+        for (auto& c : asker.calls)
+            if (c.name == "RPC_SetEnviroTime") return &c;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return answer() != nullptr; }));
+    NetArgs expected{int32_t{2027}, int32_t{40}, int32_t{21}, int32_t{15}, int32_t{30}};
+    EXPECT_EQ(answer()->args, expected);
+    for (auto& c : bystander.calls) EXPECT_NE(c.name, "RPC_SetEnviroTime") << "the time goes to the asker alone";
+}
+
+TEST_F(OnlinePlayTest, AJoinerAsksTheMasterOnceAndSetsItsSkyToTheAnswer) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    manager->enviroSky->progressTime = false;
+    auto& master = Other("Master");
+    master.client->CreateRoom("Pagi hari", {});
+    ASSERT_TRUE(Run([&] { return master.inRoom; }));
+    ASSERT_TRUE(Network::JoinRoom("Pagi hari"));
+    ASSERT_TRUE(Run([&] { return !master.calls.empty(); }));
+    EXPECT_EQ(master.calls[0].name, "RPC_RequestEnviroTime");
+    EXPECT_EQ(master.calls[0].viewID, 1);
+    master.client->Rpc(1, "RPC_SetEnviroTime", RpcTarget::Others, Network::LocalPlayer().actorNumber,
+                       {int32_t{2030}, int32_t{200}, int32_t{6}, int32_t{5}, int32_t{4}});
+    ASSERT_TRUE(Run([&] { return manager->enviroSky->GetTime().year == 2030; }));
+    EXPECT_EQ(manager->enviroSky->GetTime(), (SkyTime{2030, 200, 6, 5, 4}));
+    // Out-of-range values from another player leave the clock alone.
+    master.client->Rpc(1, "RPC_SetEnviroTime", RpcTarget::Others, Network::LocalPlayer().actorNumber,
+                       {int32_t{2031}, int32_t{999}, int32_t{25}, int32_t{0}, int32_t{0}});
+    Run([] { return false; }, 100);
+    EXPECT_EQ(manager->enviroSky->GetTime().year, 2030);
+    int asks = 0;
+    for (auto& c : master.calls) asks += c.name == "RPC_RequestEnviroTime";
+    EXPECT_EQ(asks, 1);
 }
 
 }  // namespace
