@@ -561,7 +561,8 @@ struct RoomServer::Impl {
         bool stream = channel == kChannelStream;
         if (!(stream ? p.streams : p.messages).Take(now)) {
             ++counters.dropped;
-            ++p.faults;  // a flood costs the connection like junk does
+            if (stream) return;  // a stream message too many is only dropped: the next one replaces it
+            ++p.faults;          // a flood of messages costs the connection like junk does
             if (p.faults >= options.faultLimit) Fault(p, "over the message rate");
             return;
         }

@@ -3,6 +3,7 @@
 #include "services/net/EmbeddedServer.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kv {
 
@@ -76,7 +77,9 @@ void NetState::BeginFrame() {
 
 void NetState::EndFrame() {
     if (!link || !room) return;
-    double now = Time::realtimeSinceStartup();
+    // The send rate is per second of the wall clock: a headless run may step its own clock
+    // faster than that, and the server holds every player to its rate.
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (now < nextSend) return;
     double period = 1.0 / std::max(1, Network::sendRate);
     nextSend = std::max(nextSend + period, now);

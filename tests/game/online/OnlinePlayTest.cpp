@@ -292,5 +292,66 @@ TEST_F(OnlinePlayTest, AJoinerAsksTheMasterOnceAndSetsItsSkyToTheAnswer) {
     EXPECT_EQ(asks, 1);
 }
 
+TEST_F(OnlinePlayTest, TheSixteenthPlayerClosesTheRoomAndTheNextDepartureReopensIt) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    manager->RoomNameInput->SetText("Penuh sekali");
+    manager->ButtonCreateRoom();
+    ASSERT_TRUE(Run([] { return Network::InRoom(); }));
+    auto& watcher = Other("Watcher");
+    watcher.client->JoinLobby();
+    for (int i = 2; i <= 16; ++i) {
+        auto& p = Other("P" + std::to_string(i));
+        p.client->JoinRoom("Penuh sekali", "");
+        ASSERT_TRUE(Run([&] { return p.inRoom; })) << "player " << i;
+        ASSERT_TRUE(Run([&] { return Network::CurrentRoom()->playerCount() == i; }));
+        if (i == 15) {
+            EXPECT_TRUE(Network::CurrentRoom()->isOpen && Network::CurrentRoom()->isVisible);
+        }
+    }
+    EXPECT_EQ(manager->playerCounter, 16);
+    RecordingPlayer& sixteenth = *others.back();
+    ASSERT_TRUE(Run([&] { return !sixteenth.room.isOpen; }));
+    EXPECT_FALSE(sixteenth.room.isVisible);
+    ASSERT_TRUE(Run([&] { return watcher.rooms["Penuh sekali"].removedFromList; })) << "hidden from the lobby";
+    auto& seventeenth = Other("P17");
+    seventeenth.client->JoinRoom("Penuh sekali", "");
+    ASSERT_TRUE(Run([&] { return seventeenth.failures > 0; }));
+    EXPECT_EQ(seventeenth.lastError, RoomError::GameClosed);
+
+    sixteenth.client->LeaveRoom();
+    ASSERT_TRUE(Run([&] { return Network::InRoom() && Network::CurrentRoom()->playerCount() == 15; }));
+    EXPECT_EQ(manager->playerCounter, 15);
+    ASSERT_TRUE(Run([&] { return others[1]->room.isOpen && others[1]->room.isVisible; }));
+    ASSERT_TRUE(Run([&] { return !watcher.rooms["Penuh sekali"].removedFromList; }));
+    EXPECT_EQ(watcher.rooms["Penuh sekali"].playerCount, 15);
+}
+
+TEST_F(OnlinePlayTest, ChatMessagesAreCutToTheirBoundAndEmptyOnesStayUnsent) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    manager->RoomNameInput->SetText("Panjang");
+    manager->ButtonCreateRoom();
+    ASSERT_TRUE(Run([] { return Network::InRoom(); }));
+    auto* chat = FindObjectOfType<ChatManager>();
+    ASSERT_NE(chat, nullptr);
+    auto& other = Other("Sari");
+    other.client->JoinRoom("Panjang", "");
+    ASSERT_TRUE(Run([&] { return other.inRoom; }));
+    other.client->Rpc(2, "sendChatMaster", RpcTarget::MasterClient, 0, {false, std::string(400, 'a'), std::string("Sari")});
+    auto shown = [&]() -> const Call* {
+        for (auto& c : other.calls)
+            if (c.name == "SendMsg") return &c;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return shown() != nullptr; }));
+    EXPECT_EQ(std::get<std::string>(shown()->args[1]).size(), static_cast<std::size_t>(ChatManager::kMaxMessageCharacters));
+    std::size_t before = other.calls.size();
+    chat->TextSend->SetText("");
+    chat->sendChatOfMasterViaBtn();
+    Run([] { return false; }, 100);
+    EXPECT_EQ(other.calls.size(), before);
+}
+
 }  // namespace
 }  // namespace kv::test
