@@ -1,6 +1,7 @@
 // kestrovan: the game. Starts in the menu scene as a player's launch does; with --headless it
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
+#include "app/console/EmbeddedRooms.h"
 #include "app/console/ServiceStartup.h"
 #include "content/Content.h"
 #include "content/ProcessState.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Network::settings() = config.NetSettings();
+        kv::InstallEmbeddedRoomServer();
         kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         services.Attach(engine);
         kv::SdlWindow window;
