@@ -9,7 +9,7 @@
 #include "game/flow/MenuManager.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
-#include "tests/support/VirtualDisplay.h"
+#include "testing/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
 

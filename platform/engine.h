@@ -528,6 +528,16 @@ bool ClaimInstance(Ref<T>& instance, T* self) {
 // ---------------------------------------------------------------------------------------------
 // Inspection for the automation console
 
+/// Reads one argument of an operation or a console command; the whole text must be the value.
+/// Whole numbers are base ten and within the type's range, decimals finite, truth values
+/// true/false/1/0. False leaves `out` unchanged.
+bool ParseArg(const std::string& text, bool& out);
+bool ParseArg(const std::string& text, int& out);
+bool ParseArg(const std::string& text, long long& out);
+bool ParseArg(const std::string& text, float& out);
+bool ParseArg(const std::string& text, double& out);
+bool ParseArg(const std::string& text, std::string& out);
+
 /// Receives a component's readable fields and callable operations. A field that refers to an
 /// object is shown as that object's path, or null when it is missing.
 class Inspector {
@@ -573,12 +583,6 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Template implementations
 
-namespace detail {
-bool ParseArg(const std::string& text, bool& out);
-bool ParseArg(const std::string& text, int& out);
-bool ParseArg(const std::string& text, float& out);
-bool ParseArg(const std::string& text, std::string& out);
-}  // namespace detail
 
 template <class C, class... A>
 void Inspector::Bind(std::string_view name, C* self, void (C::*fn)(A...)) {
@@ -590,7 +594,7 @@ void Inspector::Bind(std::string_view name, C* self, void (C::*fn)(A...)) {
         std::tuple<std::decay_t<A>...> parsed;
         bool ok = true;
         std::size_t i = 0;
-        std::apply([&](auto&... v) { ((ok = ok && detail::ParseArg(args[i++], v)), ...); }, parsed);
+        std::apply([&](auto&... v) { ((ok = ok && ParseArg(args[i++], v)), ...); }, parsed);
         if (!ok) {
             error = "bad argument";
             return false;

@@ -1,17 +1,15 @@
 #pragma once
 // The automation console: drives and inspects the running game one command per line, applied
 // at frame boundaries. Every query prints one line of JSON; a bad command prints
-// {"error": ..., "line": N} and the script goes on.
-#include "engine/core/Engine.h"
+// {"error": ..., "line": N} and the script goes on. The commands live in a CommandTable;
+// `help` lists them.
+#include "app/console/CommandTable.h"
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace kv {
-
-class AudioRecorder;
 
 class Console {
 public:
@@ -23,6 +21,8 @@ public:
     /// Runs every line of a stream until it ends or asks to quit.
     void Run(std::istream& in);
 
+    CommandTable& commands() { return table_; }
+
     /// Splits a command line into words; "double quotes" keep spaces, # starts a comment.
     static std::vector<std::string> Tokenize(const std::string& line);
     /// The object at a '/'-separated path from a root of any loaded scene; the first segment
@@ -30,12 +30,9 @@ public:
     static GameObject* Resolve(const std::string& path);
 
 private:
-    void Error(const std::string& message, int line);
-
     Engine& engine_;
     std::ostream& out_;
-    std::size_t logCursor_;
-    std::unique_ptr<AudioRecorder> sounds_;  // what played since the last `sounds`
+    CommandTable table_;
 };
 
 }  // namespace kv

@@ -788,18 +788,23 @@ bool Sequence::await_suspend(Handle parent) {
 // ---------------------------------------------------------------------------------------------
 // Inspector argument parsing
 
-namespace detail {
 bool ParseArg(const std::string& text, bool& out) {
     if (text == "true" || text == "1") out = true;
     else if (text == "false" || text == "0") out = false;
     else return false;
     return true;
 }
-bool ParseArg(const std::string& text, int& out) {
+bool ParseArg(const std::string& text, long long& out) {
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+bool ParseArg(const std::string& text, int& out) {
+    long long v = 0;
+    if (!ParseArg(text, v) || v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -810,10 +815,16 @@ bool ParseArg(const std::string& text, float& out) {
     out = v;
     return true;
 }
+bool ParseArg(const std::string& text, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
 bool ParseArg(const std::string& text, std::string& out) {
     out = text;
     return true;
 }
-}  // namespace detail
 
 }  // namespace kv

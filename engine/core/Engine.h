@@ -113,4 +113,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };
 
+/// Lower-cases ASCII: scene names and resource paths ignore case.
+std::string ToLower(std::string_view s);
+
 }  // namespace kv

@@ -125,7 +125,4 @@ struct EngineInternal {
     void MoveToScene(GameObject* root, Scene* scene);
 };
 
-/// Lower-cases ASCII: scene names and resource paths ignore case.
-std::string ToLower(std::string_view s);
-
 }  // namespace kv

@@ -100,6 +100,21 @@ TEST_F(Launch, CorruptStoreIsMovedAsideAndTheGameStarts) {
     EXPECT_EQ(moved, 1);
 }
 
+TEST_F(Launch, TheFirstLogShowsTheCorruptStoreMovedAside) {
+    std::ofstream(dir / "prefs.sqlite") << "not a database";
+    Outcome run = Script("log\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    const json log = json::parse(run.lines[0]);
+    bool seen = false;
+    for (const auto& l : log["lines"]) {
+        const std::string text = l["text"];
+        seen |= l["level"] == "error" && text.rfind("[Prefs] ", 0) == 0 &&
+                text.find("cannot be read") != std::string::npos && text.find("moved it to") != std::string::npos;
+    }
+    EXPECT_TRUE(seen) << run.lines[0];
+}
+
 TEST_F(Launch, WithoutADisplayTheDesktopGameStopsAndPointsToHeadless) {
     Outcome run = Start("--data-dir " + dir.string() + " --seed 3", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                         /*withErrors=*/true);

@@ -1,0 +1,313 @@
+#include "services/net/NetState.h"
+
+#include <algorithm>
+
+namespace kv {
+
+NetState::NetState() : engine(&Engine::Current()) {
+    engine->AddSystem(this);
+    local.isLocal = true;
+    local.isMasterClient = true;
+}
+
+NetState::~NetState() {
+    if (link) link->Close();
+    engine->RemoveSystem(this);
+}
+
+RoomLinkFactory& NetState::factory() {
+    static RoomLinkFactory f;  // set once by the net service, the same for every engine
+    return f;
+}
+
+void NetState::BeginFrame() {
+    if (link) link->Poll();
+    if (linkDead) {
+        if (link) link->Close();
+        link.reset();
+        linkDead = false;
+    }
+}
+
+void NetState::EndFrame() {
+    if (!link || !room) return;
+    double now = Time::realtimeSinceStartup();
+    if (now < nextSend) return;
+    double period = 1.0 / std::max(1, Network::sendRate);
+    nextSend = std::max(nextSend + period, now);
+    for (auto& [id, ref] : views) {
+        NetworkView* view = ref.get();
+        if (!view || !view->isMine || view->observed.empty() || !view->isActiveAndEnabled()) continue;
+        NetStream stream(true);
+        MessageInfo info = InfoFrom(local.actorNumber, id, now);
+        for (auto& c : view->observed)
+            if (auto* obs = dynamic_cast<StreamObserver*>(c.get())) obs->OnSerializeNetworkView(stream, info);
+        if (!stream.data().empty()) link->Stream(id, stream.data());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events from the link
+
+void NetState::OnConnected(int playerCount) {
+    state = ClientState::ConnectedToMasterServer;
+    playersOnline = playerCount;
+    Raise([](NetworkCallbacks& cb) { cb.OnConnectedToMaster(); });
+}
+
+void NetState::OnDisconnected(DisconnectCause cause) {
+    bool hadRoom = room != nullptr;
+    state = ClientState::Disconnected;
+    inLobby = false;
+    if (hadRoom) ClearRoomViews();
+    room.reset();
+    RefreshLocal();
+    linkDead = true;  // the link may be the caller: it goes after its poll returns
+    Raise([cause](NetworkCallbacks& cb) { cb.OnDisconnected(cause); });
+}
+
+void NetState::OnLobbyJoined() {
+    inLobby = true;
+    state = ClientState::JoinedLobby;
+    Raise([](NetworkCallbacks& cb) { cb.OnJoinedLobby(); });
+}
+
+void NetState::OnLobbyLeft() {
+    inLobby = false;
+    state = ClientState::ConnectedToMasterServer;
+    Raise([](NetworkCallbacks& cb) { cb.OnLeftLobby(); });
+}
+
+void NetState::OnRoomList(const std::vector<RoomInfo>& rooms, int online, int count, int inRooms) {
+    OnCounts(online, count, inRooms);
+    Raise([&rooms](NetworkCallbacks& cb) { cb.OnRoomListUpdate(rooms); });
+}
+
+void NetState::OnCounts(int online, int count, int inRooms) {
+    playersOnline = online;
+    roomCount = count;
+    playersInRooms = inRooms;
+}
+
+void NetState::OnRoomCreated() {
+    Raise([](NetworkCallbacks& cb) { cb.OnCreatedRoom(); });
+}
+
+void NetState::OnRoomFailed(bool creating, RoomError error, const std::string& message) {
+    state = inLobby ? ClientState::JoinedLobby : ClientState::ConnectedToMasterServer;
+    if (creating) Raise([&](NetworkCallbacks& cb) { cb.OnCreateRoomFailed(error, message); });
+    else Raise([&](NetworkCallbacks& cb) { cb.OnJoinRoomFailed(error, message); });
+}
+
+void NetState::OnRoomJoined(const Room& joined, int localActor) {
+    inLobby = false;
+    state = ClientState::Joined;
+    room = std::make_unique<Room>(joined);
+    local.actorNumber = localActor;
+    nextViewSlot = 1;
+    nextSend = 0.0;
+    SortPlayers();
+    RefreshLocal();
+    Raise([](NetworkCallbacks& cb) { cb.OnJoinedRoom(); });
+}
+
+void NetState::OnRoomLeft() {
+    ClearRoomViews();
+    room.reset();
+    state = ClientState::ConnectedToMasterServer;
+    RefreshLocal();
+    Raise([](NetworkCallbacks& cb) { cb.OnLeftRoom(); });
+}
+
+void NetState::OnPlayerEntered(const Player& player) {
+    if (!room) return;
+    room->players.push_back(player);
+    SortPlayers();
+    const Player* p = room->GetPlayer(player.actorNumber);
+    if (p) {
+        Player copy = *p;
+        Raise([&copy](NetworkCallbacks& cb) { cb.OnPlayerEnteredRoom(copy); });
+    }
+}
+
+void NetState::OnPlayerLeft(int actorNumber) {
+    if (!room) return;
+    auto it = std::find_if(room->players.begin(), room->players.end(),
+                           [&](const Player& p) { return p.actorNumber == actorNumber; });
+    if (it == room->players.end()) return;
+    Player gone = *it;
+    room->players.erase(it);
+    RemoveViewsOf(actorNumber);
+    Raise([&gone](NetworkCallbacks& cb) { cb.OnPlayerLeftRoom(gone); });
+}
+
+void NetState::OnMasterChanged(int actorNumber) {
+    if (!room) return;
+    room->masterClientId = actorNumber;
+    SortPlayers();
+    RefreshLocal();
+    for (auto& [id, ref] : views)
+        if (ref && ref->ownerActorNumber == 0) ref->isMine = local.isMasterClient;
+    if (const Player* p = room->GetPlayer(actorNumber)) {
+        Player copy = *p;
+        Raise([&copy](NetworkCallbacks& cb) { cb.OnMasterClientSwitched(copy); });
+    }
+}
+
+void NetState::OnRoomFlags(bool open, bool visible) {
+    if (!room) return;
+    room->isOpen = open;
+    room->isVisible = visible;
+}
+
+void NetState::OnRoomProperties(const Properties& changed) {
+    if (!room) return;
+    for (auto& [k, v] : changed) room->customProperties[k] = v;
+    Raise([&changed](NetworkCallbacks& cb) { cb.OnRoomPropertiesUpdate(changed); });
+}
+
+void NetState::OnPlayerProperties(int actorNumber, const Properties& changed) {
+    if (!room) return;
+    for (auto& p : room->players)
+        if (p.actorNumber == actorNumber)
+            for (auto& [k, v] : changed) p.customProperties[k] = v;
+    RefreshLocal();
+    if (const Player* p = room->GetPlayer(actorNumber)) {
+        Player copy = *p;
+        Raise([&](NetworkCallbacks& cb) { cb.OnPlayerPropertiesUpdate(copy, changed); });
+    }
+}
+
+void NetState::OnInstantiate(int ownerActor, int viewID, const std::string& templateName, const Vector3& position,
+                             const Quaternion& rotation, int viewCount) {
+    TemplatePtr t = Network::FindTemplate(templateName);
+    if (!t) {
+        Log::Warning("[Network] No template named \"{}\" to instantiate for player {}", templateName, ownerActor);
+        return;
+    }
+    if (View(viewID)) return;  // already here (our own, made at once)
+    const Player* owner = room ? room->GetPlayer(ownerActor) : nullptr;
+    std::string ownerName = owner ? owner->nickName : std::string();
+    bool mine = ownerActor == local.actorNumber;
+    auto build = t->build;
+    Template stamped{t->name, [build, viewID, ownerActor, ownerName, mine, templateName, viewCount]() {
+                         GameObject* root = build();
+                         if (!root) return root;
+                         int i = 0;
+                         for (auto* v : root->GetComponentsInChildren<NetworkView>(true)) {
+                             if (i >= viewCount) break;
+                             v->viewID = viewID + i++;
+                             v->ownerActorNumber = ownerActor;
+                             v->ownerNickName = ownerName;
+                             v->isMine = mine;
+                             v->templateName = templateName;
+                         }
+                         return root;
+                     }};
+    kv::Instantiate(stamped, position, rotation);
+}
+
+void NetState::OnDestroy(int viewID) {
+    if (NetworkView* v = View(viewID)) Object::Destroy(v->transform()->root()->gameObject());
+}
+
+void NetState::OnRpc(int senderActor, int viewID, const std::string& name, const NetArgs& args, double timestamp) {
+    NetworkView* view = View(viewID);
+    if (!view) {
+        Log::Warning("[Network] Remote call \"{}\" for view {} that is not here; dropped", name, viewID);
+        return;
+    }
+    view->ReceiveRpc(name, args, InfoFrom(senderActor, viewID, timestamp));
+}
+
+void NetState::OnStream(int senderActor, int viewID, const Bytes& data, double timestamp) {
+    NetworkView* view = View(viewID);
+    if (!view || view->isMine) return;
+    NetStream stream(data.data(), data.size());
+    MessageInfo info = InfoFrom(senderActor, viewID, timestamp);
+    for (auto& c : view->observed)
+        if (auto* obs = dynamic_cast<StreamObserver*>(c.get())) obs->OnSerializeNetworkView(stream, info);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookkeeping
+
+void NetState::Register(NetworkView* view) {
+    if (view->viewID == 0) return;
+    auto it = views.find(view->viewID);
+    if (it != views.end() && it->second && it->second.get() != view) {
+        Log::Warning("[Network] Two views with id {}; the later one ({}) is not networked", view->viewID,
+                     view->gameObject()->name());
+        return;
+    }
+    views[view->viewID] = view;
+    if (view->ownerActorNumber == 0 && view->templateName.empty()) view->isMine = local.isMasterClient;
+}
+
+void NetState::Unregister(NetworkView* view) {
+    auto it = views.find(view->viewID);
+    if (it != views.end() && (it->second.get() == view || !it->second)) views.erase(it);
+}
+
+NetworkView* NetState::View(int viewID) const {
+    auto it = views.find(viewID);
+    return it == views.end() ? nullptr : it->second.get();
+}
+
+Player NetState::LocalAsPlayer() const {
+    Player p = local;
+    p.nickName = nickName;
+    return p;
+}
+
+MessageInfo NetState::InfoFrom(int actor, int viewID, double timestamp) const {
+    MessageInfo info;
+    info.viewID = viewID;
+    info.timestamp = timestamp;
+    if (room)
+        if (const Player* p = room->GetPlayer(actor)) info.sender = *p;
+    if (info.sender.actorNumber == 0 && actor == local.actorNumber) info.sender = LocalAsPlayer();
+    info.sender.isLocal = actor == local.actorNumber;
+    return info;
+}
+
+void NetState::RefreshLocal() {
+    local.nickName = nickName;
+    local.isLocal = true;
+    if (!room) {
+        local.actorNumber = 0;
+        local.isMasterClient = true;
+        return;
+    }
+    if (const Player* p = room->GetPlayer(local.actorNumber)) {
+        local.isMasterClient = p->isMasterClient;
+        local.customProperties = p->customProperties;
+    }
+}
+
+void NetState::SortPlayers() {
+    if (!room) return;
+    std::sort(room->players.begin(), room->players.end(),
+              [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    for (auto& p : room->players) {
+        p.isMasterClient = p.actorNumber == room->masterClientId;
+        p.isLocal = p.actorNumber == local.actorNumber;
+    }
+}
+
+void NetState::RemoveViewsOf(int actorNumber) {
+    std::vector<GameObject*> doomed;
+    for (auto& [id, ref] : views)
+        if (ref && ref->ownerActorNumber == actorNumber && !ref->templateName.empty())
+            doomed.push_back(ref->transform()->root()->gameObject());
+    for (auto* go : doomed) Object::Destroy(go);
+}
+
+void NetState::ClearRoomViews() {
+    std::vector<GameObject*> doomed;
+    for (auto& [id, ref] : views)
+        if (ref && !ref->templateName.empty()) doomed.push_back(ref->transform()->root()->gameObject());
+    for (auto* go : doomed) Object::Destroy(go);
+}
+
+}  // namespace kv
