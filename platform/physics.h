@@ -94,24 +94,20 @@ public:
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
+    /// The first hit along the ray. A collider the ray starts inside is not hit; `ignore` (when
+    /// set) is a body whose own colliders the ray passes through, such as the caster's.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                        const Rigidbody* ignore = nullptr);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         int layerMask = DefaultRaycastLayers);
-    /// A sphere swept from origin along direction; the hit is the first touch.
+    /// A sphere swept from origin along direction; the hit is the first touch. `ignore` as for
+    /// Raycast: a sweep that starts overlapping its own body would otherwise stop there.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    /// Raycast and SphereCast that pass through the colliders moving with `ignored` (a camera
-    /// looking past its own truck); null ignores nothing.
-    static bool RaycastIgnoring(const Rigidbody* ignored, const Vector3& origin, const Vector3& direction,
-                                RaycastHit& hit, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    static bool SphereCastIgnoring(const Rigidbody* ignored, const Vector3& origin, float radius,
-                                   const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
-                                   int layerMask = DefaultRaycastLayers,
-                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                           const Rigidbody* ignore = nullptr);
     static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius,
                                                 int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

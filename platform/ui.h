@@ -478,6 +478,10 @@ public:
     /// Higher canvas sorting order comes first, then later in draw (hierarchy) order.
     static std::vector<RaycastResult> RaycastAll(Vector2 screenPosition);
 
+    /// The control the last press landed on (a Selectable), or null after a press on anything else.
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
+
     void OnEnable() override;
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
@@ -499,6 +503,7 @@ private:
 
     std::vector<std::shared_ptr<Pointer>> pointers_;
     int pixelDragThreshold_ = 10;
+    Ref<GameObject> selected_;
 };
 
 /// Taps interface elements the way a player would, for the automation console and tests.

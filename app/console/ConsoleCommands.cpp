@@ -9,6 +9,7 @@ void AddConsoleCommands(CommandTable& table) {
     AddPrefCommands(table);
     AddScreenCommands(table);
     AddReportCommands(table);
+    AddDeviceCommands(table);
 }
 
 }  // namespace kv

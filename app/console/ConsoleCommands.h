@@ -11,6 +11,7 @@ void AddObjectCommands(CommandTable& table);  // get, find, call, place
 void AddPrefCommands(CommandTable& table);    // pref
 void AddScreenCommands(CommandTable& table);  // screenshot, resize
 void AddReportCommands(CommandTable& table);  // log, sounds
+void AddDeviceCommands(CommandTable& table);  // gallery
 
 /// Every group above.
 void AddConsoleCommands(CommandTable& table);

@@ -4,10 +4,13 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
+#include "content/world/PlayMap.h"
 #include "content/ui/DrivingBindings.h"
 #include "content/ui/SettingsScreens.h"
 #include "content/ui/UiFactory.h"
@@ -209,7 +212,7 @@ void BuildPlayScene(Scene&) {
     Consumers consumers = BuildControllers();
     // The world of the first map; without it (a broken description, its errors in the log) a
     // bare ground to drive on, with the spawn points at the origin.
-    std::optional<MapDescription> map = LoadFirstMap();
+    std::optional<MapDescription> map = LoadPlayMap();
     if (map) BuildWorld(*map);
     else BuildGround();
     BuildTraffic();
@@ -251,9 +254,11 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOffline = canvasOffline;
     gameType->CanvasOnline = canvasOnline;
 
+    BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
+    BuildCameraControls();
 }
 
 }  // namespace kv

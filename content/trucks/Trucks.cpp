@@ -1,6 +1,8 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckLamps.h"
+#include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
@@ -79,6 +81,9 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     suspension->Generate();
     suspension->LampFront = parts.lampFront;
     suspension->LampRear = parts.lampRear;
+
+    AddTruckLamps(root, parts);
+    AddTruckCustomisation(root);
 
     // Last: the look-ups above see active objects only, and this hides every mod variant (the
     // roof strobes among them), so a step that must find one goes before it.

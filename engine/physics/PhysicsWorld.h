@@ -106,6 +106,7 @@ public:
     /// False for a collider that queries see and nothing touches (Collider::solid).
     static bool IsSolid(const btCollisionObject* object);
 
+    SystemSlot slot() const override { return SystemSlot::Physics; }
     void FixedStep(float dt) override;
     void BeginFrame() override;
     void AfterUpdate() override;

@@ -177,6 +177,8 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition, PointerButt
     d.pointerPress = down ? down : d.pointerClick;
     d.rawPointerPress = over;
     d.pointerDrag = GetEventHandler<IDragHandler>(over.get());
+    GameObject* pressed = d.pointerPress.get();
+    selected_ = pressed && pressed->GetComponent<Selectable>() ? pressed : nullptr;
     Execute(down.get(), d, &IPointerDownHandler::OnPointerDown);
     Execute(d.pointerDrag.get(), d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
@@ -280,6 +282,7 @@ void EventSystem::Inspect(Inspector& inspector) {
     inspector.Field("pixelDragThreshold", pixelDragThreshold_);
     inspector.Field("pointerCount", static_cast<int>(pointers_.size()));
     inspector.Field("isCurrent", current().get() == this);
+    inspector.Field("currentSelectedGameObject", selected_);
 }
 
 }  // namespace kv

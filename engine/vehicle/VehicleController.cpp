@@ -18,14 +18,14 @@ void VehicleController::OnDisable() { WheelSolver::Current().Remove(this); }
 Vector3 VehicleController::LineCastReach(const Vector3& from, const Vector3& to, int layerMask) const {
     Vector3 line = to - from;
     RaycastHit hit;
-    if (!Physics::RaycastIgnoring(body_, from, line, hit, line.magnitude(), layerMask)) return to;
+    if (!Physics::Raycast(from, line, hit, line.magnitude(), layerMask, QueryTriggerInteraction::Ignore, body_)) return to;
     return hit.point;
 }
 
 float VehicleController::SphereCastReach(const Vector3& origin, float radius, const Vector3& direction,
                                          float distance, int layerMask) const {
     RaycastHit hit;
-    if (!Physics::SphereCastIgnoring(body_, origin, radius, direction, hit, distance, layerMask)) return distance;
+    if (!Physics::SphereCast(origin, radius, direction, hit, distance, layerMask, QueryTriggerInteraction::Ignore, body_)) return distance;
     return hit.distance;
 }
 

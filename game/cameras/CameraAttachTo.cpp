@@ -24,6 +24,10 @@ void CameraAttachTo::Update(Transform& self, Transform* target) {
     self.SetPositionAndRotation(anchor->position(), Quaternion::Euler(euler.x, euler.y + currentYawOffset, euler.z));
 }
 
+void CameraAttachTo::Disable(Transform&, Transform*) {
+    if (camera) camera->transform()->SetLocalRotation(Quaternion::identity);
+}
+
 void CameraAttachTo::Inspect(Inspector& in) {
     in.Field("attachTarget", attachTarget);
     in.Field("turnEffect", turnEffect);

@@ -17,6 +17,8 @@ public:
     void Initialize(Transform& self) override;
     void Enable(Transform& self, Transform* target) override;
     void Update(Transform& self, Transform* target) override;
+    /// Leaving the cab faces the head ahead again, whatever the look buttons left it at.
+    void Disable(Transform& self, Transform* target) override;
     void Inspect(Inspector& inspector) override;
 };
 

@@ -23,9 +23,9 @@ std::optional<CameraController::Mode> CameraController::ModeFromIndex(int index)
 void CameraController::OnEnable() {
     Transform& self = *transform();
     for (CameraMode* m : m_cameraModes) m->Initialize(self);
+    m_prevMode = mode;  // the view that starts now is the one a reset reaches
     AdquireTarget();
     m_prevTarget = Player;
-    m_prevMode = mode;
     current().Enable(self, Player);
     current().Reset(self, Player);
 }

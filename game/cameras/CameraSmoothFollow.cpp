@@ -24,11 +24,20 @@ void CameraSmoothFollow::Enable(Transform&, Transform*) {
     camera->nearClipPlane = 0.3f;
 }
 
-void CameraSmoothFollow::Reset(Transform&, Transform* target) {
+void CameraSmoothFollow::Reset(Transform& self, Transform* target) {
     if (!target) return;
-    lastTargetPosition = AimPoint(centerView, target)->position();
+    const Vector3 p = AimPoint(centerView, target)->position();
+    lastTargetPosition = p;
     smoothedVelocity = target->forward() * 2.0f;
     targetYaw = target->eulerAngles().y;
+    // Straight behind the truck at once: a new truck, a teleport or the play scene's first frame
+    // starts the chase there instead of swinging round from wherever the rig stood.
+    Place(self, p, targetYaw);
+}
+
+void CameraSmoothFollow::Place(Transform& self, const Vector3& p, float yaw) const {
+    self.SetPosition(p - Quaternion::Euler(0, yaw, 0) * Vector3::forward * distance + Vector3::up * height);
+    self.LookAt(p + Vector3::up * height * viewHeightRatio);
 }
 
 void CameraSmoothFollow::Update(Transform& self, Transform* target) {

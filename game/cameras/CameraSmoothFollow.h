@@ -27,6 +27,9 @@ public:
     void Reset(Transform& self, Transform* target) override;
     void Update(Transform& self, Transform* target) override;
     void Inspect(Inspector& inspector) override;
+
+private:
+    void Place(Transform& self, const Vector3& p, float yaw) const;
 };
 
 }  // namespace kv

@@ -49,6 +49,14 @@ inline constexpr std::string_view Livery = "Livery";
 inline constexpr std::string_view LiveryReady = "LiveryReady";
 inline constexpr std::string_view RimsColor = "RimsColor";
 inline constexpr std::string_view ModelRims = "ModelRims";
+/// Body-mod variant state: "{0}_v{1}_{2}" (category, variant, truck); 3 = unlocked.
+inline std::string ModVariant(std::string_view modKey, int index, int vehicle) {
+    return std::string(modKey) + "_v" + std::to_string(index) + "_" + std::to_string(vehicle);
+}
+/// Body-mod selection: "{0}_Selected_{1}" (category, truck); -1 or absent = none.
+inline std::string ModSelected(std::string_view modKey, int vehicle) {
+    return std::string(modKey) + "_Selected_" + std::to_string(vehicle);
+}
 
 // Suspension (+ truck).
 inline constexpr std::string_view SetupWheel = "SetupWheel";
@@ -58,5 +66,7 @@ inline constexpr std::string_view TravelFront = "TravelFront";
 inline constexpr std::string_view TravelRear = "TravelRear";
 inline constexpr std::string_view OffsetFront = "OffsetFront";
 inline constexpr std::string_view OffsetRear = "OffsetRear";
+/// Baseline local height ("_Y") and sideways position ("_X") of each wheel (+ truck).
+inline constexpr std::string_view WheelNames[6] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR", "WheelRL2", "WheelRR2"};
 
 }  // namespace kv::PrefKeys

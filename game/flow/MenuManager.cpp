@@ -5,6 +5,9 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/common/GameMode.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/ModificationManager.h"
+#include "game/customisation/VehicleMod.h"
+#include "game/vehicle/SuspensionManager.h"
 #include "game/settings/SoundManager.h"
 #include "game/flow/SceneLoading.h"
 #include "platform/analytics.h"
@@ -54,7 +57,8 @@ void MenuManager::Start() {
         VehicleID = 0;
     }
     ShowTruck();
-    // The body-mod panel takes the display truck here once it exists.
+    if (!modificationManager) modificationManager = FindObjectOfType<ModificationManager>(true);
+    if (modificationManager) modificationManager->SetPlayer(Player);
     if (CarNumber) CarNumber->SetText(std::to_string(VehicleID));
     SetBuyButtons();
     SetBrowseButtons();
@@ -176,8 +180,12 @@ void MenuManager::SelectCar() {
     Prefs().SetInt(PrefKeys::VehicleID, VehicleID);
     Prefs().SetInt(PrefKeys::Indexed(PrefKeys::Vehicle, VehicleID), PrefKeys::kUnlocked);
     TombolGarage();
-    // The suspension, body-mod, rims and livery panels take the truck and its index here once
-    // they exist.
+    HandTruckToGarage();
+}
+
+void MenuManager::HandTruckToGarage() {
+    if (suspensionManager) suspensionManager->Player = Player;
+    if (modificationManager) modificationManager->SetPlayer(Player);
 }
 
 void MenuManager::NoSelectCar() {
@@ -231,10 +239,9 @@ void MenuManager::TombolrewardedCharacter() {
 
 void MenuManager::Inspect(Inspector& inspector) {
     inspector.Field("cameraMenu", cameraMenu);
-    // The garage panels of the customisation issues do not exist yet.
-    for (const char* panel : {"suspensionManager", "rimsManager", "liveryManager", "liveryReadyManager",
-                              "modificationManager"})
-        inspector.ObjectField(panel, nullptr);
+    inspector.Field("suspensionManager", suspensionManager);
+    for (const char* panel : {"rimsManager", "liveryManager", "liveryReadyManager"}) inspector.ObjectField(panel, nullptr);
+    inspector.Field("modificationManager", modificationManager);
     inspector.Field("characterMenu", characterMenu);
     inspector.Field("homePanel", homePanel);
     inspector.Field("characterPanel", characterPanel);

@@ -10,7 +10,7 @@ namespace kv {
 
 class CameraMenu;
 class CharacterMenu;
-// The garage panels of the customisation issues; empty until they exist.
+// The garage panels.
 class SuspensionManager;
 class RimsManager;
 class LiveryManager;
@@ -72,6 +72,8 @@ public:
 
 private:
     void ShowTruck();
+    /// The display truck and its index to the garage panels.
+    void HandTruckToGarage();
     void SetBuyButtons();
     void SetBrowseButtons();
     void Click();

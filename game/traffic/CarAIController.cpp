@@ -153,7 +153,7 @@ bool CarAIController::IsOwn(const Collider* collider) const {
 bool CarAIController::StopSensor(const Vector3& origin, const Vector3& forward, float speed) const {
     RaycastHit hit;
     const float reach = baseSensorLength + speed * brakingDistanceMultiplier;
-    if (!Physics::SphereCastIgnoring(rigbody, origin, sensorRadius, forward, hit, reach, sensorMask))
+    if (!Physics::SphereCast(origin, sensorRadius, forward, hit, reach, sensorMask, QueryTriggerInteraction::Ignore, rigbody))
         return false;
     if (IsOwn(hit.collider)) return false;
     const std::string& tag = HitTag(hit.collider);
@@ -167,7 +167,7 @@ bool CarAIController::StopSensor(const Vector3& origin, const Vector3& forward, 
 
 bool CarAIController::SlowSensor(const Vector3& origin, const Vector3& forward) const {
     RaycastHit hit;
-    if (!Physics::RaycastIgnoring(rigbody, origin, forward, hit, kSlowRay, sensorMask)) return false;
+    if (!Physics::Raycast(origin, forward, hit, kSlowRay, sensorMask, QueryTriggerInteraction::Ignore, rigbody)) return false;
     if (IsOwn(hit.collider) || HitTag(hit.collider) != "Car") return false;
     const Vector3 toOther = (hit.collider->transform()->position() - transform()->position()).normalized();
     return Vector3::Dot(forward, toOther) > kSlowAheadDot;
@@ -175,7 +175,7 @@ bool CarAIController::SlowSensor(const Vector3& origin, const Vector3& forward) 
 
 bool CarAIController::SideSensor(const Vector3& origin) const {
     RaycastHit hit;
-    if (!Physics::RaycastIgnoring(rigbody, origin, -transform()->right(), hit, kSideRay, sensorMask))
+    if (!Physics::Raycast(origin, -transform()->right(), hit, kSideRay, sensorMask, QueryTriggerInteraction::Ignore, rigbody))
         return false;
     return !IsOwn(hit.collider) && HitTag(hit.collider) == "Car";
 }

@@ -141,7 +141,8 @@ MeshRenderer* BoxBefore(Camera* cam, float metres, std::shared_ptr<Material> mat
 
 TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
     Camera* cam = StillPlayCamera();
-    cam->backgroundColor = Color::black;  // nothing blue behind the test pieces
+    cam->clearFlags = CameraClearFlags::SolidColor;  // not the sky's colour but
+    cam->backgroundColor = Color::black;              // nothing blue behind the test pieces
     auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint");
     paint->SetColor({0.1f, 0.2f, 0.9f, 1});
     auto* box = BoxBefore(cam, 3.0f, paint);
@@ -318,6 +319,43 @@ TEST_F(GlFrames, TextRendersWithItsRichTextColours) {
     EXPECT_GT(Count(*shot, box, red), 100) << "the coloured word is drawn in its colour";
     Rect leftHalf{box.xMin(), box.yMin(), box.width / 2, box.height};
     EXPECT_EQ(Count(*shot, leftHalf, red), 0) << "the colour starts at its tag";
+}
+
+TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {
+    // A dark floor seen from above, lit only by one light 5 m over its middle, pointing down.
+    SceneManager::Register("SpotTest", [](Scene&) {
+        auto* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::black;
+        cam->transform()->SetPositionAndRotation({0, 14, 0}, Quaternion::Euler(90, 0, 0));
+        auto* floor = GameObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(40.0f));
+        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Standard, "Floor"));
+        auto* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPositionAndRotation({0, 5, 0}, Quaternion::Euler(90, 0, 0));
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Spot;
+        light->spotAngle = 40.0f;
+        light->range = 20.0f;
+        light->intensity = 2.0f;
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("SpotTest"));
+    RenderSettings::SetAmbientLight(Color::black);
+    Camera* cam = Camera::main();
+    auto pixelOf = [&](Vector3 world) {
+        Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint(world);
+        return Vector2{(ndc.x * 0.5f + 0.5f) * kWidth, (ndc.y * 0.5f + 0.5f) * kHeight};
+    };
+    const Vector2 below = pixelOf({0, 0, 0}), aside = pixelOf({4, 0, 0});  // 39 degrees off the axis
+
+    auto spot = Frame();
+    EXPECT_GT(Brightness(*spot, below), 0.3f);
+    EXPECT_LT(Brightness(*spot, aside), 0.02f) << "outside the 20 degree half angle";
+    GameObject::Find("Lamp")->GetComponent<Light>()->type = LightType::Point;
+    auto point = Frame();
+    EXPECT_GT(Brightness(*point, aside), 0.1f);
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST_F(CameraRig, EachViewsPoseAfterAResetAndAfterASecondOfAMovingTruck) {
              Vector3 offset = self().position() - p;
              EXPECT_NEAR(offset.y, t.view->viewHeight, 1e-3f);
              EXPECT_NEAR(Vector2(offset.x, offset.z).magnitude(), t.view->viewDistance, 1e-3f);
-             if (t.root->transform()->position().x > 1.0f) EXPECT_LT(offset.x, -9.0f) << "swung behind the truck, which drives east";
+             if (t.root->transform()->position().x > 1.0f) {
+                 EXPECT_LT(offset.x, -9.0f) << "swung behind the truck, which drives east";
+             }
              Vector3 look = (p + Vector3::up * t.view->viewHeight * 0.5f - self().position()).normalized();
              EXPECT_GT(Vector3::Dot(self().forward(), look), 0.9999f);
              EXPECT_FLOAT_EQ(camera->fieldOfView, 55.0f);

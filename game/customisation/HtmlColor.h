@@ -1,0 +1,16 @@
+#pragma once
+// Rim colours as the store keeps them: "#" and two upper-case hex digits per channel.
+#include "platform/math.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+/// "#RRGGBB" (opaque) or "#RRGGBBAA", either case; anything else is refused.
+std::optional<Color> ParseHtmlColor(std::string_view code);
+/// "#RRGGBB", or "#RRGGBBAA" with `alpha`, upper case.
+std::string ColorToHex(Color32 color, bool alpha);
+
+}  // namespace kv

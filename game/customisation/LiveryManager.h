@@ -1,0 +1,44 @@
+#pragma once
+// The own-livery panel: a square PNG picked from the gallery is checked and shown in a dialog;
+// after a rewarded ad it is copied into the data folder and painted on body and glass.
+#include "game/customisation/LiveryModels.h"
+#include "platform/ui.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class MenuManager;
+
+class LiveryManager : public Component {
+public:
+    int VehicleID = 0;
+    Ref<MenuManager> menuManager;  ///< not used
+    Ref<GameObject> ModalLivery;   ///< the own-livery dialog
+    Ref<GameObject> tombolGood, tombolBad;  ///< accepted and refused markers
+    Ref<Text> problemText;          ///< why a picture was refused, shown to the player
+    Ref<Image> liveryPreview;       ///< the picked picture
+    std::string liveryPath;         ///< the picked picture, then its copy
+    LiveryModels models;            ///< vehicleBody, vehicleGlass, vehicleLivery
+    std::string downloadPage;       ///< the livery download web page (a setting)
+
+    void GetLivery();
+    void TombolRewardedLivery();
+    void ResetLivery();
+    void DownloadLivery();
+    void LoadLivery();
+    /// Writes the checked picture into the data folder; false (and nothing stored) on failure.
+    bool CopyImageToPersistentDataPath(const std::string& sourceImagePath);
+    /// The gallery's answer.
+    void OnPicked(std::optional<std::string> path);
+
+    void Inspect(Inspector& inspector) override;
+
+private:
+    void Refuse(const std::string& problem);
+    std::vector<uint8_t> pickedBytes_;  // the picture as checked, written out on reward
+};
+
+}  // namespace kv

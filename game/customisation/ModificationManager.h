@@ -1,0 +1,43 @@
+#pragma once
+// The body-mod panel of the menu: lists the variants of one category as a column of entries
+// and undoes unbought previews when it changes list or closes.
+#include "platform/ui.h"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class VehicleMod;
+
+class ModificationManager : public Component {
+public:
+    Ref<GameObject> player;  ///< the truck shown in the menu
+    Ref<VehicleMod> vehicleMod;
+    Ref<Transform> modificationParent;  ///< holds the list entries
+    TemplatePtr buttonPrefab;           ///< one list entry, carrying a ModController
+    Ref<Text> titleText;
+    Ref<GameObject> modificationPanel;
+    Ref<GameObject> modificationButton;  ///< the group of category hotspots
+    std::vector<Ref<GameObject>> spawnedButtons;
+
+    void Start() override;
+
+    void SetPlayer(GameObject* newPlayer);
+    void OpenModificationPanel();
+    void ShowCategoryPanel();
+    void ClearSpawnedButtons();
+    void ShowModList(const std::string& modKey);
+    int CountVariants(const std::string& modKey);
+    /// The category of the hotspot just tapped: its button's grandparent's name.
+    void ShowModListAuto();
+    void ClosePanel();
+
+    void Inspect(Inspector& inspector) override;
+};
+
+/// The name a hotspot button's category is read from: its grandparent's, else its parent's,
+/// else empty.
+std::string CategoryOfHotspot(const GameObject* button);
+
+}  // namespace kv

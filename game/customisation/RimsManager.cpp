@@ -1,0 +1,150 @@
+#include "game/customisation/RimsManager.h"
+
+#include "game/ads/RewardedAdManager.h"
+#include "game/common/PrefKeys.h"
+#include "game/customisation/HtmlColor.h"
+#include "game/customisation/LiveryReadyManager.h"
+#include "game/settings/SoundManager.h"
+#include "platform/prefs.h"
+
+namespace kv {
+
+namespace {
+void Show(const Ref<GameObject>& go, bool shown) {
+    if (go) go->SetActive(shown);
+}
+}  // namespace
+
+void RimsManager::Start() {
+    ModelRims = Resources::LoadAll<Template>("Rims");
+    // The models are built once, hidden, to read their meshes.
+    for (const auto& t : ModelRims) {
+        std::shared_ptr<Mesh> mesh;
+        if (t) {
+            GameObject* model = Instantiate(*t, transform());
+            model->SetActive(false);
+            if (auto* filter = model->GetComponentInChildren<MeshFilter>(true)) mesh = filter->sharedMesh();
+        }
+        meshes_.push_back(mesh);
+    }
+}
+
+std::array<GameObject*, 6> RimsManager::Rims() const {
+    return {RimsFL.get(), RimsFR.get(), RimsRL.get(), RimsRR.get(), RimsRL2.get(), RimsRR2.get()};
+}
+
+void RimsManager::RimsPaint() {
+    if (!colorPicker) return;
+    Ref<RimsManager> self = this;
+    colorPicker->onColorChanged.AddListener([self](Color c) {
+        if (self) self->UpdateColor(c);
+    });
+    if (auto parsed = ParseHtmlColor(ColorCode)) colorPicker->SetColor(*parsed);
+}
+
+std::string RimsManager::ColorToHex(Color32 c) const { return kv::ColorToHex(c, displayAlpha); }
+
+void RimsManager::UpdateColor(Color newColor) {
+    Show(RimsColorModal, true);
+    ColorCode = ColorToHex(ToColor32(newColor));
+    auto parsed = ParseHtmlColor(ColorCode);
+    if (!parsed) return;
+    color = *parsed;
+    for (GameObject* rim : Rims())
+        if (rim)
+            if (auto* r = rim->GetComponent<Renderer>())
+                if (Material* m = r->material()) m->SetColor(color);
+}
+
+void RimsManager::TombolRewardedRimsColor() {
+    SoundManager::playClick();
+    if (!ParseHtmlColor(ColorCode)) {
+        Log::Warning("[RimsManager] No colour tried yet; nothing to keep");
+        return;
+    }
+    Ref<RimsManager> self = this;
+    auto keep = [self] {
+        if (!self) return;
+        Prefs().SetString(PrefKeys::Indexed(PrefKeys::RimsColor, self->VehicleID), self->ColorCode);
+        Show(self->RimsColorModal, false);
+    };
+    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
+    else keep();
+}
+
+void RimsManager::TombolChangeRims(int nomer) {
+    RimNumber = nomer;
+    Show(RimsModelModal, true);
+    if (nomer < 0 || nomer >= static_cast<int>(meshes_.size()) || !meshes_[static_cast<std::size_t>(nomer)]) return;
+    for (GameObject* rim : Rims())
+        if (rim)
+            if (auto* filter = rim->GetComponent<MeshFilter>()) filter->SetSharedMesh(meshes_[static_cast<std::size_t>(nomer)]);
+}
+
+void RimsManager::TombolRewardedRimsModel() {
+    SoundManager::playClick();
+    Ref<RimsManager> self = this;
+    auto keep = [self] {
+        if (!self) return;
+        Prefs().SetInt(PrefKeys::Indexed(PrefKeys::ModelRims, self->VehicleID), self->RimNumber);
+        Show(self->RimsModelModal, false);
+    };
+    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
+    else keep();
+}
+
+void RimsManager::Inspect(Inspector& in) {
+    in.Field("RimsColorModal", RimsColorModal);
+    in.Field("RimsModelModal", RimsModelModal);
+    in.Field("VehicleID", VehicleID);
+    in.Field("RimsFL", RimsFL);
+    in.Field("RimsFR", RimsFR);
+    in.Field("RimsRL", RimsRL);
+    in.Field("RimsRR", RimsRR);
+    in.Field("RimsRL2", RimsRL2);
+    in.Field("RimsRR2", RimsRR2);
+    in.Field("colorPicker", colorPicker);
+    in.Field("ColorCode", ColorCode);
+    in.Field("color", color);
+    in.BeginList("ModelRims");
+    for (const auto& t : ModelRims) in.Field("", t ? t->name : std::string());
+    in.EndList();
+    in.Field("RimNumber", RimNumber);
+    in.Field("displayAlpha", displayAlpha);
+    in.Bind("RimsPaint", this, &RimsManager::RimsPaint);
+    in.Bind("TombolRewardedRimsColor", this, &RimsManager::TombolRewardedRimsColor);
+    in.Bind("TombolChangeRims", this, &RimsManager::TombolChangeRims);
+    in.Bind("TombolRewardedRimsModel", this, &RimsManager::TombolRewardedRimsModel);
+}
+
+void ChangeRims::Start() {
+    if (!rimsManager) rimsManager = FindObjectOfType<RimsManager>(true);
+    auto n = NumberInName(gameObject()->name(), "Rims");
+    if (!n) {
+        Log::Warning("[ChangeRims] The button \"{}\" is not named Rims (n)", gameObject()->name());
+        return;
+    }
+    RimsID = *n - 1;
+    if (NoRims) NoRims->SetText(std::to_string(*n));
+    if (auto* button = GetComponent<Button>()) {
+        Ref<ChangeRims> self = this;
+        button->onClick.AddListener([self] {
+            if (self) self->TombolChangeRims();
+        });
+    }
+}
+
+void ChangeRims::TombolChangeRims() {
+    if (!rimsManager || RimsID < 0) return;
+    rimsManager->TombolChangeRims(RimsID);
+    SoundManager::playClick();
+}
+
+void ChangeRims::Inspect(Inspector& in) {
+    in.Field("rimsManager", rimsManager);
+    in.Field("NoRims", NoRims);
+    in.Field("RimsID", RimsID);
+    in.Bind("TombolChangeRims", this, &ChangeRims::TombolChangeRims);
+}
+
+}  // namespace kv

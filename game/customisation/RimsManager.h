@@ -1,0 +1,55 @@
+#pragma once
+// The rims tabs: rim models from "Rims/" and a rim colour from the colour picker, each tried
+// on the display truck at once and kept after a rewarded ad. Only the colour comes back when
+// the truck is created again; the stored model is not read.
+#include "platform/color_picker.h"
+#include "platform/rendering.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class RimsManager : public Component {
+public:
+    Ref<GameObject> RimsColorModal, RimsModelModal;  ///< the keep dialogs
+    int VehicleID = 0;
+    Ref<GameObject> RimsFL, RimsFR, RimsRL, RimsRR, RimsRL2, RimsRR2;
+    Ref<ColorPicker> colorPicker;
+    std::string ColorCode;  ///< the colour being tried
+    Color color;
+    std::vector<TemplatePtr> ModelRims;  ///< "Rims/", in the loader's order
+    int RimNumber = 0;                   ///< the model being tried
+    bool displayAlpha = false;           ///< codes carry alpha
+
+    void Start() override;
+
+    void RimsPaint();
+    void UpdateColor(Color newColor);
+    std::string ColorToHex(Color32 c) const;
+    void TombolRewardedRimsColor();
+    void TombolChangeRims(int nomer);
+    void TombolRewardedRimsModel();
+
+    void Inspect(Inspector& inspector) override;
+
+private:
+    std::array<GameObject*, 6> Rims() const;
+    std::vector<std::shared_ptr<Mesh>> meshes_;  // the shared mesh of each model
+};
+
+/// A rim-model button, named "Rims (n)" for model n - 1.
+class ChangeRims : public Component {
+public:
+    Ref<RimsManager> rimsManager;
+    Ref<Text> NoRims;
+    std::string parentName;
+    int RimsID = -1;
+
+    void Start() override;
+    void TombolChangeRims();
+    void Inspect(Inspector& inspector) override;
+};
+
+}  // namespace kv

@@ -1,0 +1,133 @@
+#include "game/vehicle/SuspensionManager.h"
+
+#include "game/common/PrefKeys.h"
+#include "platform/prefs.h"
+
+namespace kv {
+
+namespace {
+float Value(const Ref<Slider>& s, float fallback) { return s ? s->value() : fallback; }
+void Put(const Ref<Slider>& s, float v) {
+    if (s) s->SetValueWithoutNotify(v);
+}
+}  // namespace
+
+void SuspensionManager::OnEnable() { Open(); }
+
+void SuspensionManager::Open() {
+    VehicleID = Prefs().GetInt(PrefKeys::VehicleID);
+    vehicleSuspension = Player ? Player->GetComponent<VehicleSuspension>() : nullptr;
+    if (vehicleSuspension) {
+        WheelFL = vehicleSuspension->WheelFL;
+        WheelFR = vehicleSuspension->WheelFR;
+        WheelRL = vehicleSuspension->WheelRL;
+        WheelRR = vehicleSuspension->WheelRR;
+        WheelRL2 = vehicleSuspension->WheelRL2;
+        WheelRR2 = vehicleSuspension->WheelRR2;
+    }
+    SetupWheelFirst();
+    SetSliderValue();
+}
+
+void SuspensionManager::Start() {
+    if (wired_) return;
+    wired_ = true;
+    Ref<SuspensionManager> self = this;
+    auto wire = [self](const Ref<Slider>& slider, void (SuspensionManager::*op)(float)) {
+        if (slider)
+            slider->onValueChanged.AddListener([self, op](float v) {
+                if (self) (self.get()->*op)(v);
+            });
+    };
+    wire(camberFrontSlider, &SuspensionManager::changeCamberFront);
+    wire(camberRearSlider, &SuspensionManager::changeCamberRear);
+    wire(travelFrontSlider, &SuspensionManager::changeFront);
+    wire(offsetFrontSlider, &SuspensionManager::changeFront);
+    wire(travelRearSlider, &SuspensionManager::changeRear);
+    wire(offsetRearSlider, &SuspensionManager::changeRear);
+}
+
+std::array<GameObject*, 6> SuspensionManager::Wheels() const {
+    return {WheelFL.get(), WheelFR.get(), WheelRL.get(), WheelRR.get(), WheelRL2.get(), WheelRR2.get()};
+}
+
+void SuspensionManager::SetupWheelFirst() {
+    std::string key = PrefKeys::Indexed(PrefKeys::SetupWheel, VehicleID);
+    if (Prefs().GetInt(key) != PrefKeys::kUnlocked) {
+        Prefs().SetInt(key, PrefKeys::kUnlocked);
+        baseline = ReadBaseline(Wheels());
+        baseline.Store(VehicleID);
+    } else {
+        baseline = WheelBaseline::Load(VehicleID);
+    }
+}
+
+void SuspensionManager::SetSliderValue() {
+    if (!Prefs().HasKey(PrefKeys::Indexed(PrefKeys::SetupWheel, VehicleID))) return;
+    SuspensionSetup s = SuspensionSetup::Load(VehicleID);
+    CamberFront = s.CamberFront, CamberRear = s.CamberRear;
+    TravelFront = s.TravelFront, TravelRear = s.TravelRear;
+    OffsetFront = s.OffsetFront, OffsetRear = s.OffsetRear;
+    Put(camberFrontSlider, CamberFront);
+    Put(camberRearSlider, CamberRear);
+    Put(travelFrontSlider, TravelFront);
+    Put(travelRearSlider, TravelRear);
+    Put(offsetFrontSlider, OffsetFront);
+    Put(offsetRearSlider, OffsetRear);
+}
+
+void SuspensionManager::ApplyToWheels() {
+    ApplySuspension(Wheels(), baseline, {CamberFront, CamberRear, TravelFront, TravelRear, OffsetFront, OffsetRear});
+}
+
+void SuspensionManager::changeCamberFront(float value) {
+    CamberFront = value;
+    ApplyToWheels();
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::CamberFront, VehicleID), CamberFront);
+}
+
+void SuspensionManager::changeCamberRear(float value) {
+    CamberRear = value;
+    ApplyToWheels();
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::CamberRear, VehicleID), CamberRear);
+}
+
+void SuspensionManager::changeFront(float) {
+    TravelFront = Value(travelFrontSlider, TravelFront);
+    OffsetFront = Value(offsetFrontSlider, OffsetFront);
+    ApplyToWheels();
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::TravelFront, VehicleID), TravelFront);
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::OffsetFront, VehicleID), OffsetFront);
+}
+
+void SuspensionManager::changeRear(float) {
+    TravelRear = Value(travelRearSlider, TravelRear);
+    OffsetRear = Value(offsetRearSlider, OffsetRear);
+    ApplyToWheels();
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::TravelRear, VehicleID), TravelRear);
+    Prefs().SetFloat(PrefKeys::Indexed(PrefKeys::OffsetRear, VehicleID), OffsetRear);
+}
+
+void SuspensionManager::Inspect(Inspector& in) {
+    in.Field("Player", Player);
+    in.Field("VehicleID", VehicleID);
+    in.Field("CamberFront", CamberFront);
+    in.Field("CamberRear", CamberRear);
+    in.Field("TravelFront", TravelFront);
+    in.Field("TravelRear", TravelRear);
+    in.Field("OffsetFront", OffsetFront);
+    in.Field("OffsetRear", OffsetRear);
+    in.Field("camberFrontSlider", camberFrontSlider);
+    in.Field("camberRearSlider", camberRearSlider);
+    in.Field("travelFrontSlider", travelFrontSlider);
+    in.Field("travelRearSlider", travelRearSlider);
+    in.Field("offsetFrontSlider", offsetFrontSlider);
+    in.Field("offsetRearSlider", offsetRearSlider);
+    in.Field("vehicleSuspension", vehicleSuspension);
+    in.Bind("changeCamberFront", this, &SuspensionManager::changeCamberFront);
+    in.Bind("changeCamberRear", this, &SuspensionManager::changeCamberRear);
+    in.Bind("changeFront", this, &SuspensionManager::changeFront);
+    in.Bind("changeRear", this, &SuspensionManager::changeRear);
+}
+
+}  // namespace kv
