@@ -1,6 +1,7 @@
 // The menu's costs: one frame of the menu scene with a rewarded ad on screen, and browsing a
 // truck (destroy the display truck, build the next one).
 #include "content/Content.h"
+#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "game/ads/RewardedAdManager.h"
 #include "game/flow/CharacterMenu.h"
@@ -17,8 +18,7 @@ namespace {
 std::unique_ptr<Engine> MenuEngine() {
     Log::SetEcho(false);
     auto engine = std::make_unique<Engine>();
-    MenuManager::isInitialized = false;
-    CharacterMenu::isInitialized = false;
+    ResetProcessState();
     ConsentInformation::Record(true);
     RegisterContent();
     engine->LoadSceneNow("Menu");

@@ -2,6 +2,7 @@
 // frame divides between game logic and drawing. Uses $DISPLAY when set, else its own Xvfb;
 // with LIBGL_ALWAYS_SOFTWARE=1 (set for its own Xvfb) Mesa rasterises on the CPU.
 #include "content/Content.h"
+#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -34,8 +35,7 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     auto renderer = std::make_unique<GlRenderBackend>(window);
     engine.AddSystem(&window);
     engine.AddSystem(renderer.get());
-    MenuManager::isInitialized = false;
-    CharacterMenu::isInitialized = false;
+    ResetProcessState();
     RegisterContent();
     Prefs().SetString("GameType", "Offline");
     QualitySettings::SetVSyncCount(0);  // measure the frame, not the display's refresh

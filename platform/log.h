@@ -55,7 +55,10 @@ public:
 
     /// Where lines go besides the capture: stderr (on by default) and a log file.
     static void SetEcho(bool toStderr);
-    static void SetFile(const std::string& path);  ///< empty closes the file
+    /// Writes the log to `path` from now on (empty closes the file). A log already there is kept
+    /// as "<path>.1" (the run before), replacing the one before it; a folder or FIFO in its
+    /// place is left alone and the log goes to the capture and stderr only.
+    static void SetFile(const std::string& path);
 };
 
 }  // namespace kv

@@ -171,6 +171,8 @@ struct NetworkSettings {
     std::string appId;          ///< the multiplayer application identifier, sent on connect
     std::string appVersion = "1";
     float disconnectTimeout = 3.0f;  ///< seconds without an answer before the connection is dropped
+    /// Where the embedded server listens: loopback by default; "0.0.0.0" lets the local network in.
+    std::string embeddedBindAddress = "127.0.0.1";
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -94,15 +94,20 @@ public:
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
+    /// The first hit along the ray. A collider the ray starts inside is not hit; `ignore` (when
+    /// set) is a body whose own colliders the ray passes through, such as the caster's.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                        const Rigidbody* ignore = nullptr);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Infinity,
                         int layerMask = DefaultRaycastLayers);
-    /// A sphere swept from origin along direction; the hit is the first touch.
+    /// A sphere swept from origin along direction; the hit is the first touch. `ignore` as for
+    /// Raycast: a sweep that starts overlapping its own body would otherwise stop there.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                           const Rigidbody* ignore = nullptr);
     static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius,
                                                 int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
@@ -184,6 +189,11 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool value);
+    /// False: scene queries still find it, but nothing collides with it, stands on it or is told
+    /// of touching it (a marker that sensors see, such as a stop line). For a collider without a
+    /// rigid body; true by default.
+    bool solid() const { return solid_; }
+    void SetSolid(bool value);
     /// Grip of the surface: a dry road is 1; tyres multiply their slip curves by it.
     float friction() const { return friction_; }
     void SetFriction(float value);
@@ -206,6 +216,7 @@ private:
     friend struct PhysicsShape;
     friend class PhysicsWorld;
     bool isTrigger_ = false;
+    bool solid_ = true;
     float friction_ = 1.0f;
     std::unique_ptr<PhysicsShape> shape_;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -381,6 +382,10 @@ public:
     /// The directional light that lights and shadows the scene; the first enabled one when unset.
     static Light* sun();
     static void SetSun(Light* light);
+    /// The colour cameras clearing to the sky use: set by the sky system; unset, each camera's
+    /// backgroundColor.
+    static std::optional<Color> skyColor();
+    static void SetSkyColor(std::optional<Color> color);
 };
 
 /// A point that captures its surroundings for reflections. Kept as state: the renderer lights

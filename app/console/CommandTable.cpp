@@ -7,7 +7,11 @@ namespace kv {
 CommandCall::CommandCall(Engine& engine, std::ostream& out, std::vector<std::string> words, int line)
     : engine_(engine), out_(out), words_(std::move(words)), line_(line) {}
 
-void CommandCall::Reply(const nlohmann::json& j) { out_ << j.dump() << std::endl; }
+// Text from outside (object names, log lines, stored strings) may be any bytes: what is not
+// UTF-8 is printed as U+FFFD, so a reply is always valid JSON and never ends the game.
+void CommandCall::Reply(const nlohmann::json& j) {
+    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
 
 void CommandCall::Error(const std::string& message) { Reply({{"error", message}, {"line", line_}}); }
 

@@ -15,13 +15,14 @@ void SetCommand(CommandCall& c, PreferenceStore& prefs, const std::string& key) 
     std::string value = c[4];
     for (std::size_t i = 5; i < c.size(); ++i) value += " " + c[i];
     long long iv = 0;
-    double fv = 0;
+    float fv = 0;
     if (type == "int") {
         if (!ParseArg(value, iv) || iv < INT32_MIN || iv > INT32_MAX) return c.Error("bad int: " + value);
         prefs.SetInt(key, static_cast<int32_t>(iv));
     } else if (type == "float") {
-        if (!ParseArg(value, fv)) return c.Error("bad float: " + value);
-        prefs.SetFloat(key, static_cast<float>(fv));
+        // Read as the 32-bit float it is stored as: 1e39 would be stored as infinity and read back as null.
+        if (!ParseArg(value, fv)) return c.Error("bad float: " + value + " (a finite 32-bit float, at most 3.4e38)");
+        prefs.SetFloat(key, fv);
     } else if (type == "string") {
         prefs.SetString(key, value);
     } else {

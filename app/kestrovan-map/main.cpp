@@ -11,10 +11,10 @@ int main(int argc, char** argv) {
     }
     const std::string file = argv[2];
     kv::MapCheck check = kv::CheckMapFile(file);
-    for (const auto& p : check.problems) std::printf("%s\n", kv::FormatProblem(file, p).c_str());
+    for (const auto& line : kv::FormatProblems(file, check)) std::printf("%s\n", line.c_str());
     if (!check.map) return 2;
     if (!check.problems.empty()) {
-        std::printf("%s: %zu problem(s)\n", file.c_str(), check.problems.size());
+        std::printf("%s: %zu problem(s)\n", file.c_str(), check.problems.size() + check.unlisted);
         return 1;
     }
     const auto& m = *check.map;

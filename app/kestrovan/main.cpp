@@ -2,6 +2,8 @@
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "content/ProcessState.h"
+#include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/input/sdl/SdlInput.h"
@@ -11,6 +13,7 @@
 #include "platform/device.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
+#include "platform/sky.h"
 
 #include <CLI/CLI.hpp>
 
@@ -49,7 +52,7 @@ void RunWindow(kv::Engine& engine, kv::SdlWindow& window) {
 int main(int argc, char** argv) {
     CLI::App cli{"Kestrovan: a truck-driving game"};
     bool headless = false, console = false;
-    std::string script, dataDir;
+    std::string script, dataDir, mapFile;
     uint32_t seed = 0;
     bool seedGiven = false;
     int fps = 60;
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "Run automation console commands from FILE")->check(CLI::ExistingFile);
     cli.add_flag("--console", console, "Read automation console commands from standard input");
     cli.add_option("--data-dir", dataDir, "The persistent data folder");
+    cli.add_option("--map", mapFile, "The map description the play scene builds (instead of the first map)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the game's random numbers");
     cli.add_option("--fps", fps, "Frame rate of the headless clock")->check(CLI::Range(1, 1000));
     CLI11_PARSE(cli, argc, argv);
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {
@@ -121,8 +126,12 @@ int main(int argc, char** argv) {
             if (!kv::SdlAudioOutput::UseFor(engine))
                 kv::Log::Warning("[App] No sound device: the game plays silently");
         }
+        kv::ResetProcessState();
         kv::RegisterContent();
-        if (!engine.LoadSceneNow("Menu")) {
+        if (!mapFile.empty() && !kv::UsePlayMapFile(mapFile)) {
+            std::cerr << "kestrovan: the map " << mapFile << " has problems (listed above); it is not played\n";
+            status = 1;
+        } else if (!engine.LoadSceneNow("Menu")) {
             kv::Log::Error("[App] The menu scene could not be loaded");
             status = 1;
         } else if (!script.empty()) {

@@ -186,6 +186,7 @@ void RegisterGeneratedSounds() {
     Resources::Add<AudioClip>("V4", "TeloletV4_3",
                               Horn("TeloletV4_3", {{{c, g}, 0.25f}, {{d, a}, 0.25f}, {{e, hiC}, 0.25f}, {{c, e, g, hiC}, 0.6f}}));
 
+    Resources::Add<AudioClip>("Sounds", "Horn", Horn("Horn", {{{d, a}, 0.6f}}));
     Resources::Add<AudioClip>("Sounds", "Click", Tick("Click", 2200.0f, 0.04f, 1, 0.0f));
     Resources::Add<AudioClip>("Sounds", "EngineInterior", EngineLoop("EngineInterior", 3, 0.3f));
     Resources::Add<AudioClip>("Sounds", "EngineExterior", EngineLoop("EngineExterior", 8, 0.6f));

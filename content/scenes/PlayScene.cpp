@@ -4,9 +4,13 @@
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayLights.h"
+#include "content/scenes/PlayTraffic.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
+#include "content/world/PlayMap.h"
 #include "content/ui/DrivingBindings.h"
 #include "content/ui/SettingsScreens.h"
 #include "content/ui/UiFactory.h"
@@ -50,9 +54,8 @@ Consumers BuildControllers() {
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->AddComponent<SceneSetup>();
-    // Behind and beside the spawn point, until the rig follows the truck.
-    cameraObject->transform()->SetPosition({7.0f, 4.5f, -11.0f});
-    cameraObject->transform()->LookAt({0.0f, 1.5f, 0.0f});
+    // The rig moves; its camera rides at the rig's own pose.
+    rig->transform()->SetPosition({7.0f, 4.5f, -11.0f});
 
     auto* minimapObject = GameObject::Create("MinimapCamera");
     auto* minimapCamera = minimapObject->AddComponent<Camera>();
@@ -209,9 +212,10 @@ void BuildPlayScene(Scene&) {
     Consumers consumers = BuildControllers();
     // The world of the first map; without it (a broken description, its errors in the log) a
     // bare ground to drive on, with the spawn points at the origin.
-    std::optional<MapDescription> map = LoadFirstMap();
+    std::optional<MapDescription> map = LoadPlayMap();
     if (map) BuildWorld(*map);
     else BuildGround();
+    BuildTraffic();
     auto spawnAt = [&](GameObject* go, const MapPose* pose, Vector3 fallback) {
         go->transform()->SetPositionAndRotation(pose ? pose->position : fallback,
                                                 Quaternion::Euler(0, pose ? pose->yaw : 0.0f, 0));
@@ -250,9 +254,11 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOffline = canvasOffline;
     gameType->CanvasOnline = canvasOnline;
 
+    BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
+    BuildCameraControls();
 }
 
 }  // namespace kv

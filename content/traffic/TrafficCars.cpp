@@ -1,16 +1,26 @@
 #include "content/traffic/TrafficCars.h"
 
 #include "content/shapes/MeshShapes.h"
+#include "content/generated/GeneratedAssets.h"
+#include "game/traffic/CarAIController.h"
 #include "game/traffic/CarController.h"
+#include "game/traffic/LiveryRandom.h"
+#include "game/traffic/LockYPosition.h"
+#include "game/traffic/hornSensor.h"
+#include "platform/audio.h"
 #include "game/vehicle/VehicleGenerator.h"
 #include "platform/physics.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace kv {
 
 namespace {
+
+constexpr float kLowestRoad = -1.0f;  ///< m: no road of the maps lies lower; a car below fell through
 
 struct CarShape {
     const char* category;
@@ -23,34 +33,75 @@ struct CarShape {
     float wheelRadius;
     float torque;      ///< over all wheels, N·m
     float topSpeed;    ///< km/h
+    float cruise;      ///< m/s, the AI driver's cruise speed
+    bool big = false;  ///< long: waypoints reached at 3 m
     bool trailer = false;  ///< a second body behind, on its own axles
+    bool livery = false;   ///< painted with a random "LiveryBus" picture
 };
 
 const std::vector<CarShape>& Shapes() {
     static const std::vector<CarShape> shapes = {
         {"Car", "Hatchback", {0.80f, 0.12f, 0.10f, 1},
          {{-1.8f, 0.35f}, {1.9f, 0.35f}, {2.0f, 0.8f}, {0.9f, 1.05f}, {0.2f, 1.45f}, {-1.6f, 1.45f}, {-1.85f, 1.0f}},
-         1.7f, 2.5f, 1.45f, 0.31f, 2200, 120},
+         1.7f, 2.5f, 1.45f, 0.31f, 2200, 120, 15},
         {"Car", "CityCar", {0.10f, 0.60f, 0.62f, 1},
          {{-1.6f, 0.35f}, {1.6f, 0.35f}, {1.7f, 0.8f}, {0.8f, 1.0f}, {0.3f, 1.5f}, {-1.5f, 1.52f}, {-1.65f, 0.9f}},
-         1.6f, 2.3f, 1.35f, 0.29f, 1800, 110},
+         1.6f, 2.3f, 1.35f, 0.29f, 1800, 110, 14},
         {"Sedan", "Sedan", {0.20f, 0.22f, 0.28f, 1},
          {{-2.3f, 0.35f}, {2.3f, 0.35f}, {2.4f, 0.8f}, {1.2f, 0.95f}, {0.5f, 1.42f}, {-1.0f, 1.42f}, {-1.7f, 1.0f}, {-2.35f, 0.9f}},
-         1.8f, 2.8f, 1.55f, 0.32f, 2600, 140},
+         1.8f, 2.8f, 1.55f, 0.32f, 2600, 140, 16},
         {"Pickup", "Pickup", {0.92f, 0.92f, 0.90f, 1},
          {{-2.6f, 0.45f}, {2.5f, 0.45f}, {2.6f, 1.05f}, {1.5f, 1.2f}, {0.9f, 1.85f}, {-0.3f, 1.85f}, {-0.4f, 1.2f}, {-2.6f, 1.2f}},
-         1.9f, 3.1f, 1.65f, 0.38f, 3200, 120},
+         1.9f, 3.1f, 1.65f, 0.38f, 3200, 120, 14},
         {"Bus", "Bus", {0.95f, 0.95f, 0.95f, 1},
          {{-5.6f, 0.45f}, {5.6f, 0.45f}, {5.7f, 2.6f}, {5.4f, 3.2f}, {-5.6f, 3.2f}},
-         2.5f, 6.0f, 2.0f, 0.5f, 9000, 90},
+         2.5f, 6.0f, 2.0f, 0.5f, 9000, 90, 12, true, false, true},
         {"Truck", "BoxTruck", {0.25f, 0.45f, 0.25f, 1},
          {{-3.6f, 0.55f}, {3.2f, 0.55f}, {3.25f, 2.6f}, {1.6f, 2.7f}, {1.6f, 3.3f}, {-3.6f, 3.3f}},
-         2.4f, 4.4f, 1.95f, 0.5f, 8000, 85},
+         2.4f, 4.4f, 1.95f, 0.5f, 8000, 85, 12, true},
         {"Trailer", "TrailerTruck", {0.70f, 0.35f, 0.10f, 1},
          {{0.6f, 0.6f}, {3.6f, 0.6f}, {3.65f, 2.7f}, {3.4f, 3.1f}, {0.6f, 3.1f}},
-         2.45f, 3.4f, 2.0f, 0.52f, 9500, 80, true},
+         2.45f, 3.4f, 2.0f, 0.52f, 9500, 80, 11, true, true},
     };
     return shapes;
+}
+
+// A short two-tone toot, made once.
+AudioClipPtr CarHorn() {
+    static const AudioClipPtr clip = [] {
+        const int count = kGeneratedRate * 2 / 5;
+        std::vector<float> samples(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(kGeneratedRate);
+            const float fade = std::min({1.0f, t * 80.0f, (0.4f - t) * 80.0f});
+            samples[static_cast<std::size_t>(i)] =
+                0.3f * fade * (std::sin(2.0f * 3.14159265f * 392.0f * t) + std::sin(2.0f * 3.14159265f * 494.0f * t));
+        }
+        return AudioClip::Create("CarHorn", std::move(samples), 1, kGeneratedRate);
+    }();
+    return clip;
+}
+
+// The AI driver, its horn at the player ahead, and the floor it never sinks through.
+void AddDriver(GameObject* root, const CarShape& shape, float front) {
+    auto* driver = root->AddComponent<CarAIController>();
+    driver->startSpeed = shape.cruise;
+    driver->isBigVehicle = shape.big;
+
+    auto* sensor = GameObject::Create("HornSensor", root->transform());
+    // Low enough to pass under a stop line, high enough to see a truck's chassis.
+    sensor->transform()->SetLocalPosition({0, 1.0f, front + 0.1f});
+    auto* horn = sensor->AddComponent<AudioSource>();
+    horn->clip = CarHorn();
+    horn->playOnAwake = false;
+    horn->spatialBlend = 1.0f;
+    horn->maxDistance = 120.0f;
+    auto* honk = root->AddComponent<hornSensor>();
+    honk->raycastPoint = sensor->transform();
+    honk->layerMask = LayerMask::GetMask({"Player"});
+    honk->horn = horn;
+
+    root->AddComponent<LockYPosition>()->minY = kLowestRoad;
 }
 
 GameObject* BuildCar(const CarShape& shape) {
@@ -91,7 +142,7 @@ GameObject* BuildCar(const CarShape& shape) {
     }
     auto* body = AddMeshObject("Body", root->transform(), kit.Bake(std::string(shape.name) + "Body"),
                                {paint, glass, trim, lamp, tail});
-    (void)body;
+    if (shape.livery) body->AddComponent<LiveryRandom>();
 
     auto* colliders = GameObject::Create("Colliders", root->transform());
     auto* hull = GameObject::Create("BodyCollider", colliders->transform());
@@ -133,6 +184,7 @@ GameObject* BuildCar(const CarShape& shape) {
         for (float z : {-7.0f, -8.2f})
             for (float side : {-1.0f, 1.0f})
                 AddMeshObject("TrailerWheel", body->transform(), tyreMesh, {rubber}, {side * shape.track * 0.5f, shape.wheelRadius, z});
+    AddDriver(root, shape, front);
     VehicleGenerator::ChangeLayerRecursive(root, 6);
     return root;
 }

@@ -254,6 +254,18 @@ void BuildInterior(GameObject* root, Transform* model, const CabGeometry& cab, c
     }
 }
 
+// A quad in the xy plane seen from both sides, its texture flipped left to right.
+std::shared_ptr<Mesh> MirrorQuad(float width, float height) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "MirrorGlass";
+    float w = width * 0.5f, h = height * 0.5f;
+    mesh->SetVertices({{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}});
+    (void)mesh->SetUVs({{1, 0}, {0, 0}, {0, 1}, {1, 1}});
+    (void)mesh->SetTriangles({3, 2, 1, 3, 1, 0, 1, 2, 3, 0, 1, 3});
+    (void)mesh->SetNormals({Vector3::back, Vector3::back, Vector3::back, Vector3::back});
+    return mesh;
+}
+
 void BuildMirrorCameras(Transform* model, const CabGeometry& cab) {
     auto* spion = Group("Spion", model);
     for (float side : {-1.0f, 1.0f}) {
@@ -265,6 +277,12 @@ void BuildMirrorCameras(Transform* model, const CabGeometry& cab) {
         camera->nearClipPlane = 0.1f;
         camera->farClipPlane = 300.0f;
         camera->targetTexture = std::make_shared<RenderTexture>(256, 128);
+        // The glass the driver sees, just behind the housing: it shows what its camera draws,
+        // flipped left to right as a mirror shows it.
+        auto glass = MakeMaterial("MirrorGlass", Color::white, ShaderKind::Unlit);
+        glass->SetMainTexture(camera->targetTexture);
+        AddMeshObject(side < 0 ? "SpionGlassLeft" : "SpionGlassRight", spion->transform(), MirrorQuad(0.26f, 0.4f), {glass},
+                      {side * 1.5f, 2.5f, cab.cabFront - 0.3f});
     }
 }
 

@@ -46,6 +46,8 @@ VehicleController* AddTruckPhysics(GameObject* root, bool tandem) {
     auto* chassis = GameObject::Create("Chassis", colliders->transform());
     chassis->transform()->SetLocalPosition({0, 1.75f, -0.8f});
     chassis->AddComponent<BoxCollider>()->SetSize({2.4f, 1.9f, 5.4f});
+    // On the player's layer, where the traffic's sensors look for it.
+    for (auto* part : {root, colliders, cab, chassis}) part->SetLayer(LayerMask::NameToLayer("Player"));
 
     auto* vehicle = root->AddComponent<VehicleController>();
     for (const auto& place : kWheels) {

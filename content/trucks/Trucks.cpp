@@ -1,11 +1,13 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckLamps.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
 #include "game/online/VehicleNetwork.h"
+#include "game/traffic/PlayerCulling.h"
 #include "game/vehicle/EngineSound.h"
 #include "game/vehicle/VehicleDoors.h"
 #include "game/vehicle/VehicleGenerator.h"
@@ -80,6 +82,7 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     suspension->LampFront = parts.lampFront;
     suspension->LampRear = parts.lampRear;
 
+    AddTruckLamps(root, parts);
     AddTruckCustomisation(root);
 
     // Last: the look-ups above see active objects only, and this hides every mod variant (the
@@ -102,6 +105,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    root->AddComponent<PlayerCulling>();
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
     root->AddComponent<VehicleNetwork>();

@@ -1,8 +1,10 @@
+#include "game/cameras/CinematicNode.h"
 #include "content/world/MapBuilder.h"
 
 #include "content/world/Assets.h"
+#include "content/world/Crossroads.h"
 #include "game/navigation/GPSNode.h"
-#include "game/traffic/TrafficPath.h"
+#include "game/traffic/TrafficNode.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "tools/world/POITool.h"
@@ -135,17 +137,7 @@ void BuildLanes(const MapDescription& map, Transform* parent) {
     std::map<std::string, const MapRoad*> roads;
     for (const auto& r : map.roads) roads[r.id] = &r;
     std::map<std::string, TrafficPath*> paths;
-    for (const MapLane& l : map.lanes) {
-        auto* go = GameObject::Create("Lane_" + l.id, parent);
-        auto* path = go->AddComponent<TrafficPath>();
-        auto points = LaneWaypoints(*roads.at(l.road), l);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            auto* w = GameObject::Create("W" + std::to_string(i), go->transform());
-            w->transform()->SetPosition(points[i]);
-            path->waypoints.push_back(w->transform());
-        }
-        paths[l.id] = path;
-    }
+    for (const MapLane& l : map.lanes) paths[l.id] = CreateTrafficPath("Lane_" + l.id, parent, LaneWaypoints(*roads.at(l.road), l));
     for (const MapLane& l : map.lanes)
         for (const std::string& next : l.next) paths[l.id]->nextPaths.push_back(paths.at(next));
 }
@@ -212,8 +204,10 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
     }
     auto* cinematic = Folder("Cinematic", world);
     for (std::size_t i = 0; i < map.cinematic.size(); ++i) {
-        auto* go = GameObject::Create("CinematicPoint" + std::to_string(i), cinematic->transform());
+        // Numbered by the node from the second word of its name.
+        auto* go = GameObject::Create("CinematicPoint " + std::to_string(i), cinematic->transform());
         go->SetTag("Cinematic");
+        go->AddComponent<CinematicNode>();
         Place(go, map.cinematic[i].position, map.cinematic[i].yaw);
     }
     auto* lamps = Folder("StreetLamps", world);
@@ -229,43 +223,34 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
         l->SetEnabled(false);  // the night-light schedule switches them on
     }
     auto* crossroads = Folder("Crossroads", world);
-    for (const MapCrossroads& c : map.crossroads) {
-        auto* go = GameObject::Create("Perempatan_" + c.id, crossroads->transform());
-        Place(go, c.pose.position, c.pose.yaw);
-        // One red and one green lamp on a post at each of the four approaches.
-        const Vector3 corners[] = {{-8, 0, -8}, {8, 0, -8}, {8, 0, 8}, {-8, 0, 8}};
-        for (int k = 0; k < 4; ++k) {
-            auto* post = Solid("Post" + std::to_string(k + 1), go->transform(), {0.3f, 4, 0.3f},
-                               corners[k] + Vector3{0, 2, 0}, paint.pole);
-            Solid("Merah" + std::to_string(k + 1), post->transform(), {0.4f, 0.4f, 0.4f}, {0, 2.3f, 0}, paint.red, false);
-            Solid("Hijau" + std::to_string(k + 1), post->transform(), {0.4f, 0.4f, 0.4f}, {0, 1.8f, 0}, paint.green, false);
-        }
-    }
+    for (const MapCrossroads& c : map.crossroads) BuildCrossroads(c, crossroads->transform(), {paint.pole, paint.red, paint.green});
 }
 
 }  // namespace
 
 std::vector<Vector3> LaneWaypoints(const MapRoad& road, const MapLane& lane) {
     const std::vector<Vector3> s = road.Sampled();
-    std::vector<float> at(s.size(), 0.0f);
-    for (std::size_t i = 1; i < s.size(); ++i) at[i] = at[i - 1] + (s[i] - s[i - 1]).magnitude();
-    const float length = at.empty() ? 0.0f : at.back();
-    const float from = std::clamp(lane.from, 0.0f, length);
-    const float to = lane.to < 0 ? length : std::clamp(lane.to, from, length);
     std::vector<Vector3> out;
-    auto pointAt = [&](float dist) {
-        std::size_t k = 1;
+    if (s.size() < 2) return out;
+    // Distances in double and waypoints by count: a float sum stops growing past 2^24 steps of its size.
+    std::vector<double> at(s.size(), 0.0);
+    for (std::size_t i = 1; i < s.size(); ++i) at[i] = at[i - 1] + (s[i] - s[i - 1]).magnitude();
+    const double length = at.back();
+    const double from = std::clamp(static_cast<double>(lane.from), 0.0, length);
+    const double to = lane.to < 0 ? length : std::clamp(static_cast<double>(lane.to), from, length);
+    std::size_t k = 1;  // the segment of the last point asked for; the points come in order
+    auto pointAt = [&](double dist) {
         while (k + 1 < s.size() && at[k] < dist) ++k;
-        const float span = std::max(at[k] - at[k - 1], 0.0001f);
-        const Vector3 p = Vector3::Lerp(s[k - 1], s[k], (dist - at[k - 1]) / span);
+        const double span = std::max(at[k] - at[k - 1], 0.0001);
+        const Vector3 p = Vector3::Lerp(s[k - 1], s[k], static_cast<float>((dist - at[k - 1]) / span));
         Vector3 d = s[k] - s[k - 1];
         d.y = 0;
         d = d.normalized();
         const Vector3 right{d.z, 0, -d.x};
         return p + right * lane.offset + Vector3::up * road.roadRaiseHeight;
     };
-    if (s.size() < 2) return out;
-    for (float dist = from; dist < to; dist += kWaypointSpacing) out.push_back(pointAt(dist));
+    const auto steps = static_cast<std::size_t>(std::ceil((to - from) / kWaypointSpacing));
+    for (std::size_t i = 0; i < steps; ++i) out.push_back(pointAt(from + static_cast<double>(i) * kWaypointSpacing));
     out.push_back(pointAt(to));
     if (lane.reverse) std::reverse(out.begin(), out.end());
     return out;
@@ -285,7 +270,7 @@ GameObject* BuildWorld(const MapDescription& map) {
 
 std::optional<MapDescription> LoadFirstMap() {
     MapCheck check = CheckMap(assets::kFirstMap);
-    for (const auto& p : check.problems) Log::Error("[Map] {}", FormatProblem("first.json", p));
+    for (const auto& line : FormatProblems("first.json", check)) Log::Error("[Map] {}", line);
     if (!check.ok()) return std::nullopt;
     return std::move(check.map);
 }

@@ -41,6 +41,7 @@ public:
 
     /// Advances and mixes `frames` output frames: what EndFrame does with the frame's time.
     void Mix(int frames);
+    SystemSlot slot() const override { return SystemSlot::Audio; }
     void EndFrame() override;
 
 private:

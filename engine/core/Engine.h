@@ -12,11 +12,18 @@
 
 namespace kv {
 
+/// Where a system's hooks run among the other systems', in the order of docs/FrameOrder.md:
+/// window events, then touches, keys and controllers, the ad service, physics, then network,
+/// audio and rendering. Systems of one slot run in the order they were added.
+enum class SystemSlot { Window, Touches, Keys, Gamepads, Ads, Physics, Other, Network, Audio, Rendering };
+
 /// A backend that takes part in the frame (physics, input, audio, rendering, network).
-/// Hooks are called in the order of docs/FrameOrder.md; the default does nothing.
+/// Hooks are called in the order of docs/FrameOrder.md, each system in its slot whatever order
+/// the systems were made in; the default hook does nothing.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual SystemSlot slot() const { return SystemSlot::Other; }
     virtual void BeginFrame() {}            ///< input and window events
     virtual void FixedStep(float dt) { (void)dt; }  ///< after every FixedUpdate pass
     virtual void AfterUpdate() {}           ///< after Update, before sequences (UI events)
@@ -75,7 +82,8 @@ public:
     Scene& dontDestroyOnLoadScene() { return *ddol_; }
     /// The loaded scenes in load order, the survivors' scene last.
     std::vector<Scene*> loadedScenes() const;
-    void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+    /// Adds a system at its slot (a hook may add or remove one while the systems run).
+    void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
     /// Fraction of a physics step that has elapsed since the last one: for interpolation.
     float fixedStepFraction() const;
@@ -108,7 +116,12 @@ private:
     std::unique_ptr<EngineInternal> in_;
     Scene* active_ = nullptr;
     Scene* ddol_ = nullptr;
+    template <class Hook>
+    void RunSystems(Hook hook);
+
     std::vector<EngineSystem*> systems_;
+    bool systemsRunning_ = false;
+    std::ptrdiff_t runningSystem_ = 0;  // while systemsRunning_: the index of the system whose hook runs
     // Outlive every object: ~Engine destroys the objects in its body, the services after it.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };

@@ -125,4 +125,31 @@ struct EngineInternal {
     void MoveToScene(GameObject* root, Scene* scene);
 };
 
+/// Absorbs rounding when a wait ends exactly on a frame.
+inline constexpr double kTimeEpsilon = 1e-6;
+
+/// Runs a builder into its own staging scene; the lifecycle waits for the outermost build.
+struct BuildScope {
+    EngineInternal& in;
+    Scene* scene;
+    explicit BuildScope(EngineInternal& i, Scene* s) : in(i), scene(s) {
+        in.staging.push_back(scene);
+        ++in.buildDepth;
+    }
+    ~BuildScope() {
+        in.staging.pop_back();
+        --in.buildDepth;
+    }
+};
+
+// By index, not by iterator: a hook may make a service that adds its own system (the window
+// feeds the keyboard); one added after the running one still runs in this round.
+template <class Hook>
+void Engine::RunSystems(Hook hook) {
+    systemsRunning_ = true;
+    for (runningSystem_ = 0; runningSystem_ < static_cast<std::ptrdiff_t>(systems_.size()); ++runningSystem_)
+        hook(*systems_[static_cast<std::size_t>(runningSystem_)]);
+    systemsRunning_ = false;
+}
+
 }  // namespace kv

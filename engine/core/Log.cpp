@@ -1,10 +1,14 @@
 #include "platform/log.h"
 
+#include "platform/files.h"
+
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace kv {
 
@@ -81,8 +85,23 @@ void Log::SetFile(const std::string& path) {
         sinks.fileLogger.reset();
     }
     if (path.empty()) return;
+    FileResult there = ProbeRegularFile(path);
+    if (there.status == FileStatus::NotRegular || there.status == FileStatus::Failed) {
+        Warning("[Log] {} {}; the log is not written to a file", path, there.error);
+        return;
+    }
+    bool truncate = true;
+    if (there.ok()) {
+        std::error_code ec;
+        std::filesystem::rename(path, path + ".1", ec);
+        if (ec) {
+            // Then this run's lines follow the last run's in the same file.
+            Warning("[Log] cannot keep the previous log as {}.1: {}", path, ec.message());
+            truncate = false;
+        }
+    }
     try {
-        sinks.fileLogger = spdlog::basic_logger_mt("kestrovan-file", path, /*truncate=*/true);
+        sinks.fileLogger = spdlog::basic_logger_mt("kestrovan-file", path, truncate);
         sinks.fileLogger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         sinks.fileLogger->flush_on(spdlog::level::info);
     } catch (const spdlog::spdlog_ex& e) {

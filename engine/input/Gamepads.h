@@ -41,6 +41,7 @@ public:
     /// The gyro of the first controller that has reported one.
     Gyroscope gyro() const;
 
+    SystemSlot slot() const override { return SystemSlot::Gamepads; }
     void BeginFrame() override;
 
 private:

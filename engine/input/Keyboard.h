@@ -24,6 +24,7 @@ public:
     bool up(KeyCode k) const { return up_[Index(k)]; }
     bool anyDown() const;
 
+    SystemSlot slot() const override { return SystemSlot::Keys; }
     void BeginFrame() override;
 
 private:

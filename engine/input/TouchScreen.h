@@ -41,6 +41,7 @@ public:
     /// True the first time an axis name that Input does not know is asked for.
     bool FirstAskForUnknownAxis(std::string_view name);
 
+    SystemSlot slot() const override { return SystemSlot::Touches; }
     void BeginFrame() override;
     void AfterUpdate() override;
 

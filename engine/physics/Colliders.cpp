@@ -119,7 +119,7 @@ void PhysicsShape::Build() {
     }
     object->setCollisionShape(shape.get());
     int flags = object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
-    flags = owner->isTrigger() ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags = owner->isTrigger() || !owner->solid() ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     object->setFriction(owner->friction());
     object->setRestitution(0.0f);
@@ -147,6 +147,11 @@ void Collider::SetIsTrigger(bool value) {
     ShapeChanged();
 }
 
+void Collider::SetSolid(bool value) {
+    solid_ = value;
+    ShapeChanged();
+}
+
 void Collider::SetFriction(float value) {
     friction_ = std::max(0.0f, value);
     ShapeChanged();
@@ -170,6 +175,7 @@ Bounds Collider::bounds() const {
 
 void Collider::Inspect(Inspector& in) {
     in.Field("isTrigger", isTrigger_);
+    if (!solid_) in.Field("solid", solid_);
     in.Field("attachedRigidbody", static_cast<const Component*>(attachedRigidbody()));
 }
 

@@ -15,21 +15,22 @@ constexpr std::array<std::string_view, 32> kLayerNames = {
 // Queries never reach beyond this, whatever distance they are given.
 constexpr float kMaxQueryDistance = 100000.0f;
 
-bool Accepts(const btCollisionObject* o, int mask, QueryTriggerInteraction triggers) {
+bool Accepts(const btCollisionObject* o, int mask, QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr) {
+    if (ignore && ignore->body() && o == ignore->body()->rb.get()) return false;
     if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
     if (triggers == QueryTriggerInteraction::Ignore && PhysicsWorld::IsTrigger(o)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
-        if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
+        if (!b->owner->detectCollisions() || b->colliders.empty() || b->owner == ignored) return false;
     }
     return true;
 }
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+    RayCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t, const Rigidbody* i)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -37,14 +38,15 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
     int mask;
     QueryTriggerInteraction triggers;
+    const Rigidbody* ignore;
     int child = -1;
 };
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t)
-        : ClosestConvexResultCallback(from, to), mask(m), triggers(t) {}
+    SweepCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t, const Rigidbody* i)
+        : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -52,6 +54,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
     int mask;
     QueryTriggerInteraction triggers;
+    const Rigidbody* ignore;
     int child = -1;
 };
 
@@ -132,13 +135,13 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
-                      int layerMask, QueryTriggerInteraction triggers) {
+                      int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
     w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);
-    RayCallback cb(from, to, layerMask, triggers);
+    RayCallback cb(from, to, layerMask, triggers, ignore);
     w.world().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
@@ -154,14 +157,14 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
     w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);
-    SweepCallback cb(from, to, layerMask, triggers);
+    SweepCallback cb(from, to, layerMask, triggers, ignore);
     w.world().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                               btTransform(btQuaternion::getIdentity(), to), cb);
     if (!cb.hasHit()) return false;

@@ -27,6 +27,7 @@ struct LayerFilter final : btOverlapFilterCallback {
         if (!a || !b || a == b) return false;
         bool movingA = BodyOf(a) != nullptr, movingB = BodyOf(b) != nullptr;
         if (!movingA && !movingB) return false;
+        if (!PhysicsWorld::IsSolid(a) || !PhysicsWorld::IsSolid(b)) return false;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && !PhysicsWorld::IsTrigger(a) &&
             !PhysicsWorld::IsTrigger(b))
             return false;
@@ -150,6 +151,11 @@ int PhysicsWorld::LayerOf(const btCollisionObject* object) {
 bool PhysicsWorld::IsTrigger(const btCollisionObject* object) {
     auto* s = ShapeOf(object);
     return s && s->owner->isTrigger();
+}
+
+bool PhysicsWorld::IsSolid(const btCollisionObject* object) {
+    auto* s = ShapeOf(object);
+    return !s || s->owner->solid();
 }
 
 // ---------------------------------------------------------------------------------------------

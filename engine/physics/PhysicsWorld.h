@@ -103,7 +103,10 @@ public:
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     static int LayerOf(const btCollisionObject* object);
     static bool IsTrigger(const btCollisionObject* object);
+    /// False for a collider that queries see and nothing touches (Collider::solid).
+    static bool IsSolid(const btCollisionObject* object);
 
+    SystemSlot slot() const override { return SystemSlot::Physics; }
     void FixedStep(float dt) override;
     void BeginFrame() override;
     void AfterUpdate() override;

@@ -1,9 +1,11 @@
 #include "platform/prefs.h"
 
 #include "engine/prefs/MoveAside.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -127,7 +129,9 @@ struct PreferenceStore::Impl {
     PrefKeySet pending;
     bool pendingAll = false;
 
-    OpenResult Open(const std::string& location);
+    /// Opens and loads the store; `readOnly` only reads a file this process may not change.
+    OpenResult Open(const std::string& location, bool readOnly = false);
+    OpenResult Load();
     void Close() {
         upsert.reset();
         erase.reset();
@@ -135,9 +139,14 @@ struct PreferenceStore::Impl {
         db.reset();
     }
 
-    std::string Error() const { return db ? sqlite3_errmsg(db.get()) : "no database"; }
+    // The connection's message when it belongs to `rc`; SQLite's text for the code otherwise
+    // (a step's code outlives its message, which then reads "not an error").
+    std::string Error(int rc) const {
+        if (db && sqlite3_extended_errcode(db.get()) == rc) return sqlite3_errmsg(db.get());
+        return sqlite3_errstr(rc);
+    }
     OpenResult Fail(int rc, std::string_view what) const {
-        return {ClassifyOpenError(rc), fmt::format("{}: {} (code {})", what, Error(), rc)};
+        return {ClassifyOpenError(rc), fmt::format("{}: {} (code {})", what, Error(rc), rc)};
     }
     int Exec(const char* sql) { return db ? sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) : SQLITE_MISUSE; }
     int Prepare(const char* sql, SqliteStmt& out) {
@@ -183,7 +192,7 @@ struct PreferenceStore::Impl {
     void Missed(std::string_view key, std::string_view action, int rc) {
         pending.emplace(key);
         Log::Error("[Prefs] cannot {} '{}' in {}: {} (code {}); the change is kept for this run", action, key, where,
-                   Error(), rc);
+                   Error(rc), rc);
     }
 
     void Set(std::string_view key, PrefValue value) {
@@ -215,7 +224,7 @@ struct PreferenceStore::Impl {
         pendingAll = rc != SQLITE_OK;
         if (pendingAll)
             Log::Error("[Prefs] cannot delete all keys in {}: {} (code {}); the store is empty for this run", where,
-                       Error(), rc);
+                       Error(rc), rc);
     }
 
     // Writes what earlier failures left out, in one transaction. True when nothing is missing.
@@ -235,7 +244,7 @@ struct PreferenceStore::Impl {
         if (rc == SQLITE_OK) rc = Exec("COMMIT");
         if (rc != SQLITE_OK) {
             if (db && !sqlite3_get_autocommit(db.get())) Exec("ROLLBACK");
-            Log::Error("[Prefs] cannot write the unsaved values to {}: {} (code {})", where, Error(), rc);
+            Log::Error("[Prefs] cannot write the unsaved values to {}: {} (code {})", where, Error(rc), rc);
             return false;
         }
         pending.clear();
@@ -250,16 +259,33 @@ struct PreferenceStore::Impl {
         // SQLite syncs the WAL before it and the database after it.
         const int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            Log::Error("[Prefs] cannot flush {}: {} (code {})", where, Error(), rc);
+            Log::Error("[Prefs] cannot flush {}: {} (code {})", where, Error(rc), rc);
             return false;
         }
         return true;
     }
 };
 
-OpenResult PreferenceStore::Impl::Open(const std::string& location) {
+OpenResult PreferenceStore::Impl::Load() {
+    SqliteStmt load;
+    int rc = Prepare(kLoad, load);
+    // A read-only file without the table holds no keys.
+    if (rc != SQLITE_OK && !upsert) return (rc & 0xff) == SQLITE_ERROR ? OpenResult{} : Fail(rc, "load");
+    if (rc != SQLITE_OK) return Fail(rc, "load");
+    while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
+        std::string key = ColumnText(load.get(), 0);
+        if (auto value = DecodeRow(load.get()))
+            cache.insert_or_assign(std::move(key), std::move(*value));
+        else
+            Log::Warning("[Prefs] {}: skipping key '{}', its stored value is not one this store writes", where, key);
+    }
+    return rc == SQLITE_DONE ? OpenResult{} : Fail(rc, "load");
+}
+
+OpenResult PreferenceStore::Impl::Open(const std::string& location, bool readOnly) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(location.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(location.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db.get(), 1);
@@ -280,6 +306,7 @@ OpenResult PreferenceStore::Impl::Open(const std::string& location) {
             return Fail(rc, "check");
         }
     }
+    if (readOnly) return Load();
     if ((rc = Exec(kCreateTable)) != SQLITE_OK) return Fail(rc, "create table");
     // The table exists now, so a statement that will not prepare means a prefs table of another shape.
     const std::pair<const char*, SqliteStmt*> statements[] = {
@@ -291,19 +318,7 @@ OpenResult PreferenceStore::Impl::Open(const std::string& location) {
             return failed;
         }
     }
-    {
-        SqliteStmt load;
-        if ((rc = Prepare(kLoad, load)) != SQLITE_OK) return Fail(rc, "load");
-        while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
-            std::string key = ColumnText(load.get(), 0);
-            if (auto value = DecodeRow(load.get()))
-                cache.insert_or_assign(std::move(key), std::move(*value));
-            else
-                Log::Warning("[Prefs] {}: skipping key '{}', its stored value is not one this store writes", where,
-                             key);
-        }
-        if (rc != SQLITE_DONE) return Fail(rc, "load");
-    }
+    if (OpenResult loaded = Load(); loaded.outcome != OpenOutcome::Ok) return loaded;
     {
         SqliteStmt mode;
         if ((rc = Prepare("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Fail(rc, "journal mode");
@@ -341,6 +356,40 @@ std::unique_ptr<PreferenceStore::Impl> FileImpl(const std::filesystem::path& pat
     return impl;
 }
 
+// "file:" URI of a path, so that SQLite reads it with query parameters.
+std::string FileUri(const std::filesystem::path& path, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
+        else uri += static_cast<char>(c);
+    }
+    return uri + "?" + std::string(query);
+}
+
+bool Writable(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return ::access(path.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+// The player's choices from a file this run may not change, served from memory: changes last
+// until the game ends. WAL files in a read-only folder can only be read as immutable.
+std::unique_ptr<PreferenceStore::Impl> ReadOnlyImpl(const std::filesystem::path& path) {
+    auto file = FileImpl(path);
+    OpenResult opened = file->Open(FileUri(path, "mode=ro"), /*readOnly=*/true);
+    if (opened.outcome != OpenOutcome::Ok) {
+        file = FileImpl(path);
+        opened = file->Open(FileUri(path, "immutable=1"), /*readOnly=*/true);
+    }
+    if (opened.outcome != OpenOutcome::Ok) {
+        Log::Error("[Prefs] cannot read {}: {}", path.string(), opened.reason);
+        return nullptr;
+    }
+    auto memory = MemoryImpl(/*fellBack=*/true);
+    memory->cache = std::move(file->cache);
+    Log::Warning("[Prefs] {} is read-only: the stored settings are used, but changes will not be kept", path.string());
+    return memory;
+}
+
 std::unique_ptr<PreferenceStore::Impl> FallBack(const std::filesystem::path& path) {
     Log::Error("[Prefs] using an in-memory store instead of {}: settings will not be saved this run", path.string());
     return MemoryImpl(/*fellBack=*/true);
@@ -360,6 +409,14 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
             Log::Error("[Prefs] cannot create the folder {}: {}", path.parent_path().string(), ec.message());
             return wrap(FallBack(path));
         }
+    }
+
+    if (FileResult there = ProbeRegularFile(path); there.status == FileStatus::NotRegular) {
+        Log::Error("[Prefs] {} {}; it is left as it is", path.string(), there.error);
+        return wrap(FallBack(path));
+    } else if (there.ok() && !Writable(path)) {
+        if (auto impl = ReadOnlyImpl(path)) return wrap(std::move(impl));
+        return wrap(FallBack(path));
     }
 
     auto impl = FileImpl(path);

@@ -18,6 +18,7 @@ void Light::Inspect(Inspector& inspector) {
     inspector.Field("color", color);
     inspector.Field("intensity", intensity);
     inspector.Field("range", range);
+    inspector.Field("spotAngle", spotAngle);
     inspector.Field("shadows", shadows != LightShadows::None);
 }
 
@@ -32,5 +33,8 @@ Light* RenderSettings::sun() {
 }
 
 void RenderSettings::SetSun(Light* light) { RenderState::Get().sun = light; }
+
+std::optional<Color> RenderSettings::skyColor() { return RenderState::Get().skyColor; }
+void RenderSettings::SetSkyColor(std::optional<Color> color) { RenderState::Get().skyColor = color; }
 
 }  // namespace kv

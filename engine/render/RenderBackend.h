@@ -13,6 +13,7 @@ class Texture2D;
 
 class RenderBackend : public EngineSystem {
 public:
+    SystemSlot slot() const override { return SystemSlot::Rendering; }
     /// Whether frames become pixels (false headless).
     virtual bool drawsPixels() const = 0;
     /// Keeps a copy of the next frame drawn, for TakeCapture. False, with the reason, if no frame

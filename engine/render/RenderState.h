@@ -8,6 +8,7 @@ namespace kv {
 struct RenderState final : EngineService {
     Color ambientLight{0.42f, 0.45f, 0.50f, 1.0f};
     Ref<Light> sun;
+    std::optional<Color> skyColor;
     int qualityLevel = 2;
     ShadowResolution shadowResolution = ShadowResolution::High;
     float shadowDistance = 80.0f;

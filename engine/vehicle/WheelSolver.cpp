@@ -16,7 +16,7 @@ const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(
 
 bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask) {
     if (o == self) return false;
-    if (PhysicsWorld::IsTrigger(o)) return false;
+    if (PhysicsWorld::IsTrigger(o) || !PhysicsWorld::IsSolid(o)) return false;
     if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());

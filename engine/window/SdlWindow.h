@@ -47,6 +47,7 @@ public:
     /// Swaps the buffers, with vsync as the quality settings say.
     void Present();
 
+    SystemSlot slot() const override { return SystemSlot::Window; }
     void BeginFrame() override;
 
 private:

@@ -7,6 +7,8 @@ namespace kv {
 class RewardedAdManager : public RewardedPlacement {
 public:
     static RewardedAdManager* Instance() { return instance_.get(); }
+    /// Clears the holder, as a fresh process has it (ResetProcessState).
+    static void ForgetInstance() { instance_ = nullptr; }
 
     RewardedAdManager() { adUnitId = MobileAds::settings().UnitId("Rewarded"); }
     void Awake() override { Begin(ClaimInstance(instance_, this)); }

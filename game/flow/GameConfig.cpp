@@ -1,10 +1,10 @@
 #include "game/flow/GameConfig.h"
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <system_error>
 
 namespace kv {
@@ -34,6 +34,7 @@ constexpr NumberSetting kNumbers[] = {
     {"AdLoadDelay", &GameConfig::AdLoadDelay, 0.0, 3600.0},
     {"AdFillRate", &GameConfig::AdFillRate, 0.0, 1.0},
     {"AdCountdown", &GameConfig::AdCountdown, 0.1, 600.0},
+    {"DayLength", &GameConfig::DayLength, 0.1, 10080.0},
 };
 
 nlohmann::json ToJson(const GameConfig& c) {
@@ -48,30 +49,24 @@ nlohmann::json ToJson(const GameConfig& c) {
 void WriteDefaults(const std::filesystem::path& path, const GameConfig& c) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    auto tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp);
-        out << ToJson(c).dump(2) << "\n";
-        if (!out) {
-            Log::Warning("[GameConfig] Cannot write {}: using the defaults", path.string());
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) Log::Warning("[GameConfig] Cannot write {}: {}", path.string(), ec.message());
+    if (FileResult written = WriteFileAtomically(path, ToJson(c).dump(2) + "\n"); !written.ok())
+        Log::Warning("[GameConfig] Cannot write {}: {}; using the defaults", path.string(), written.error);
 }
 
 }  // namespace
 
 GameConfig GameConfig::Load(const std::filesystem::path& path) {
     GameConfig config;
-    std::ifstream in(path);
-    if (!in) {
+    FileResult read = ReadRegularFile(path);
+    if (read.status == FileStatus::Missing) {
         WriteDefaults(path, config);
         return config;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (!read.ok()) {
+        Log::Error("[GameConfig] {} {}; using the defaults and leaving it as it is", path.string(), read.error);
+        return config;
+    }
+    nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded() || !j.is_object()) {
         Log::Error("[GameConfig] {} is not a JSON object; using the defaults and leaving the file as it is",
                    path.string());
@@ -93,8 +88,9 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
                          n.key, n.min, n.max);
     }
     if (auto it = j.find("CurrentMode"); it != j.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 2)
-            config.CurrentMode = static_cast<AdMode>(it->get<int>());
+        // Compared as the stored width: 4294967298 must not wrap to 2.
+        if (it->is_number_unsigned() && it->get<uint64_t>() <= 2)
+            config.CurrentMode = static_cast<AdMode>(it->get<uint64_t>());
         else Log::Warning("[GameConfig] {}: 'CurrentMode' must be 0, 1 or 2; NoAds is kept", path.string());
     }
     if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();

@@ -33,6 +33,7 @@ struct GameConfig {
     double AdLoadDelay = 1.0;           ///< house network: seconds from request to answer
     double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
     double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
+    double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
     AdNetworkSettings AdSettings() const;

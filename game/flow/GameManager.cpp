@@ -5,6 +5,7 @@
 #include "game/flow/SceneLoading.h"
 #include "game/navigation/CameraMinimap.h"
 #include "game/navigation/GPSManager.h"
+#include "game/navigation/MinimapManager.h"
 #include "game/navigation/TeleportManager.h"
 #include "game/vehicle/ButtonManager.h"
 #include "platform/prefs.h"
@@ -39,6 +40,7 @@ void GameManager::HandOver(GameObject* truck) {
     if (teleportManager) teleportManager->Player = truck;
     if (gpsManager) gpsManager->Player = truck;
     if (cameraMinimap) cameraMinimap->Player = truck;
+    if (MinimapManager* radar = MinimapManager::Instance()) radar->Player = truck;
 }
 
 void GameManager::ButtonHideControl() {

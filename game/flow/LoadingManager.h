@@ -13,6 +13,8 @@ class Interstitial;
 class LoadingManager : public Component {
 public:
     static LoadingManager* Instance() { return instance_.get(); }
+    /// Clears the holder, as a fresh process has it (ResetProcessState).
+    static void ForgetInstance() { instance_ = nullptr; }
 
     Ref<GameObject> GoogleAds;      ///< carries the app-open and interstitial placements; may be missing
     Ref<AppOpen> appOpen;           ///< taken from GoogleAds at start

@@ -1,6 +1,7 @@
 #include "game/vehicle/ButtonManager.h"
 
 #include "game/cameras/CameraController.h"
+#include "game/lights/VehicleLamp.h"
 
 #include <cmath>
 
@@ -17,6 +18,7 @@ void ButtonManager::Start() {
     if (Player) {
         vehicle_ = Player->GetComponent<kv::VehicleController>();
         audio_ = Player->GetComponent<VehicleAudio>();
+        vehicleLamp = Player->GetComponent<VehicleLamp>();
         if (audio_) Driver = audio_->Driver;
     }
     Show(CharacterController, false);
@@ -31,12 +33,39 @@ void ButtonManager::Update() {
     Show(tombolTurun, Speed == 0);
 }
 
-// The lamp set joins the truck with the lights; until then the lamp buttons only say so.
-void ButtonManager::ToLamp(const char* operation) {
-    if (!vehicleLamp) {
-        Log::Warning("[ButtonManager] {}: the truck has no lamp set", operation);
-        return;
-    }
+VehicleLamp* ButtonManager::Lamps(const char* operation) {
+    // The spawner may hand the truck over after this manager started.
+    if (!vehicleLamp && Player) vehicleLamp = Player->GetComponent<VehicleLamp>();
+    if (!vehicleLamp) Log::Warning("[ButtonManager] {}: the truck has no lamp set", operation);
+    return vehicleLamp.get();
+}
+
+void ButtonManager::TombolLampu() {
+    if (auto* lamps = Lamps("TombolLampu")) lamps->TombolLampu();
+}
+void ButtonManager::TombolSignalLeft() {
+    if (auto* lamps = Lamps("TombolSignalLeft")) lamps->TombolSignalLeft();
+}
+void ButtonManager::TombolSignalRight() {
+    if (auto* lamps = Lamps("TombolSignalRight")) lamps->TombolSignalRight();
+}
+void ButtonManager::TombolHazard() {
+    if (auto* lamps = Lamps("TombolHazard")) lamps->TombolHazard();
+}
+void ButtonManager::TombolBel() {
+    if (auto* lamps = Lamps("TombolBel")) lamps->TombolBel();
+}
+void ButtonManager::TombolMundur() {
+    if (auto* lamps = Lamps("TombolMundur")) lamps->TombolMundur();
+}
+void ButtonManager::TombolMundurOff() {
+    if (auto* lamps = Lamps("TombolMundurOff")) lamps->TombolMundurOff();
+}
+void ButtonManager::TombolRem() {
+    if (auto* lamps = Lamps("TombolRem")) lamps->TombolRem();
+}
+void ButtonManager::TombolRemOff() {
+    if (auto* lamps = Lamps("TombolRemOff")) lamps->TombolRemOff();
 }
 
 void ButtonManager::TombolDancing(int gerakan) {
@@ -64,6 +93,7 @@ void ButtonManager::TombolRide() {
 }
 
 void ButtonManager::Inspect(Inspector& in) {
+    in.Field("vehicleLamp", vehicleLamp);
     in.Field("Player", Player);
     in.Field("Driver", Driver);
     in.Field("cameraController", cameraController);

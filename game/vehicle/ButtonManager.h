@@ -13,7 +13,7 @@ class CharacterManager;
 
 class ButtonManager : public Component {
 public:
-    Ref<VehicleLamp> vehicleLamp;            ///< the truck's lamp set, once lamps exist
+    Ref<VehicleLamp> vehicleLamp;            ///< the truck's lamp set
     Ref<CameraController> cameraController;  ///< the driving camera rig
     Ref<CharacterCamera> characterCamera;    ///< the walking camera, once the character exists
     Ref<GameObject> Player;                  ///< the player's truck
@@ -27,15 +27,15 @@ public:
     bool SensorButtonDriving = false;
     int Speed = 0;
 
-    void TombolLampu() { ToLamp("TombolLampu"); }
-    void TombolSignalLeft() { ToLamp("TombolSignalLeft"); }
-    void TombolSignalRight() { ToLamp("TombolSignalRight"); }
-    void TombolHazard() { ToLamp("TombolHazard"); }
-    void TombolBel() { ToLamp("TombolBel"); }
-    void TombolMundur() { ToLamp("TombolMundur"); }
-    void TombolMundurOff() { ToLamp("TombolMundurOff"); }
-    void TombolRem() { ToLamp("TombolRem"); }
-    void TombolRemOff() { ToLamp("TombolRemOff"); }
+    void TombolLampu();
+    void TombolSignalLeft();
+    void TombolSignalRight();
+    void TombolHazard();
+    void TombolBel();
+    void TombolMundur();
+    void TombolMundurOff();
+    void TombolRem();
+    void TombolRemOff();
     void TombolDancing(int gerakan);
     void TombolWalk();
     void TombolRide();
@@ -45,7 +45,8 @@ public:
     void Inspect(Inspector& inspector) override;
 
 private:
-    void ToLamp(const char* operation);
+    /// The lamp set of the truck, taken from `Player` when it first is needed.
+    VehicleLamp* Lamps(const char* operation);
     Ref<kv::VehicleController> vehicle_;
     Ref<VehicleAudio> audio_;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The cab's moving details on the truck: the steering wheel, the mirror cameras, the driver
-// model, and the view settings the camera rig reads. Its per-frame behaviour comes with the
-// cab view; for now it holds the parts the authoring step finds.
+// The cab's moving details on the truck: the steering wheel turns with the front wheels; in the
+// rig's cab view the mirror cameras come on (when the player wants mirrors) and the driver model
+// goes, so it never fills the picture. Also carries the view settings the camera rig reads.
 #include "platform/multiplayer.h"
 #include "platform/vehicle_physics.h"
 
@@ -26,6 +26,14 @@ public:
 
     /// Authoring step: "Steer", "DriverCam" and "Spion"; a missing part leaves its reference.
     void Generate();
+    /// The steering wheel's turn about its own z for a steering angle, degrees: the wheel's
+    /// travel shared out over the front wheels' lock, opposite in sign; 0 without a lock.
+    float WheelTurn(float steerAngle, float maxSteerAngle) const;
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
 };
 

@@ -21,6 +21,10 @@ void VehicleWiper::Generate() {
     if (GameObject* sound = GameObject::Find("wiper_Suara")) SuaraWiper = sound;
 }
 
+void VehicleWiper::Awake() {
+    if (SuaraWiper) SuaraWiper->SetActive(false);
+}
+
 void VehicleWiper::Inspect(Inspector& in) {
     in.Field("Wiper", Wiper);
     in.Field("WiperKiri", WiperKiri);

@@ -14,6 +14,8 @@ public:
     /// Authoring step: takes "Wiper" and sets it on the front face of this object's box
     /// collider, 1 m up; then the two arms and the sound object where they exist.
     void Generate();
+    /// The wiper's sound stays off until the scene's wiper binding plays it.
+    void Awake() override;
     void Inspect(Inspector& inspector) override;
 };
 

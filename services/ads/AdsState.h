@@ -18,6 +18,7 @@ struct AdsState final : EngineService, EngineSystem {
     ~AdsState() override;
     static AdsState& Get() { return Engine::Current().Service<AdsState>(); }
 
+    SystemSlot slot() const override { return SystemSlot::Ads; }
     void BeginFrame() override;
     /// Runs `fn` on the first frame at or after `due` (engine real time).
     void At(double due, std::function<void()> fn);
@@ -53,7 +54,7 @@ struct AdsState final : EngineService, EngineSystem {
 
     // Consent.
     bool consentUpdated = false;
-    std::optional<bool> memoryAnswer;  // used when there is no data folder
+    std::optional<bool> memoryAnswer;  // used when there is no data folder, or its file cannot be written
     bool consentOutsideEEA = false;
     Ref<GameObject> consentOverlay;
     std::shared_ptr<ConsentForm> consentForm;  // the form on screen

@@ -1,9 +1,10 @@
 #include "services/ads/AdsState.h"
 
+#include "platform/files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace kv {
@@ -21,9 +22,16 @@ std::optional<bool> StoredAnswer() {
     auto& state = AdsState::Get();
     fs::path file = AnswerFile();
     if (file.empty()) return state.memoryAnswer;
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    auto j = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    // An answer this run could not write wins over the file.
+    if (state.memoryAnswer) return state.memoryAnswer;
+    FileResult read = ReadRegularFile(file, 64 * 1024);
+    if (read.status == FileStatus::Missing) return std::nullopt;
+    if (!read.ok()) {
+        Log::Error("[Consent] {} {}; the player is asked again and the file is left as it is", file.string(),
+                   read.error);
+        return std::nullopt;
+    }
+    auto j = nlohmann::json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
     if (j.is_object() && j.contains("accepted") && j["accepted"].is_boolean()) return j["accepted"].get<bool>();
     Log::Warning("[Consent] {} cannot be read; the player is asked again", file.string());
     return std::nullopt;
@@ -37,24 +45,16 @@ void StoreAnswer(std::optional<bool> answer) {
         return;
     }
     std::error_code ec;
+    state.memoryAnswer = std::nullopt;
     if (!answer) {
-        fs::remove(file, ec);
+        // Only a file of ours is removed; a folder or FIFO in its place stays.
+        if (ProbeRegularFile(file).ok()) fs::remove(file, ec);
         return;
     }
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp);
-        out << nlohmann::json{{"accepted", *answer}}.dump() << "\n";
-        if (!out) {
-            Log::Error("[Consent] Cannot write {}; the answer is kept for this run only", tmp.string());
-            state.memoryAnswer = answer;
-            return;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        Log::Error("[Consent] Cannot write {}: {}; the answer is kept for this run only", file.string(), ec.message());
+    FileResult written = WriteFileAtomically(file, nlohmann::json{{"accepted", *answer}}.dump() + "\n");
+    if (!written.ok()) {
+        Log::Error("[Consent] Cannot write {}: {}; the answer is kept for this run only", file.string(),
+                   written.error);
         state.memoryAnswer = answer;
     }
 }

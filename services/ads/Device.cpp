@@ -1,12 +1,12 @@
 #include "services/ads/AdsState.h"
 
+#include "platform/files.h"
+
 #include <openssl/evp.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <regex>
-#include <system_error>
 
 namespace kv {
 
@@ -24,32 +24,35 @@ std::string NewUuid() {
                        lo & 0xffffffffffffULL);
 }
 
+// Capitals and a line ending (an editor's CRLF) are read as they are: the identifier is the player's.
 bool IsUuid(const std::string& s) {
-    static const std::regex pattern("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    static const std::regex pattern(
+        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
     return std::regex_match(s, pattern);
+}
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::string LoadOrMake() {
     const std::string& data = Application::persistentDataPath();
     if (data.empty()) return NewUuid();
     fs::path file = fs::path(data) / "device-id";
-    {
-        std::ifstream in(file);
-        std::string id;
-        if (in && std::getline(in, id) && IsUuid(id)) return id;
-        if (in) Log::Warning("[Device] {} does not hold an identifier; a new one is made", file.string());
+    FileResult read = ReadRegularFile(file, 4096);
+    if (read.ok()) {
+        if (std::string id = Trimmed(read.bytes); IsUuid(id)) return id;
+        Log::Warning("[Device] {} does not hold an identifier; a new one is made", file.string());
+    } else if (read.status != FileStatus::Missing) {
+        // It may hold the identifier still: never write over what could not be read.
+        Log::Warning("[Device] {} {}; an identifier for this run only is used", file.string(), read.error);
+        return NewUuid();
     }
     std::string id = NewUuid();
-    fs::path tmp = file;
-    tmp += ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(tmp);
-        out << id << "\n";
-        if (!out) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) fs::rename(tmp, file, ec);
-    if (ec) Log::Warning("[Device] Cannot keep the identifier in {}: {}", file.string(), ec.message());
+    if (FileResult written = WriteFileAtomically(file, id + "\n"); !written.ok())
+        Log::Warning("[Device] Cannot keep the identifier in {}: {}", file.string(), written.error);
     return id;
 }
 

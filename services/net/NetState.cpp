@@ -1,5 +1,7 @@
 #include "services/net/NetState.h"
 
+#include "server/rooms/RoomServer.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -12,15 +14,48 @@ NetState::NetState() : engine(&Engine::Current()) {
 
 NetState::~NetState() {
     if (link) link->Close();
+    link.reset();
+    embedded.reset();
+    DrainServerLog();
     engine->RemoveSystem(this);
 }
 
-RoomLinkFactory& NetState::factory() {
-    static RoomLinkFactory f;  // set once by the net service, the same for every engine
-    return f;
+bool NetState::StartEmbeddedServer(uint16_t& port) {
+    if (embedded) {
+        port = embedded->port();
+        return true;
+    }
+    server::RoomServerOptions options;
+    options.bindAddress = settings.embeddedBindAddress;
+    options.port = settings.port;
+    options.appId = settings.appId;
+    options.log = [this](server::LogLevel level, const std::string& text) {
+        std::lock_guard lock(serverLogMutex);
+        if (serverLog.size() < 1000) serverLog.push_back({static_cast<int>(level), text});
+    };
+    auto srv = std::make_unique<server::RoomServerThread>(std::move(options));
+    std::string error;
+    if (!srv->Start(error)) {
+        Log::Error("[Network] The embedded room server did not start: {}", error);
+        return false;
+    }
+    port = srv->port();
+    embedded = std::move(srv);
+    DrainServerLog();
+    return true;
+}
+
+void NetState::DrainServerLog() {
+    std::deque<ServerLine> lines;
+    {
+        std::lock_guard lock(serverLogMutex);
+        lines.swap(serverLog);
+    }
+    for (auto& l : lines) Log::Write(static_cast<LogLevel>(l.level), std::move(l.text));
 }
 
 void NetState::BeginFrame() {
+    DrainServerLog();
     if (link) link->Poll();
     if (linkDead) {
         if (link) link->Close();

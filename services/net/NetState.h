@@ -4,74 +4,54 @@
 // network name. The room connection itself (RoomLink) feeds it events on the main thread.
 #include "engine/core/Engine.h"
 #include "platform/multiplayer.h"
+#include "services/net/RoomLink.h"
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace kv::server {
+class RoomServerThread;
+}
+
 namespace kv {
 
-/// The open connection to a room server, as NetState drives it. Every operation only queues a
-/// request; answers come back through NetState's handlers during Poll.
-class RoomLink {
-public:
-    virtual ~RoomLink() = default;
-    virtual void Poll() = 0;
-    virtual void Close() = 0;
-    virtual std::string Address() const = 0;
-    virtual void JoinLobby() = 0;
-    virtual void LeaveLobby() = 0;
-    virtual void CreateRoom(const std::string& name, const RoomOptions& options) = 0;
-    virtual void JoinRoom(const std::string& name, const std::string& password) = 0;
-    virtual void LeaveRoom() = 0;
-    virtual void SetRoomFlags(bool open, bool visible) = 0;
-    virtual void SetRoomProperties(const Properties& props) = 0;
-    virtual void SetPlayerProperties(const Properties& props) = 0;
-    virtual void Kick(int actorNumber) = 0;
-    virtual void Instantiate(int viewID, const std::string& templateName, const Vector3& position,
-                             const Quaternion& rotation, uint8_t group, int viewCount) = 0;
-    virtual void Destroy(int viewID) = 0;
-    virtual void Rpc(int viewID, const std::string& name, RpcTarget target, int toActor, const NetArgs& args) = 0;
-    virtual void Stream(int viewID, const Bytes& data) = 0;
-};
-
-/// Makes the link for the settings (the ENet client); set by the net service at start-up.
-using RoomLinkFactory = std::function<std::unique_ptr<RoomLink>(const NetworkSettings&, const std::string& nickName,
-                                                                class NetState& state)>;
-
-class NetState final : public EngineService, public EngineSystem {
+class NetState final : public EngineService, public EngineSystem, public RoomEvents {
 public:
     NetState();
     ~NetState() override;
     static NetState& Get() { return Engine::Current().Service<NetState>(); }
 
+    SystemSlot slot() const override { return SystemSlot::Network; }
     void BeginFrame() override;
     void EndFrame() override;
 
     // ---- events from the link (main thread, inside Poll) ----
-    void OnConnected(int playerCount);
-    void OnDisconnected(DisconnectCause cause);
-    void OnLobbyJoined();
-    void OnLobbyLeft();
-    void OnRoomList(const std::vector<RoomInfo>& rooms, int playersOnline, int roomCount, int playersInRooms);
+    void OnConnected(int playerCount) override;
+    void OnDisconnected(DisconnectCause cause) override;
+    void OnLobbyJoined() override;
+    void OnLobbyLeft() override;
+    void OnRoomList(const std::vector<RoomInfo>& rooms, int playersOnline, int roomCount, int playersInRooms) override;
     void OnCounts(int playersOnline, int roomCount, int playersInRooms);
-    void OnRoomCreated();
-    void OnRoomFailed(bool creating, RoomError error, const std::string& message);
-    void OnRoomJoined(const Room& room, int localActor);
-    void OnRoomLeft();
-    void OnPlayerEntered(const Player& player);
-    void OnPlayerLeft(int actorNumber);
-    void OnMasterChanged(int actorNumber);
-    void OnRoomFlags(bool open, bool visible);
-    void OnRoomProperties(const Properties& changed);
-    void OnPlayerProperties(int actorNumber, const Properties& changed);
+    void OnRoomCreated() override;
+    void OnRoomFailed(bool creating, RoomError error, const std::string& message) override;
+    void OnRoomJoined(const Room& room, int localActor) override;
+    void OnRoomLeft() override;
+    void OnPlayerEntered(const Player& player) override;
+    void OnPlayerLeft(int actorNumber) override;
+    void OnMasterChanged(int actorNumber) override;
+    void OnRoomFlags(bool open, bool visible) override;
+    void OnRoomProperties(const Properties& changed) override;
+    void OnPlayerProperties(int actorNumber, const Properties& changed) override;
     void OnInstantiate(int ownerActor, int viewID, const std::string& templateName, const Vector3& position,
-                       const Quaternion& rotation, int viewCount);
-    void OnDestroy(int viewID);
-    void OnRpc(int senderActor, int viewID, const std::string& name, const NetArgs& args, double timestamp);
-    void OnStream(int senderActor, int viewID, const Bytes& data, double timestamp);
+                       const Quaternion& rotation, int viewCount) override;
+    void OnDestroy(int viewID) override;
+    void OnRpc(int senderActor, int viewID, const std::string& name, const NetArgs& args, double timestamp) override;
+    void OnStream(int senderActor, int viewID, const Bytes& data, double timestamp) override;
 
     // ---- used by Network and NetworkView ----
     void Register(NetworkView* view);
@@ -92,13 +72,23 @@ public:
     void RemoveViewsOf(int actorNumber);
     void ClearRoomViews();
 
+    /// Starts the in-process server on the settings' embedded address; false if it cannot bind.
+    bool StartEmbeddedServer(uint16_t& port);
+    void DrainServerLog();
+
     Engine* engine = nullptr;
+    std::unique_ptr<server::RoomServerThread> embedded;
+    struct ServerLine {
+        int level;
+        std::string text;
+    };
+    std::mutex serverLogMutex;              ///< the embedded server logs from its own thread
+    std::deque<ServerLine> serverLog;
     NetworkSettings settings;
     std::string nickName;
     ClientState state = ClientState::PeerCreated;
     std::unique_ptr<RoomLink> link;
     bool linkDead = false;       ///< the link reported its end; dropped after its poll
-    static RoomLinkFactory& factory();
 
     bool inLobby = false;
     std::unique_ptr<Room> room;  ///< the current room; null outside one

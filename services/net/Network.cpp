@@ -1,7 +1,11 @@
 // The platform's multiplayer API over NetState: offline everything stays local; in a room the
 // requests go through the room link and the answers come back as NetState events.
 #include "services/net/NetState.h"
+#include "services/net/RoomClient.h"
 
+#include "server/rooms/RoomServer.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace kv {
@@ -124,17 +128,28 @@ bool Network::ConnectUsingSettings() {
         Log::Warning("[Network] Already connected or connecting");
         return false;
     }
-    if (!NetState::factory()) {
-        Log::Error("[Network] No room client in this build");
-        return false;
+    RoomClientOptions options;
+    options.nickName = s.nickName;
+    options.appId = s.settings.appId;
+    options.appVersion = s.settings.appVersion;
+    options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, s.settings.disconnectTimeout) * 1000.0f);
+    if (s.settings.serverAddress.empty()) {
+        // No server named: the game serves its own rooms, as a friend on the network may join.
+        uint16_t port = 0;
+        if (!s.StartEmbeddedServer(port)) {
+            s.state = ClientState::Disconnected;
+            s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
+            return false;
+        }
+        options.host = "127.0.0.1";
+        options.port = port;
+    } else {
+        options.host = s.settings.serverAddress;
+        options.port = s.settings.port;
     }
     s.state = ClientState::ConnectingToMasterServer;
-    s.link = NetState::factory()(s.settings, s.nickName, s);
-    if (!s.link) {
-        s.state = ClientState::Disconnected;
-        s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
-        return false;
-    }
+    s.link = std::make_unique<RoomClient>(std::move(options), s);
+    Log::Info("[Network] Connecting to {} as \"{}\"", s.link->Address(), s.nickName);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/analytics.h"
 
 #include "engine/core/Engine.h"
+#include "platform/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 namespace kv {
 
@@ -28,11 +28,11 @@ void Analytics::LogEvent(std::string_view name) {
                   std::chrono::system_clock::now().time_since_epoch())
                   .count();
     nlohmann::json line = {{"event", name}, {"time_ms", ms}};
-    std::ofstream out(std::filesystem::path(data) / "analytics.jsonl", std::ios::app);
-    out << line.dump() << "\n";
-    if (!out && !state.warned) {
+    const std::filesystem::path file = std::filesystem::path(data) / "analytics.jsonl";
+    FileResult written = AppendToRegularFile(file, line.dump() + "\n");
+    if (!written.ok() && !state.warned) {
         state.warned = true;
-        Log::Warning("[Analytics] Cannot append to {}/analytics.jsonl; events stay in memory", data);
+        Log::Warning("[Analytics] Cannot append to {}: {}; events stay in memory", file.string(), written.error);
     }
 }
 

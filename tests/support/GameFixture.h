@@ -2,6 +2,7 @@
 // The real content on a headless engine: the game as a player launches it.
 #include "app/console/Console.h"
 #include "content/Content.h"
+#include "content/ProcessState.h"
 #include "game/ads/GoogleMobileAdsController.h"
 #include "platform/ads.h"
 #include "game/flow/CharacterMenu.h"
@@ -28,15 +29,11 @@ protected:
     /// menu; tests of the ads turn them on with UseAds.
     /// `answerConsent` false leaves the consent form to be answered, as on a real first run.
     void NewProcess(bool answerConsent = true) {
-        MenuManager::isInitialized = false;
-        CharacterMenu::isInitialized = false;
-        GoogleMobileAdsController::_isInitialized = false;
+        ResetProcessState();
         AdNetworkSettings none;
         none.fillRate = 0.0;
         MobileAds::Configure(none);
         if (answerConsent) ConsentInformation::Record(true);
-        GameInput::Reset();
-        Setir::Reset();
         RegisterContent();
     }
     /// The house network as it ships: 1 s to load, every request filled, a 5 s countdown.

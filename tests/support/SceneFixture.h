@@ -1,5 +1,7 @@
 #pragma once
-// Boots the engine headless: in-memory preferences, a deterministic 60 fps clock, a fixed seed.
+// Boots the engine headless: in-memory preferences, a deterministic 60 fps clock, a fixed seed,
+// and the game's process-wide values as a fresh launch has them, before and after each test.
+#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,13 @@ protected:
     SceneFixture() {
         Log::SetEcho(false);
         logCursor = Log::Capture().Next();
+        ResetProcessState();
         StartEngine(nullptr);
     }
-    ~SceneFixture() override { engine.reset(); }
+    ~SceneFixture() override {
+        engine.reset();
+        ResetProcessState();
+    }
 
     /// Replaces the engine by a fresh one on `prefs` (in memory when null), as a new run would.
     /// `dataPath` gives the engine a persistent data folder (empty: none, as by default).

@@ -1,8 +1,41 @@
 #include "tools/world/JsonLocator.h"
 
+#include <algorithm>
+
 namespace kv {
 
-JsonLocator::JsonLocator(std::string_view text) : text_(text) {
+LineTable::LineTable(std::string_view text) : starts_{0}, size_(text.size()) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') starts_.push_back(i + 1);
+}
+
+TextPlace LineTable::PlaceOf(std::size_t offset) const {
+    offset = std::min(offset, size_);
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
+    const auto line = static_cast<std::size_t>(after - starts_.begin());  // 1-based: after is past the line's start
+    return {static_cast<int>(line), static_cast<int>(offset - starts_[line - 1]) + 1};
+}
+
+std::size_t FirstTooDeep(std::string_view text, int limit) {
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+JsonLocator::JsonLocator(std::string_view text) : text_(text), lines_(text) {
     SkipSpace();
     if (pos_ < text_.size()) Value("");
 }
@@ -17,23 +50,12 @@ std::string JsonLocator::Escape(std::string_view key) {
     return out;
 }
 
-TextPlace PlaceOf(std::string_view text, std::size_t offset) {
-    TextPlace place;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-    return place;
-}
+TextPlace PlaceOf(std::string_view text, std::size_t offset) { return LineTable(text.substr(0, offset)).PlaceOf(offset); }
 
 TextPlace JsonLocator::Find(const std::string& pointer) const {
     std::string p = pointer;
     for (;;) {
-        if (auto it = starts_.find(p); it != starts_.end()) return PlaceOf(text_, it->second);
+        if (auto it = starts_.find(p); it != starts_.end()) return lines_.PlaceOf(it->second);
         auto slash = p.rfind('/');
         if (slash == std::string::npos) return {};
         p = p.substr(0, slash);

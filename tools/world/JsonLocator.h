@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -15,11 +16,28 @@ struct TextPlace {
 /// The line and column of a byte offset in a text.
 TextPlace PlaceOf(std::string_view text, std::size_t offset);
 
+/// Where each line of a text starts, so that finding a byte's line is a binary search.
+class LineTable {
+public:
+    explicit LineTable(std::string_view text);
+    TextPlace PlaceOf(std::size_t offset) const;
+
+private:
+    std::vector<std::size_t> starts_;
+    std::size_t size_;
+};
+
+/// The offset of the first bracket that opens more than `limit` levels, outside strings; npos
+/// when the text stays within it. The locator and the checks recurse per level, so a text past
+/// the limit is not read further.
+std::size_t FirstTooDeep(std::string_view text, int limit);
+
 class JsonLocator {
 public:
     explicit JsonLocator(std::string_view text);
     /// The place of the value at `pointer`, or of its nearest parent that has one.
     TextPlace Find(const std::string& pointer) const;
+    /// Only for a text within the nesting limit (FirstTooDeep).
     static std::string Escape(std::string_view key);  ///< ~ and / as a pointer writes them
 
 private:
@@ -30,6 +48,7 @@ private:
     void SkipSpace();
 
     std::string_view text_;
+    LineTable lines_;
     std::size_t pos_ = 0;
     std::map<std::string, std::size_t> starts_;
 };

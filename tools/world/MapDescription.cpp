@@ -1,5 +1,6 @@
 #include "tools/world/MapDescription.h"
 
+#include "platform/files.h"
 #include "tools/world/JsonLocator.h"
 #include "tools/world/RoadTool.h"
 
@@ -8,11 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
 namespace kv {
 
@@ -23,6 +23,11 @@ using nlohmann::json;
 constexpr int kFormat = 1;
 constexpr int kOnlineSpawns = 10;
 constexpr float kNearRoad = 30.0f;  ///< m from the paved edge
+constexpr float kMaxRoadWidth = 100.0f;  ///< m, paved
+constexpr float kMaxCornerRadius = 1000.0f;  ///< m
+constexpr float kRoadLengthTotal = 200000.0f;  ///< m of sampled centreline of all roads
+constexpr float kWaypointSpacing = 15.0f;  ///< m between a lane's waypoints, as the builder makes them
+using Limits = MapLimits;
 
 /// Walks the JSON with pointers, reading values into the description and noting problems.
 class Reader {
@@ -58,7 +63,21 @@ public:
             Problem(here, "expected a list");
             return;
         }
-        for (std::size_t i = 0; i < it->size(); ++i) each((*it)[i], here + "/" + std::to_string(i));
+        if (it->size() > Limits::kEntries)
+            Problem(here, fmt::format("has {} entries; a map has at most {} of each kind", it->size(), Limits::kEntries));
+        const std::size_t count = std::min(it->size(), Limits::kEntries);
+        for (std::size_t i = 0; i < count; ++i) each((*it)[i], here + "/" + std::to_string(i));
+    }
+
+    /// A place in the world must lie where the builder can build.
+    bool InWorld(Vector3 p, const std::string& at) {
+        if (std::abs(p.x) <= Limits::kWorldExtent && std::abs(p.z) <= Limits::kWorldExtent &&
+            std::abs(p.y) <= Limits::kWorldHeight)
+            return true;
+        Problem(at, fmt::format("lies outside the world: at most {:.0f} m from the origin along x and z and {:.0f} m "
+                                "up or down",
+                                Limits::kWorldExtent, Limits::kWorldHeight));
+        return false;
     }
 
     bool Number(const json& j, const std::string& at, float& out) {
@@ -136,7 +155,7 @@ public:
             Problem(at, "missing 'position'");
             return false;
         }
-        return Vec3(*it, at + "/position", out);
+        return Vec3(*it, at + "/position", out) && InWorld(out, at + "/position");
     }
 
     bool Pose(const json& j, const std::string& at, MapPose& out) {
@@ -155,9 +174,12 @@ public:
             Problem(it == parent.end() ? at : here, std::string("expected '") + key + "', a list of positions");
             return;
         }
-        for (std::size_t i = 0; i < it->size(); ++i) {
+        if (it->size() > Limits::kRoadPoints)
+            Problem(here, fmt::format("has {} points; at most {} are read", it->size(), Limits::kRoadPoints));
+        for (std::size_t i = 0; i < std::min(it->size(), Limits::kRoadPoints); ++i) {
             Vector3 p;
-            if (Vec3((*it)[i], here + "/" + std::to_string(i), p)) out.push_back(p);
+            const std::string point = here + "/" + std::to_string(i);
+            if (Vec3((*it)[i], point, p) && InWorld(p, point)) out.push_back(p);
         }
         if (it->size() < minimum) Problem(here, fmt::format("needs at least {} points, has {}", minimum, it->size()));
     }
@@ -196,6 +218,8 @@ MapRoad ReadRoad(Reader& r, const json& j, const std::string& at) {
         else if (sampling != "fillet") r.Problem(at + "/sampling", "sampling is \"fillet\" or \"spline\"");
     }
     r.OptNumber(j, at, "cornerRadius", road.cornerRadius);
+    if (road.cornerRadius < 0 || road.cornerRadius > kMaxCornerRadius)
+        r.Problem(at + "/cornerRadius", fmt::format("a corner radius is from 0 to {:.0f} m", kMaxCornerRadius));
     r.OptInt(j, at, "cornerSegments", road.cornerSegments, 1, 64);
     r.OptInt(j, at, "splineSubdivisions", road.splineSubdivisions, 1, 64);
     r.OptNumber(j, at, "maxIncline", road.maxIncline);
@@ -207,8 +231,18 @@ MapRoad ReadRoad(Reader& r, const json& j, const std::string& at) {
     r.OptNumber(j, at, "terrainWidthRight", road.terrainWidthRight);
     r.OptBool(j, at, "background", road.background);
     r.OptBool(j, at, "median", road.median);
-    if (road.roadWidth <= 0) r.Problem(at + "/roadWidth", "a road is wider than 0 m");
+    if (road.roadWidth <= 0 || road.roadWidth > kMaxRoadWidth)
+        r.Problem(at + "/roadWidth", fmt::format("a road is wider than 0 m and at most {:.0f} m", kMaxRoadWidth));
     if (road.maxIncline <= 0 || road.maxIncline >= 45) r.Problem(at + "/maxIncline", "maxIncline is between 0 and 45 degrees");
+    // The road tool limits the climb between samples only from three on; two must keep it themselves.
+    if (road.points.size() == 2 && road.maxIncline > 0 && road.maxIncline < 45) {
+        const Vector3 a = road.points[0], b = road.points[1];
+        const float run = Vector2{b.x - a.x, b.z - a.z}.magnitude();
+        const float climb = std::atan2(std::abs(b.y - a.y), run) * Mathf::Rad2Deg;
+        if (climb > road.maxIncline + 0.01f)
+            r.Problem(at + "/points", fmt::format("the road climbs {:.1f} degrees, more than its maxIncline of {:.1f}",
+                                                  climb, road.maxIncline));
+    }
     return road;
 }
 
@@ -248,9 +282,22 @@ MapArea ReadArea(Reader& r, const json& j, const std::string& at) {
     r.OptBool(j, at, "fence", a.fence);
     r.List(j, at, "outline", [&](const json& v, const std::string& here) {
         Vector2 p;
-        if (r.Vec2(v, here, p)) a.outline.push_back(p);
+        if (a.outline.size() < Limits::kOutlineCorners && r.Vec2(v, here, p) && r.InWorld({p.x, a.height, p.y}, here))
+            a.outline.push_back(p);
     });
     if (a.outline.size() < 3) r.Problem(at + (j.contains("outline") ? "/outline" : ""), "an outline has at least 3 corners");
+    if (auto it = j.find("outline"); it != j.end() && it->is_array() && it->size() > Limits::kOutlineCorners)
+        r.Problem(at + "/outline", fmt::format("has {} corners; an area has at most {}", it->size(), Limits::kOutlineCorners));
+    if (!a.outline.empty()) {
+        Vector2 low = a.outline[0], high = a.outline[0];
+        for (Vector2 c : a.outline) {
+            low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+            high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+        }
+        if (const float span = std::max(high.x - low.x, high.y - low.y); span > Limits::kAreaSpan)
+            r.Problem(at + "/outline",
+                      fmt::format("spans {:.0f} m; an area is at most {:.0f} m across", span, Limits::kAreaSpan));
+    }
     const int n = static_cast<int>(a.outline.size());
     r.List(j, at, "gates", [&](const json& g, const std::string& here) {
         if (!g.is_array() || g.size() != 2 || !g[0].is_number_integer() || !g[1].is_number_integer()) {
@@ -396,36 +443,182 @@ void ReadAll(Reader& r, const json& root, MapDescription& map) {
     });
 }
 
-/// What can only be judged once everything is read: references and distances.
+/// Distance in the horizontal plane from a point to a segment.
+float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
+    Vector2 P{p.x, p.z}, A{a.x, a.z}, B{b.x, b.z};
+    Vector2 ab = B - A;
+    float len2 = ab.sqrMagnitude();
+    float t = len2 > 0 ? Mathf::Clamp01(Vector2::Dot(P - A, ab) / len2) : 0.0f;
+    return (P - (A + ab * t)).magnitude();
+}
+
+double PathLength(const std::vector<Vector3>& s) {
+    double length = 0;
+    for (std::size_t k = 1; k < s.size(); ++k) length += (s[k] - s[k - 1]).magnitude();
+    return length;
+}
+
+/// The distance from a point to the nearest paved edge over all roads' sampled centrelines.
+float EdgeDistance(const std::vector<std::vector<Vector3>>& sampled, const std::vector<MapRoad>& roads, Vector3 p) {
+    float best = Mathf::Infinity;
+    for (std::size_t r = 0; r < roads.size(); ++r) {
+        const auto& s = sampled[r];
+        for (std::size_t k = 1; k < s.size(); ++k)
+            best = std::min(best, SegmentDistance(p, s[k - 1], s[k]) - roads[r].roadWidth / 2);
+        if (s.size() == 1) best = std::min(best, SegmentDistance(p, s[0], s[0]) - roads[r].roadWidth / 2);
+    }
+    return std::max(best, 0.0f);
+}
+
+/// The roads' segments on a grid, so that "is this point near a road?" looks at a few cells
+/// instead of every segment of the map.
+class RoadIndex {
+public:
+    RoadIndex(const std::vector<std::vector<Vector3>>& sampled, const std::vector<MapRoad>& roads, float reach)
+        : sampled_(sampled), roads_(roads) {
+        for (std::size_t r = 0; r < roads.size(); ++r) {
+            const auto& s = sampled[r];
+            const float margin = reach + roads[r].roadWidth / 2;
+            for (std::size_t k = 0; k < s.size(); ++k) {
+                const Vector3 a = s[k], b = k + 1 < s.size() ? s[k + 1] : s[k];
+                // Long segments go in cell-sized pieces, so each covers a few cells, not a square of them.
+                const int pieces = 1 + static_cast<int>(SegmentDistance(a, b, b) / kCell);
+                for (int i = 0; i < pieces; ++i) {
+                    const Vector3 p = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(pieces));
+                    const Vector3 q = Vector3::Lerp(a, b, static_cast<float>(i + 1) / static_cast<float>(pieces));
+                    for (long cx = Cell(std::min(p.x, q.x) - margin); cx <= Cell(std::max(p.x, q.x) + margin); ++cx)
+                        for (long cz = Cell(std::min(p.z, q.z) - margin); cz <= Cell(std::max(p.z, q.z) + margin); ++cz) {
+                            auto& list = cells_[Key(cx, cz)];
+                            if (list.empty() || list.back() != std::pair{r, k}) list.emplace_back(r, k);
+                        }
+                }
+            }
+        }
+    }
+
+    /// The distance to the nearest paved edge when it is at most the reach, else nothing.
+    std::optional<float> Near(Vector3 p, float reach) const {
+        auto it = cells_.find(Key(Cell(p.x), Cell(p.z)));
+        if (it == cells_.end()) return std::nullopt;
+        float best = Mathf::Infinity;
+        for (auto [r, k] : it->second) {
+            const auto& s = sampled_[r];
+            const Vector3 b = k + 1 < s.size() ? s[k + 1] : s[k];
+            best = std::min(best, SegmentDistance(p, s[k], b) - roads_[r].roadWidth / 2);
+        }
+        if (best > reach) return std::nullopt;
+        return std::max(best, 0.0f);
+    }
+
+private:
+    static constexpr float kCell = 64.0f;  ///< m
+    static long Cell(float v) { return static_cast<long>(std::floor(v / kCell)); }
+    static uint64_t Key(long x, long z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
+
+    const std::vector<std::vector<Vector3>>& sampled_;
+    const std::vector<MapRoad>& roads_;
+    std::unordered_map<uint64_t, std::vector<std::pair<std::size_t, std::size_t>>> cells_;
+};
+
+/// Samples the roads as the builder will, and checks that what it makes of the roads and
+/// areas stays within what it can build. A road that would sample to too many points is not
+/// sampled at all. False when anything is too large: the distance checks are then skipped.
+bool SampleWithinBounds(Reader& r, const MapDescription& map, std::vector<std::vector<Vector3>>& sampled) {
+    bool fits = true;
+    std::size_t samples = 0;
+    double length = 0;
+    sampled.assign(map.roads.size(), {});
+    for (std::size_t i = 0; i < map.roads.size() && samples <= Limits::kSampledTotal; ++i) {
+        const MapRoad& road = map.roads[i];
+        const std::string at = "/roads/" + std::to_string(i);
+        const std::size_t n = road.points.size();
+        // At most this many, before anything is made.
+        const std::size_t bound = road.spline ? (n > 0 ? (n - 1) * static_cast<std::size_t>(road.splineSubdivisions) + 1 : 0)
+                                              : n * static_cast<std::size_t>(road.cornerSegments + 2);
+        if (bound > Limits::kSampledPerRoad) {
+            r.Problem(at, fmt::format("samples to up to {} points; a road has at most {} (fewer points, corner "
+                                      "segments or spline subdivisions)",
+                                      bound, Limits::kSampledPerRoad));
+            fits = false;
+            continue;
+        }
+        sampled[i] = road.Sampled();
+        samples += sampled[i].size();
+        const double roadLength = PathLength(sampled[i]);
+        length += roadLength;
+        if (roadLength > Limits::kRoadLength) {
+            r.Problem(at, fmt::format("is {:.0f} m long; a road is at most {:.0f} m", roadLength, Limits::kRoadLength));
+            fits = false;
+        }
+    }
+    if (samples > Limits::kSampledTotal) {
+        r.Problem("/roads", fmt::format("the roads sample to more than {} points", Limits::kSampledTotal));
+        fits = false;
+    }
+    if (length > kRoadLengthTotal) {
+        r.Problem("/roads", fmt::format("the roads are {:.0f} m long; a map has at most {:.0f} m", length,
+                                        kRoadLengthTotal));
+        fits = false;
+    }
+    double fence = 0;
+    for (const MapArea& a : map.areas)
+        for (std::size_t k = 0; a.fence && k < a.outline.size(); ++k)
+            fence += (a.outline[(k + 1) % a.outline.size()] - a.outline[k]).magnitude();
+    if (fence > Limits::kFenceLength) {
+        r.Problem("/areas", fmt::format("the areas have {:.0f} m of fence; a map has at most {:.0f} m", fence,
+                                        Limits::kFenceLength));
+        fits = false;
+    }
+    return fits;
+}
+
+/// What can only be judged once everything is read: references, distances and the size of the build.
 void CheckWorld(Reader& r, const MapDescription& map) {
-    std::map<std::string, const MapRoad*> roads;
-    for (const auto& road : map.roads) roads[road.id] = &road;
+    std::vector<std::vector<Vector3>> sampled;
+    const bool fits = SampleWithinBounds(r, map, sampled);
+
+    std::map<std::string, std::size_t> roads;
+    for (std::size_t i = 0; i < map.roads.size(); ++i) roads.emplace(map.roads[i].id, i);
     std::set<std::string> lanes;
     for (const auto& l : map.lanes) lanes.insert(l.id);
+    double waypoints = 0;
     for (std::size_t i = 0; i < map.lanes.size(); ++i) {
         const MapLane& l = map.lanes[i];
         std::string at = "/lanes/" + std::to_string(i);
         auto road = roads.find(l.road);
         if (!l.road.empty() && road == roads.end()) {
             r.Problem(at + "/road", "road '" + l.road + "' does not exist");
-        } else if (road != roads.end()) {
-            float length = 0;
-            auto s = road->second->Sampled();
-            for (std::size_t k = 1; k < s.size(); ++k) length += (s[k] - s[k - 1]).magnitude();
-            float to = l.to < 0 ? length : l.to;
-            if (l.from < 0 || to > length + 0.5f || l.from >= to)
+        } else if (road != roads.end() && fits) {
+            const double length = PathLength(sampled[road->second]);
+            const double to = l.to < 0 ? length : l.to;
+            if (l.from < 0 || to > length + 0.5 || l.from >= to)
                 r.Problem(at, fmt::format("lane runs {:.1f}..{:.1f} m along a road of {:.1f} m", l.from, to, length));
-            if (std::abs(l.offset) > road->second->roadWidth / 2)
+            else
+                waypoints += std::ceil((to - l.from) / kWaypointSpacing) + 1;
+            if (std::abs(l.offset) > map.roads[road->second].roadWidth / 2)
                 r.Problem(at + "/offset", "the lane lies off the paved road");
         }
         for (std::size_t k = 0; k < l.next.size(); ++k)
             if (!lanes.count(l.next[k]))
                 r.Problem(at + "/next/" + std::to_string(k), "lane '" + l.next[k] + "' does not exist");
     }
-    if (map.roads.empty()) return;
+    if (waypoints > static_cast<double>(Limits::kWaypoints))
+        r.Problem("/lanes", fmt::format("the lanes make {:.0f} waypoints; a map has at most {}", waypoints,
+                                        Limits::kWaypoints));
+    if (map.roads.empty() || !fits) return;
+    const RoadIndex index(sampled, map.roads, kNearRoad);
+    // The exact distance of a far point takes every segment: only for the problems that are listed.
+    std::size_t exact = Limits::kListedProblems;
     auto near = [&](Vector3 p, const std::string& at, const std::string& what) {
-        float d = map.DistanceToRoad(p);
-        if (d > kNearRoad) r.Problem(at, fmt::format("{} is {:.0f} m from the nearest road", what, d));
+        if (index.Near(p, kNearRoad)) return;
+        if (exact > 0) {
+            --exact;
+            r.Problem(at, fmt::format("{} is {:.0f} m from the nearest road", what, EdgeDistance(sampled, map.roads, p)));
+        } else {
+            r.Problem(at, fmt::format("{} is more than {:.0f} m from the nearest road", what, kNearRoad));
+        }
     };
     for (std::size_t i = 0; i < map.destinations.size(); ++i)
         near(map.destinations[i].pose.position, "/destinations/" + std::to_string(i) + "/position",
@@ -440,15 +633,6 @@ void CheckWorld(Reader& r, const MapDescription& map) {
         near(map.onlineSpawns[i].position, "/spawns/online/" + std::to_string(i) + "/position", "the spawn point");
 }
 
-/// Distance in the horizontal plane from a point to a segment.
-float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
-    Vector2 P{p.x, p.z}, A{a.x, a.z}, B{b.x, b.z};
-    Vector2 ab = B - A;
-    float len2 = ab.sqrMagnitude();
-    float t = len2 > 0 ? Mathf::Clamp01(Vector2::Dot(P - A, ab) / len2) : 0.0f;
-    return (P - (A + ab * t)).magnitude();
-}
-
 }  // namespace
 
 std::vector<Vector3> MapRoad::Sampled() const {
@@ -459,27 +643,30 @@ std::vector<Vector3> MapRoad::Sampled() const {
 }
 
 float MapDescription::RoadLength() const {
-    float total = 0;
-    for (const auto& road : roads) {
-        auto s = road.Sampled();
-        for (std::size_t k = 1; k < s.size(); ++k) total += (s[k] - s[k - 1]).magnitude();
-    }
-    return total;
+    double total = 0;
+    for (const auto& road : roads) total += PathLength(road.Sampled());
+    return static_cast<float>(total);
 }
 
 float MapDescription::DistanceToRoad(Vector3 point) const {
-    float best = Mathf::Infinity;
-    for (const auto& road : roads) {
-        auto s = road.Sampled();
-        for (std::size_t k = 1; k < s.size(); ++k)
-            best = std::min(best, SegmentDistance(point, s[k - 1], s[k]) - road.roadWidth / 2);
-        if (s.size() == 1) best = std::min(best, SegmentDistance(point, s[0], s[0]) - road.roadWidth / 2);
-    }
-    return std::max(best, 0.0f);
+    std::vector<std::vector<Vector3>> sampled;
+    for (const auto& road : roads) sampled.push_back(road.Sampled());
+    return EdgeDistance(sampled, roads, point);
 }
 
 MapCheck CheckMap(std::string_view text) {
     MapCheck check;
+    if (text.size() > Limits::kFileBytes) {
+        check.problems.push_back({0, 0, "", fmt::format("the description is {} bytes; a map is at most {} bytes",
+                                                        text.size(), Limits::kFileBytes)});
+        return check;
+    }
+    if (const std::size_t deep = FirstTooDeep(text, Limits::kNesting); deep != std::string_view::npos) {
+        TextPlace place = PlaceOf(text, deep);
+        check.problems.push_back(
+            {place.line, place.column, "", fmt::format("nested deeper than {} levels", Limits::kNesting)});
+        return check;
+    }
     json root;
     try {
         root = json::parse(text);
@@ -518,19 +705,29 @@ MapCheck CheckMap(std::string_view text) {
     std::stable_sort(check.problems.begin(), check.problems.end(), [](const MapProblem& a, const MapProblem& b) {
         return std::tie(a.line, a.column) < std::tie(b.line, b.column);
     });
+    if (check.problems.size() > Limits::kListedProblems) {
+        check.unlisted = check.problems.size() - Limits::kListedProblems;
+        check.problems.resize(Limits::kListedProblems);
+    }
     return check;
 }
 
 MapCheck CheckMapFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileResult read = ReadRegularFile(path, Limits::kFileBytes);
+    if (!read.ok()) {
         MapCheck check;
-        check.problems.push_back({0, 0, "", "cannot read the file"});
+        const bool described = read.status != FileStatus::Failed;  // "does not exist", "is a folder, ..."
+        check.problems.push_back({0, 0, "", "cannot read the file: " + std::string(described ? "it " : "") + read.error});
         return check;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return CheckMap(text.str());
+    return CheckMap(read.bytes);
+}
+
+std::vector<std::string> FormatProblems(const std::string& file, const MapCheck& check) {
+    std::vector<std::string> lines;
+    for (const auto& p : check.problems) lines.push_back(FormatProblem(file, p));
+    if (check.unlisted > 0) lines.push_back(fmt::format("{}: and {} more problem(s)", file, check.unlisted));
+    return lines;
 }
 
 std::string FormatProblem(const std::string& file, const MapProblem& p) {

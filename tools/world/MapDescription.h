@@ -115,18 +115,39 @@ struct MapProblem {
     std::string message;
 };
 
+/// What the checker accepts: a description within these bounds builds in bounded time and memory.
+struct MapLimits {
+    static constexpr std::size_t kFileBytes = 16u << 20;  ///< bytes of a description
+    static constexpr int kNesting = 32;                   ///< levels of lists and objects
+    static constexpr std::size_t kListedProblems = 200;   ///< problems listed; the rest are counted
+    static constexpr float kWorldExtent = 25000.0f;       ///< m from the origin, along x and z
+    static constexpr float kWorldHeight = 5000.0f;        ///< m above or below 0
+    static constexpr std::size_t kEntries = 2048;         ///< entries of any one list (roads, lanes, lamps...)
+    static constexpr std::size_t kRoadPoints = 256;       ///< control points of a road or terrain strip
+    static constexpr std::size_t kSampledPerRoad = 4096;  ///< centreline samples of one road
+    static constexpr std::size_t kSampledTotal = 32768;   ///< centreline samples of all roads
+    static constexpr float kRoadLength = 50000.0f;        ///< m of sampled centreline per road
+    static constexpr std::size_t kWaypoints = 40000;      ///< lane waypoints of the whole map
+    static constexpr std::size_t kOutlineCorners = 64;    ///< corners of an area
+    static constexpr float kAreaSpan = 2000.0f;           ///< m across an area, along x or z
+    static constexpr float kFenceLength = 40000.0f;       ///< m of fence of all areas together
+};
+
 struct MapCheck {
     std::optional<MapDescription> map;  ///< set when the text parsed (even with problems)
-    std::vector<MapProblem> problems;
+    std::vector<MapProblem> problems;   ///< the first MapLimits::kListedProblems, in file order
+    std::size_t unlisted = 0;           ///< problems found beyond those
     bool ok() const { return map && problems.empty(); }
 };
 
 /// Reads and checks a description; every problem found is listed, in file order.
 MapCheck CheckMap(std::string_view text);
-/// Reads a file; a file that cannot be read is one problem.
+/// Reads a file; a file that cannot be read (missing, a folder, too large) is one problem.
 MapCheck CheckMapFile(const std::string& path);
 
 /// The "FILE:LINE:COL: POINTER: message" line of a problem.
 std::string FormatProblem(const std::string& file, const MapProblem& problem);
+/// Every line a check prints: its problems, then how many more there were.
+std::vector<std::string> FormatProblems(const std::string& file, const MapCheck& check);
 
 }  // namespace kv

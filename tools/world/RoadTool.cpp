@@ -151,13 +151,13 @@ struct Frame {
 
 std::vector<Frame> Frames(const std::vector<Vector3>& points) {
     std::vector<Frame> frames;
-    float dist = 0;
+    double dist = 0;  // summed in double: a float sum stops growing on a long road
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i > 0) dist += (points[i] - points[i - 1]).magnitude();
         Vector3 d = i + 1 < points.size() ? points[i + 1] - points[i] : (i > 0 ? points[i] - points[i - 1] : Vector3::zero);
         d = d.magnitude() < 0.00001f ? Vector3::zero : d.normalized();
         // Turned +90 degrees about the vertical: points right and keeps d's climb.
-        frames.push_back({d, Vector3{d.z, d.y, -d.x}, dist});
+        frames.push_back({d, Vector3{d.z, d.y, -d.x}, static_cast<float>(dist)});
     }
     return frames;
 }
@@ -204,8 +204,9 @@ void RoadTool::GenerateRoad() {
         if (p->parent() != node) p->SetParent(node, true);
 
     std::vector<Vector3> samples = GetSampledPoints();
-    roadLength = 0;
-    for (std::size_t i = 1; i < samples.size(); ++i) roadLength += (samples[i] - samples[i - 1]).magnitude();
+    double length = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) length += (samples[i] - samples[i - 1]).magnitude();
+    roadLength = static_cast<float>(length);
 
     CreateRoadMesh(samples, meshFolder);
     if (generateTerrain) CreateTerrainMesh(samples, meshFolder);

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include "engine/render/UiGeometry.h"
+#include "engine/render/gl/GlLights.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
@@ -60,8 +61,9 @@ uniform sampler2D uMudTex;
 uniform int uShadows;
 uniform sampler2D uShadowMap;
 uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform vec4 uPointSpot[8];
 out vec4 frag;
 float Shadow() {
     if (uShadows == 0) return 1.0;
@@ -87,7 +89,12 @@ void main() {
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
             float fall = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall;
+            float cone = 1.0;
+            if (uPointSpot[i].w > -1.5) {
+                float outer = uPointSpot[i].w;
+                cone = smoothstep(outer, outer + (1.0 - outer) * 0.25, dot(-normalize(d), uPointSpot[i].xyz));
+            }
+            light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * cone;
         }
         rgb *= light;
     }
@@ -547,13 +554,6 @@ void GlRenderBackend::EndFrame() {
         }
     }
 
-    // Point lights: the four brightest enabled ones.
-    std::vector<Light*> points;
-    for (Light* l : FindObjectsOfType<Light>())
-        if (l->enabled() && l->type != LightType::Directional && l->intensity > 0.0f) points.push_back(l);
-    std::sort(points.begin(), points.end(), [](Light* a, Light* b) { return a->intensity > b->intensity; });
-    if (points.size() > 4) points.resize(4);
-
     auto drawMaterial = [&](const DrawItem& it, const Material& mat, std::size_t sub, const Matrix4x4& viewProj) {
         GLuint p = g.scene;
         glUniformMatrix4fv(g.U(p, "uModel"), 1, GL_FALSE, it.model.m);
@@ -602,7 +602,8 @@ void GlRenderBackend::EndFrame() {
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
-        Color bg = cam->backgroundColor;
+        Color bg = cam->clearFlags == CameraClearFlags::Skybox ? RenderSettings::skyColor().value_or(cam->backgroundColor)
+                                                                : cam->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glDepthMask(GL_TRUE);
         switch (cam->clearFlags) {
@@ -624,14 +625,7 @@ void GlRenderBackend::EndFrame() {
         Color amb = RenderSettings::ambientLight();
         glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
         glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
-        glUniform1i(g.U(g.scene, "uPointCount"), static_cast<GLint>(points.size()));
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            Vector3 lp = points[i]->transform()->position();
-            Color lc = points[i]->color * points[i]->intensity;
-            std::string idx = "[" + std::to_string(i) + "]";
-            glUniform4f(g.U(g.scene, ("uPointPos" + idx).c_str()), lp.x, lp.y, lp.z, std::max(points[i]->range, 0.01f));
-            glUniform3f(g.U(g.scene, ("uPointColor" + idx).c_str()), lc.r, lc.g, lc.b);
-        }
+        UploadLocalLights(g.scene, NearestLocalLights(eye));
         glEnable(GL_CULL_FACE);
         glCullFace(cam->invertCulling ? GL_FRONT : GL_BACK);
         glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen

@@ -3,7 +3,8 @@
 //  - a shadow map of the sun, its side set by QualitySettings::shadowMapSize();
 //  - every enabled camera in depth order, into the window or its RenderTexture, clearing to its
 //    background colour and drawing the renderers whose layer is in its culling mask: lit and
-//    textured under the sun, the ambient light and up to four point lights; "_EMISSION" adds
+//    textured under the sun, the ambient light and the eight point and spot lights nearest the camera
+//    (engine/render/gl/GlLights); cameras clearing to the skybox use the sky colour; "_EMISSION" adds
 //    "_EmissionColor"; "_MudAmount" blends "_MudTex" or "_MudColor" over the surface;
 //    transparent materials last, far to near, blended; invertCulling swaps the faces culled;
 //  - particles as camera-facing additive quads;

@@ -4,6 +4,7 @@
 #include "testing/VirtualDisplay.h"
 
 #include "content/ui/UiFactory.h"
+#include "game/cameras/CameraController.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -64,6 +65,13 @@ protected:
         EXPECT_TRUE(shot);
         return shot;
     }
+    /// The play scene's main camera with its rig stopped, so that what a test places in front of
+    /// it stays in front of it.
+    Camera* StillPlayCamera() {
+        OpenPlay("Offline");
+        if (auto* rig = FindObjectOfType<CameraController>()) rig->SetEnabled(false);
+        return Camera::main();
+    }
     /// Mean brightness (0..1) of a square of pixels around a point.
     static float Brightness(const Texture2D& t, Vector2 at, int half = 3) {
         float sum = 0;
@@ -97,8 +105,7 @@ protected:
 };
 
 TEST_F(GlFrames, AnEmissiveLampIsBrighterThanTheSameLampOff) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     ASSERT_NE(cam, nullptr);
     Vector3 place = cam->transform()->position() + cam->transform()->forward() * 4.0f;
     auto* lamp = GameObject::Create("HeadLamp");
@@ -133,9 +140,9 @@ MeshRenderer* BoxBefore(Camera* cam, float metres, std::shared_ptr<Material> mat
 }
 
 TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
-    cam->backgroundColor = Color::black;  // nothing blue behind the test pieces
+    Camera* cam = StillPlayCamera();
+    cam->clearFlags = CameraClearFlags::SolidColor;  // not the sky's colour but
+    cam->backgroundColor = Color::black;              // nothing blue behind the test pieces
     auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint");
     paint->SetColor({0.1f, 0.2f, 0.9f, 1});
     auto* box = BoxBefore(cam, 3.0f, paint);
@@ -169,8 +176,7 @@ TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
 }
 
 TEST_F(GlFrames, GlassShowsWhatIsBehindAndParticlesGlow) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     auto at = [&] { return Frame()->GetPixel(kWidth / 2, kHeight / 2); };
     auto back = std::make_shared<Material>(ShaderKind::Unlit, "Back");
     back->SetColor(Color::blue);
@@ -221,8 +227,7 @@ TEST_F(GlFrames, EveryWindowEventReachesTheListenersAndKeysTheKeyboard) {
 }
 
 TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     // Far off to one side: a red box that only the mirror camera sees.
     auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
     red->SetColor(Color::red);
@@ -314,6 +319,43 @@ TEST_F(GlFrames, TextRendersWithItsRichTextColours) {
     EXPECT_GT(Count(*shot, box, red), 100) << "the coloured word is drawn in its colour";
     Rect leftHalf{box.xMin(), box.yMin(), box.width / 2, box.height};
     EXPECT_EQ(Count(*shot, leftHalf, red), 0) << "the colour starts at its tag";
+}
+
+TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {
+    // A dark floor seen from above, lit only by one light 5 m over its middle, pointing down.
+    SceneManager::Register("SpotTest", [](Scene&) {
+        auto* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::black;
+        cam->transform()->SetPositionAndRotation({0, 14, 0}, Quaternion::Euler(90, 0, 0));
+        auto* floor = GameObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(40.0f));
+        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Standard, "Floor"));
+        auto* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPositionAndRotation({0, 5, 0}, Quaternion::Euler(90, 0, 0));
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Spot;
+        light->spotAngle = 40.0f;
+        light->range = 20.0f;
+        light->intensity = 2.0f;
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("SpotTest"));
+    RenderSettings::SetAmbientLight(Color::black);
+    Camera* cam = Camera::main();
+    auto pixelOf = [&](Vector3 world) {
+        Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint(world);
+        return Vector2{(ndc.x * 0.5f + 0.5f) * kWidth, (ndc.y * 0.5f + 0.5f) * kHeight};
+    };
+    const Vector2 below = pixelOf({0, 0, 0}), aside = pixelOf({4, 0, 0});  // 39 degrees off the axis
+
+    auto spot = Frame();
+    EXPECT_GT(Brightness(*spot, below), 0.3f);
+    EXPECT_LT(Brightness(*spot, aside), 0.02f) << "outside the 20 degree half angle";
+    GameObject::Find("Lamp")->GetComponent<Light>()->type = LightType::Point;
+    auto point = Frame();
+    EXPECT_GT(Brightness(*point, aside), 0.1f);
 }
 
 }  // namespace

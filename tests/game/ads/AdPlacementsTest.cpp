@@ -8,12 +8,15 @@
 #include "game/ads/RewardedAdManager.h"
 #include "game/ads/TestAds.h"
 #include "platform/ads.h"
+#include "platform/analytics.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -332,6 +335,29 @@ TEST_F(DataFolder, DamagedFilesAreReplacedWithAWarning) {
     std::string kept;
     std::getline(in, kept);
     EXPECT_EQ(kept, id);
+}
+
+TEST_F(DataFolder, AnIdentifierWithALineEndingOrCapitalsIsReadAndNotReplaced) {
+    for (const char* stored : {"0f8fad5b-d9cb-469f-a165-70867728950e\r\n", "0F8FAD5B-D9CB-469F-A165-70867728950E\n",
+                               "0f8fad5b-d9cb-469f-a165-70867728950e", "  0f8fad5b-d9cb-469f-a165-70867728950e  \n\n"}) {
+        SCOPED_TRACE(stored);
+        { std::ofstream(dir / "device-id", std::ios::binary) << stored; }
+        Launch();
+        std::string expected = stored;
+        expected = expected.substr(expected.find_first_not_of(' '), 36);
+        EXPECT_EQ(Device::deviceUniqueIdentifier(), expected);
+        std::ifstream in(dir / "device-id", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored) << "the file is not rewritten";
+    }
+}
+
+TEST_F(DataFolder, AnalyticsIntoAFifoStayInMemoryAndTheFifoIsLeftAlone) {
+    ASSERT_EQ(::mkfifo((dir / "analytics.jsonl").c_str(), 0644), 0);
+    Analytics::LogEvent("play_offline");  // blocked forever when the FIFO was opened for writing
+    Analytics::LogEvent("play_online");
+    EXPECT_EQ(Analytics::events(), (std::vector<std::string>{"play_offline", "play_online"}));
+    EXPECT_EQ(CountLogged("analytics.jsonl: is a FIFO or device, not a file; events stay in memory"), 1);
+    EXPECT_TRUE(fs::is_fifo(dir / "analytics.jsonl"));
 }
 
 }  // namespace

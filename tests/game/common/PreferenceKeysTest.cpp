@@ -152,5 +152,17 @@ TEST_F(PreferenceKeys, AdNetworkSettingsComeFromTheConfigFile) {
     EXPECT_EQ(set.UnitId("Rewarded"), "menu-unit");
 }
 
+TEST_F(PreferenceKeys, OutOfRangeWholeNumbersInTheConfigKeepTheDefaultWithAWarning) {
+    auto path = TempDir() / "config.json";
+    // Each would wrap or truncate to a valid mode if read into an int first.
+    for (const char* mode : {"4294967298", "4294967296", "-4294967294", "-1", "3", "18446744073709551615", "1.5"}) {
+        SCOPED_TRACE(mode);
+        { std::ofstream(path) << R"({"CurrentMode": )" << mode << "}"; }
+        const std::size_t since = Log::Capture().Next();
+        EXPECT_EQ(GameConfig::Load(path).CurrentMode, AdMode::NoAds);
+        EXPECT_TRUE(Log::Capture().Contains("'CurrentMode' must be 0, 1 or 2", since));
+    }
+}
+
 }  // namespace
 }  // namespace kv

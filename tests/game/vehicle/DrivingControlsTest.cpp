@@ -15,10 +15,6 @@ protected:
         engine->RunFor(4.0);  // the truck drops onto the ground and settles on its wheels
         truck = GameObject::FindWithTag("Player");
     }
-    ~DrivingControlsTest() override {
-        GameInput::Reset();
-        Setir::Reset();
-    }
     VehicleController* vehicle() const { return truck->GetComponent<VehicleController>(); }
     GameObject* truck = nullptr;
 };

@@ -8,7 +8,6 @@ namespace {
 class SetirTest : public UiFixture {
 protected:
     SetirTest() {
-        Setir::Reset();
         auto* rt = GameObject::Create("Wheel", root())->AddComponent<RectTransform>();
         rt->SetAnchors(Vector2::zero, Vector2::zero);
         rt->SetAnchoredPosition({1000, 600});
@@ -19,7 +18,6 @@ protected:
         wheel->setir = image;
         engine.Tick();
     }
-    ~SetirTest() override { Setir::Reset(); }
     void Touch(Vector2 p) {
         events->PointerMove(0, p);
         engine.Tick();

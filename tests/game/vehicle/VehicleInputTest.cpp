@@ -11,16 +11,10 @@ namespace {
 class VehicleInputTest : public SceneFixture {
 protected:
     VehicleInputTest() {
-        GameInput::Reset();
-        Setir::Reset();
         auto* truck = GameObject::Create("Truck");
         view = truck->AddComponent<NetworkView>();
         vehicle = truck->AddComponent<VehicleController>();
         input = truck->AddComponent<VehicleInput>();
-    }
-    ~VehicleInputTest() override {
-        GameInput::Reset();
-        Setir::Reset();
     }
     /// Physics steps until `done`, at most `limit`; the count taken.
     int StepsUntil(const std::function<bool()>& done, int limit = 100) {

@@ -200,5 +200,120 @@ TEST(MapCheck, CommandExitsByWhatItFound) {
     fs::remove_all(dir);
 }
 
+// A list of `count` copies of `entry`, comma separated.
+std::string Many(const std::string& entry, std::size_t count) {
+    std::string out;
+    out.reserve((entry.size() + 2) * count);
+    for (std::size_t i = 0; i < count; ++i) out += (i ? ", " : "") + entry;
+    return out;
+}
+
+bool HasProblem(const MapCheck& check, const std::string& pointer, const std::string& message) {
+    for (const auto& p : check.problems)
+        if (p.pointer == pointer && p.message.find(message) != std::string::npos) return true;
+    return false;
+}
+
+TEST(MapCheck, NestingPastTheLimitIsOneProblemAtItsBracket) {
+    // 100,000 levels overflowed the locator's stack; 30,000 took 2 GB of pointers.
+    for (std::size_t depth : {33u, 1000u, 100000u}) {
+        SCOPED_TRACE(depth);
+        std::string text = "{\"format\": 1,\n  \"name\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+        MapCheck check = CheckMap(text);
+        ASSERT_EQ(check.problems.size(), 1u);
+        EXPECT_EQ(check.problems[0].message, "nested deeper than 32 levels");
+        EXPECT_EQ(check.problems[0].line, 2);
+        EXPECT_EQ(check.problems[0].column, 11 + 31) << "the 32nd bracket of the list opens the 33rd level";
+        EXPECT_FALSE(check.map.has_value());
+    }
+    // Brackets inside strings do not count.
+    EXPECT_TRUE(CheckMap(Replace(kSmallMap, R"("name": "Test Loop")", "\"name\": \"" + std::string(100, '[') + "\""))
+                    .ok());
+}
+
+TEST(MapCheck, ProblemsPastTheCapAreCountedInFileOrder) {
+    for (std::size_t count : {10u, 200u, 201u, 20000u}) {
+        SCOPED_TRACE(count);
+        std::string keys;
+        for (std::size_t i = 0; i < count; ++i) keys += "\n  \"stray" + std::to_string(i) + "\": 0,";
+        const std::string text = Replace(kSmallMap, "{\n  \"format\": 1,", "{" + keys + "\n  \"format\": 1,");
+        MapCheck check = CheckMap(text);
+        ASSERT_EQ(check.problems.size(), std::min<std::size_t>(count, MapLimits::kListedProblems));
+        EXPECT_EQ(check.problems.size() + check.unlisted, count);
+        for (std::size_t i = 0; i < check.problems.size(); ++i) {
+            EXPECT_EQ(check.problems[i].line, static_cast<int>(i) + 2);
+            EXPECT_EQ(check.problems[i].pointer, "/stray" + std::to_string(i));
+        }
+        const auto lines = FormatProblems("m.json", check);
+        EXPECT_EQ(lines.back().find("more problem") != std::string::npos, count > MapLimits::kListedProblems);
+    }
+}
+
+TEST(MapCheck, AFileTooLargeOrNotAFileIsOneProblem) {
+    MapCheck big = CheckMap(std::string(MapLimits::kFileBytes + 1, ' '));
+    ASSERT_EQ(big.problems.size(), 1u);
+    EXPECT_NE(big.problems[0].message.find("a map is at most 16777216 bytes"), std::string::npos);
+
+    namespace fs = std::filesystem;
+    auto dir = fs::temp_directory_path() / ("kestrovan-map-folder-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "inside.json");
+    MapCheck folder = CheckMapFile((dir / "inside.json").string());
+    ASSERT_EQ(folder.problems.size(), 1u);
+    EXPECT_EQ(folder.problems[0].message, "cannot read the file: it is a folder, not a file");
+    fs::remove_all(dir);
+}
+
+// Descriptions the checker let through before, each of which the builder could not build: out
+// of memory, minutes of loading, a crash in the physics mesh tree, or a lane that never ends.
+TEST(MapCheck, WhatTheBuilderCannotBuildIsNamed) {
+    struct Case {
+        std::string from, to;
+        const char* pointer;
+        const char* message;
+    };
+    const std::string yard = R"("areas": [{"id": "yard", "outline": )";
+    const std::string zigzag = [] {
+        std::string points;
+        for (int i = 0; i < 256; ++i) points += std::string(i ? ", " : "") + "[" + std::to_string(i * 10) + ", 0, " + (i % 2 ? "20" : "0") + "]";
+        return points;
+    }();
+    const Case cases[] = {
+        {R"("lanes": [)", yard + R"([[0, 10], [7500000, 10], [20, 30]]}], "lanes": [)", "/areas/0/outline/1",
+         "lies outside the world"},
+        {R"("lanes": [)", yard + R"([[0, 40], [20000, 40], [20000, 20040], [0, 20040]]}], "lanes": [)", "/areas/0/outline",
+         "spans 20000 m; an area is at most 2000 m across"},
+        {R"("lanes": [)", R"("areas": [)" + Many(R"({"id": "a", "outline": [[0, 40], [1900, 40], [1900, 1940], [0, 1940]]})", 6) + R"(], "lanes": [)",
+         "/areas", "of fence; a map has at most 40000 m"},
+        {R"([[0, 0, 0], [500, 0, 0]]})", "[" + zigzag + R"(], "cornerSegments": 64})", "/roads/0",
+         "samples to up to 16896 points; a road has at most 4096"},
+        {R"([[0, 0, 0], [500, 0, 0]]})", "[" + zigzag + ", " + zigzag + "]}", "/roads/0/points", "has 512 points; at most 256"},
+        {R"([[500, 0, 0], [500, 0, 300]])", R"([[500, 0, 0], [500, 10000000, 300]])", "/roads/1/points/1",
+         "lies outside the world"},
+        {R"([[500, 0, 0], [500, 0, 300]])", R"([[500, 0, 0], [500, 4000, 300]])", "/roads/1/points",
+         "the road climbs 85.7 degrees, more than its maxIncline of 5.0"},
+        {R"([[500, 0, 0], [500, 0, 300]])", R"([[500, 0, 0], [24000, 0, 24000], [-24000, 0, 24000], [-24000, 0, -24000]])",
+         "/roads/1", "m long; a road is at most 50000 m"},
+        {R"("destinations": [)", R"("streetLamps": [)" + Many(R"({"position": [0, 0, 0]})", 3000) + R"(], "destinations": [)",
+         "/streetLamps", "has 3000 entries; a map has at most 2048"},
+        {R"({"id": "side+", "road": "side", "offset": -1.75})",
+         Many(R"({"id": "side+", "road": "main", "offset": -1.75})", 1) + ", " +
+             Many(R"({"id": "x", "road": "long", "offset": 1})", 40),
+         "/lanes", "waypoints; a map has at most 40000"},
+        {R"("roadWidth": 7})", R"("roadWidth": 7, "cornerRadius": 1e6})", "/roads/1/cornerRadius", "from 0 to 1000 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string text = Replace(kSmallMap, c.from, c.to);
+        if (std::string(c.pointer) == "/lanes")  // a road long enough for many waypoints
+            text = Replace(text, R"({"id": "main", "points")",
+                           R"({"id": "long", "points": [[0, 0, 0], [20000, 0, 0], [20000, 0, 20000]]}, {"id": "main", "points")");
+        MapCheck check = CheckMap(text);
+        EXPECT_TRUE(HasProblem(check, c.pointer, c.message));
+        for (const auto& p : check.problems) EXPECT_GT(p.line, 0) << p.message;
+        if (!HasProblem(check, c.pointer, c.message))
+            for (const auto& p : check.problems) ADD_FAILURE() << FormatProblem("mutant", p);
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -1,0 +1,195 @@
+#include "content/scenes/PlayCameras.h"
+
+#include "content/ui/UiFactory.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/CameraRotate.h"
+#include "game/cameras/CameraSetting.h"
+#include "game/navigation/MinimapManager.h"
+#include "game/navigation/MinimapMarker.h"
+#include "game/navigation/NorthIcon.h"
+#include "game/settings/SoundManager.h"
+#include "game/vehicle/DoorController.h"
+#include "platform/rendering.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int kRadarTexture = 256;  // pixels a side of the radar's drawn pictures
+const Color kRadarRim{0.98f, 0.74f, 0.18f, 1.0f};
+const Color kRadarMask{0.08f, 0.10f, 0.13f, 1.0f};
+const Color kDestination{0.25f, 0.65f, 1.0f, 1.0f};
+const Color kCrane{1.0f, 0.45f, 0.1f, 1.0f};
+
+std::function<void()> Clicked(std::function<void()> action) {
+    return [action = std::move(action)] {
+        action();
+        SoundManager::playClick();
+    };
+}
+
+// A picture drawn pixel by pixel from a shade function of the point in -1..1.
+std::shared_ptr<const Sprite> Drawn(std::string name, const std::function<Color(float x, float y)>& shade) {
+    auto texture = std::make_shared<Texture2D>(kRadarTexture, kRadarTexture);
+    for (int y = 0; y < kRadarTexture; ++y)
+        for (int x = 0; x < kRadarTexture; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / kRadarTexture * 2.0f - 1.0f;
+            float v = (static_cast<float>(y) + 0.5f) / kRadarTexture * 2.0f - 1.0f;
+            texture->SetPixel(x, y, shade(u, v));
+        }
+    texture->Apply();
+    texture->name = name;
+    return std::make_shared<const Sprite>(Sprite{std::move(name), texture, {0, 0, kRadarTexture, kRadarTexture}});
+}
+
+// Dark outside the disc, a rim at its edge, clear inside: the minimap picture shows through.
+std::shared_ptr<const Sprite> RadarFrame() {
+    return Drawn("RadarFrame", [](float x, float y) {
+        float r = std::sqrt(x * x + y * y);
+        if (r > 1.0f) return kRadarMask;
+        if (r > 0.94f) return kRadarRim;
+        return Color{0, 0, 0, 0};
+    });
+}
+
+// An arrow pointing up.
+std::shared_ptr<const Sprite> Arrow() {
+    return Drawn("RadarArrow", [](float x, float y) {
+        bool inside = y > -0.8f && y < 0.9f && std::abs(x) < (0.9f - y) * 0.45f && !(y < -0.4f && std::abs(x) < 0.3f);
+        return inside ? Color::white : Color{0, 0, 0, 0};
+    });
+}
+
+// A round dot.
+std::shared_ptr<const Sprite> Dot() {
+    return Drawn("RadarDot", [](float x, float y) {
+        float r = std::sqrt(x * x + y * y);
+        return r <= 1.0f ? Color::white : Color{0, 0, 0, 0};
+    });
+}
+
+void BuildModeButtons(Transform* canvas, CameraController* rig) {
+    ui::MakeButton("NextCameraMode", canvas, "Camera", {1, 1}, {-390, -70}, {220, 90},
+                   Clicked([rig] { rig->NextCameraMode(); }));
+    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-630, -70}, {220, 90}, Clicked([rig] { rig->CameraSopir(); }));
+    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-870, -70}, {220, 90}, Clicked([rig] { rig->CameraOrbit(); }));
+    auto* label = ui::MakeBox("NoCam", canvas, {1, 1}, {-390, -150}, {300, 60});
+    rig->NoCam = ui::AddText(label, std::string(CameraController::ModeName(rig->mode)), 36, ui::palette::text);
+    label->GetComponent<Text>()->SetRaycastTarget(false);
+
+    // The cab view's look buttons turn the head on the rig's camera while held.
+    auto* head = rig->GetComponentInChildren<Camera>(true)->gameObject()->AddComponent<CameraRotate>();
+    auto* looks = ui::MakeStretch("CameraLooks", canvas);
+    auto look = [&](const char* name, const char* text, float x, void (CameraRotate::*press)(),
+                    void (CameraRotate::*release)()) {
+        auto* go = ui::MakeBox(name, looks->transform(), {0.5f, 0.5f}, {x, 250}, {180, 90});
+        ui::AddImage(go, ui::palette::button);
+        ui::AddText(ui::MakeStretch("Text", go->transform()), text, 36, ui::palette::text);
+        auto* hub = go->AddComponent<PointerEventHub>();
+        hub->onPointerDown.AddListener([head, press](PointerEventData&) { (head->*press)(); });
+        hub->onPointerUp.AddListener([head, release](PointerEventData&) { (head->*release)(); });
+    };
+    look("KeKiri", "< Look", -560, &CameraRotate::KeKiri, &CameraRotate::NoKiri);
+    look("KeKanan", "Look >", 560, &CameraRotate::KeKanan, &CameraRotate::NoKanan);
+    // The stretch itself takes no touches: only its two buttons do.
+    looks->SetActive(rig->mode == CameraController::Mode::Driver);
+    rig->CameraLooks = looks;
+}
+
+void BuildDoorButtons(GameObject* canvas) {
+    auto* doors = canvas->AddComponent<DoorController>();
+    Transform* parent = canvas->transform();
+    const std::tuple<const char*, const char*, Vector2, void (DoorController::*)()> buttons[] = {
+        {"BukaPintuKiri", "Door L", {110, 250}, &DoorController::BukaPintuKiri},
+        {"BukaPintuKanan", "Door R", {310, 250}, &DoorController::BukaPintuKanan},
+        {"BukaPintuAtas", "Bonnet", {110, 140}, &DoorController::BukaPintuAtas},
+        {"BukaPintuBawah", "Tailgate", {310, 140}, &DoorController::BukaPintuBawah},
+    };
+    // The controller plays the click itself.
+    for (auto [name, label, at, press] : buttons)
+        ui::MakeButton(name, parent, label, {0, 0.5f}, at, {180, 90}, [doors, press] { (doors->*press)(); });
+}
+
+// The radar sits exactly over the minimap camera's corner of the screen.
+void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
+    const Rect view = minimapCamera ? minimapCamera->rect : Rect{0.80f, 0.50f, 0.18f, 0.32f};
+    const Vector2 anchor{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
+    const float side = std::min(view.width * 1920.0f, view.height * 1080.0f);
+    auto* radar = ui::MakeBox("Minimap", canvas->transform(), anchor, {0, 0}, {side, side});
+    auto* inner = ui::MakeStretch("InnerMap", radar->transform());
+    ui::AddImage(inner, Color::white, false)->SetSprite(RadarFrame());
+    auto* markers = ui::MakeStretch("MarkerGroup", radar->transform());
+    auto mark = [&](const char* tag, Color color, float size) {
+        for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
+            auto* go = ui::MakeBox(std::string("Marker") + object->name(), markers->transform(), {0.5f, 0.5f}, {0, 0},
+                                   {size, size});
+            ui::AddImage(go, color, false)->SetSprite(Dot());
+            auto* marker = go->AddComponent<MinimapMarker>();
+            marker->target = object->transform();
+            marker->markerSize = size;
+        }
+    };
+    mark("Teleport", kDestination, 26);
+    mark("Crane", kCrane, 22);
+    auto* north = ui::MakeBox("NorthIcon", radar->transform(), {0.5f, 1}, {0, -22}, {40, 40});
+    ui::AddText(north, "N", 32, kRadarRim);
+    north->GetComponent<Text>()->SetRaycastTarget(false);
+    north->AddComponent<NorthIcon>();
+    auto* arrow = ui::MakeBox("MapArrow", radar->transform(), {0.5f, 0.5f}, {0, 0}, {34, 34});
+    ui::AddImage(arrow, Color::white, false)->SetSprite(Arrow());
+    auto* manager = radar->AddComponent<MinimapManager>();
+    // The minimap camera's picture spans about this far from the truck.
+    manager->radarDistance = minimapCamera && minimapCamera->orthographic ? minimapCamera->orthographicSize : 40.0f;
+}
+
+void BuildViewDistance(CameraController* rig) {
+    GameObject* panel = GameObject::Find("SettingPanel", true);
+    if (!panel) return;
+    auto* setting = panel->AddComponent<CameraSetting>();
+    Transform* p = panel->transform();
+    // The row of the defaults button has room on its right.
+    auto* label = ui::MakeBox("LabelFarClip", p, {0, 1}, {1120, -900}, {400, 100});
+    ui::AddText(label, "View distance", 40, ui::palette::text, TextAnchor::MiddleLeft);
+    auto* go = ui::MakeBox("FarClipSlider", p, {0, 1}, {1580, -900}, {520, 60});
+    ui::AddImage(go, {0.25f, 0.27f, 0.3f, 1});
+    auto* slider = go->AddComponent<Slider>();
+    auto* fill = ui::MakeStretch("Fill", go->transform());
+    ui::AddImage(fill, ui::palette::button, false);
+    auto* handle = ui::MakeBox("Handle", go->transform(), {0, 0.5f}, {0, 0}, {40, 24});
+    ui::AddImage(handle, ui::palette::text, false);
+    slider->SetFillRect(fill->GetComponent<RectTransform>());
+    slider->SetHandleRect(handle->GetComponent<RectTransform>());
+    slider->SetMinValue(100.0f);
+    slider->SetMaxValue(3000.0f);
+    slider->SetWholeNumbers(true);
+    auto* text = ui::MakeStretch("FarClipText", go->transform());
+    setting->farClipText = ui::AddText(text, "", 34, ui::palette::text);
+    setting->farClipText->SetRaycastTarget(false);
+    setting->farClipSlider = slider;
+    if (Camera* camera = rig->GetComponentInChildren<Camera>(true)) setting->currentFarClip = camera->farClipPlane;
+    slider->onValueChanged.AddListener([setting](float v) { setting->UI_SetFarClip(v); });
+    if (Transform* save = p->Find("Header/ButtonSave"))
+        if (auto* button = save->gameObject()->GetComponent<Button>())
+            button->onClick.AddListener([setting] { setting->UI_SaveSettings(); });
+}
+
+}  // namespace
+
+void BuildCameraControls() {
+    GameObject* rigObject = GameObject::Find("CameraController", true);
+    GameObject* canvas = GameObject::Find("CanvasOffline", true);
+    CameraController* rig = rigObject ? rigObject->GetComponent<CameraController>() : nullptr;
+    if (!rig || !canvas) {
+        Log::Error("[PlayCameras] The play scene has no camera rig or no offline canvas; no camera controls");
+        return;
+    }
+    GameObject* minimapObject = GameObject::Find("MinimapCamera", true);
+    BuildModeButtons(canvas->transform(), rig);
+    BuildDoorButtons(canvas);
+    BuildRadar(canvas, minimapObject ? minimapObject->GetComponent<Camera>() : nullptr);
+    BuildViewDistance(rig);
+}
+
+}  // namespace kv

@@ -1,0 +1,106 @@
+#include "content/scenes/PlayLights.h"
+
+#include "content/ui/UiFactory.h"
+#include "game/lights/EnviroLightAgent.h"
+#include "game/lights/EnviroLightManager.h"
+#include "game/lights/VehicleLamp.h"
+#include "game/lights/VehicleStrobo.h"
+#include "game/vehicle/ButtonManager.h"
+#include "platform/rendering.h"
+#include "platform/sky.h"
+#include "platform/ui.h"
+
+#include <string>
+
+namespace kv {
+
+namespace {
+
+// The sky turns the environment's sun; its clock starts in the morning of the first day.
+void BuildSky() {
+    auto* go = GameObject::Create("EnviroSky");
+    auto* sky = go->AddComponent<Sky>();
+    if (GameObject* sun = GameObject::Find("Sun")) sky->sun = sun->GetComponent<Light>();
+}
+
+// The map's street lamps: each lamp's light object, with a glowing bulb, is what its agent
+// shows by night and hides by day.
+void BuildNightLights() {
+    GameObject::Create("EnviroLightManager")->AddComponent<EnviroLightManager>();
+    GameObject* lamps = GameObject::Find("StreetLamps");
+    if (!lamps) return;
+    auto bulbGlass = std::make_shared<Material>(ShaderKind::Unlit, "StreetLampBulb");
+    bulbGlass->SetColor({1.0f, 0.85f, 0.55f, 1.0f});
+    auto bulbMesh = Mesh::CreateBox({0.7f, 0.2f, 0.5f});
+    for (Transform* lamp : lamps->transform()->children()) {
+        Transform* lightObject = lamp->Find("Light");
+        Light* light = lightObject ? lightObject->gameObject()->GetComponent<Light>() : nullptr;
+        if (!light) continue;
+        light->SetEnabled(true);  // the agent switches its object instead
+        light->color = {1.0f, 0.82f, 0.55f, 1.0f};
+        light->intensity = 2.5f;
+        auto* bulb = GameObject::Create("Bulb", lightObject);
+        bulb->transform()->SetLocalPosition({0, -0.1f, 0});
+        bulb->AddComponent<MeshFilter>()->SetSharedMesh(bulbMesh);
+        auto* renderer = bulb->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(bulbGlass);
+        renderer->shadowCastingMode = ShadowCastingMode::Off;
+        lightObject->gameObject()->SetActive(false);
+        lamp->gameObject()->AddComponent<EnviroLightAgent>()->targetLightObject = lightObject->gameObject();
+    }
+}
+
+// The roof, grille and rear strobes of the player's truck: shown together, hidden together.
+void ToggleStrobes() {
+    GameObject* truck = GameObject::FindWithTag("Player");
+    auto* strobo = truck ? truck->GetComponent<VehicleStrobo>() : nullptr;
+    if (!strobo) {
+        Log::Warning("[PlayLights] The truck has no strobes");
+        return;
+    }
+    const Ref<GameObject>* strobes[] = {&strobo->Strobo1_0, &strobo->Strobo2_0, &strobo->Strobo3_0};
+    bool anyShown = false;
+    for (const auto* s : strobes) anyShown = anyShown || (*s && (*s)->activeSelf());
+    for (const auto* s : strobes)
+        if (*s) (*s)->SetActive(!anyShown);
+}
+
+// The lamp row above the steering wheel, and the lamps the pedals and the gear selector work.
+void BuildLightButtons(ButtonManager* buttons, GameObject* panel) {
+    if (!buttons || !panel) return;
+    Transform* row = panel->transform();
+    const Vector2 size{150, 100};
+    auto at = [](int i) { return Vector2{95.0f + 165.0f * static_cast<float>(i), 600.0f}; };
+    ui::MakeButton("ButtonLampu", row, "Lamp", {0, 0}, at(0), size, [buttons] { buttons->TombolLampu(); });
+    ui::MakeButton("ButtonSignalLeft", row, "<<", {0, 0}, at(1), size, [buttons] { buttons->TombolSignalLeft(); });
+    ui::MakeButton("ButtonHazard", row, "Hazard", {0, 0}, at(2), size, [buttons] { buttons->TombolHazard(); });
+    ui::MakeButton("ButtonSignalRight", row, ">>", {0, 0}, at(3), size, [buttons] { buttons->TombolSignalRight(); });
+    ui::MakeButton("ButtonStrobo", row, "Strobo", {0, 0}, at(4), size, [] { ToggleStrobes(); });
+
+    if (Transform* brake = row->Find("Brake"))
+        if (auto* hub = brake->gameObject()->GetComponent<PointerEventHub>()) {
+            hub->onPointerDown.AddListener([buttons](PointerEventData&) { buttons->TombolRem(); });
+            hub->onPointerUp.AddListener([buttons](PointerEventData&) { buttons->TombolRemOff(); });
+        }
+    // The reverse lamp and its beeper go with the reverse gear.
+    if (Transform* r = row->Find("Selector/ButtonR"))
+        if (auto* button = r->gameObject()->GetComponent<Button>())
+            button->onClick.AddListener([buttons] {
+                buttons->TombolMundur();
+                if (buttons->vehicleLamp && !buttons->vehicleLamp->IsInvoking("AudioReverse"))
+                    buttons->vehicleLamp->AudioReverse();
+            });
+    if (Transform* d = row->Find("Selector/ButtonD"))
+        if (auto* button = d->gameObject()->GetComponent<Button>())
+            button->onClick.AddListener([buttons] { buttons->TombolMundurOff(); });
+}
+
+}  // namespace
+
+void BuildPlayLights(ButtonManager* buttons, GameObject* drivingPanel) {
+    BuildSky();
+    BuildNightLights();
+    BuildLightButtons(buttons, drivingPanel);
+}
+
+}  // namespace kv

@@ -1,0 +1,25 @@
+#include "game/navigation/MinimapMarker.h"
+
+#include "game/navigation/MinimapManager.h"
+
+namespace kv {
+
+Vector3 MinimapMarker::worldPosition() const { return target ? target->position() : transform()->position(); }
+
+void MinimapMarker::Show(bool shown) {
+    // The marker's picture is shown or hidden; the marker itself keeps running to check in.
+    if (!graphic_) graphic_ = GetComponent<Graphic>();
+    if (graphic_) graphic_->SetEnabled(shown);
+}
+
+void MinimapMarker::Update() {
+    if (MinimapManager* radar = MinimapManager::Instance()) radar->checkIn(*this);
+}
+
+void MinimapMarker::Inspect(Inspector& in) {
+    in.Field("target", target);
+    in.Field("markerSize", markerSize);
+    in.Field("localPosition", transform()->localPosition());
+}
+
+}  // namespace kv

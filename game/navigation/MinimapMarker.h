@@ -1,0 +1,26 @@
+#pragma once
+// One world object's mark on the radar: a widget below the radar's marker group that the radar
+// places each frame by where the object is.
+#include "platform/ui.h"
+
+namespace kv {
+
+class MinimapMarker : public Component {
+public:
+    Ref<Transform> target;     ///< the world object marked; the marker's own place when unset
+    float markerSize = 24.0f;  ///< interface units
+
+    /// Where the marked object is, world metres.
+    Vector3 worldPosition() const;
+    void Show(bool shown);
+    /// On the disc, interface units from its centre.
+    void SetLocalPosition(const Vector3& position) { transform()->SetLocalPosition(position); }
+
+    void Update() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    Ref<Graphic> graphic_;
+};
+
+}  // namespace kv

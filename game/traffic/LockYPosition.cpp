@@ -1,0 +1,22 @@
+#include "game/traffic/LockYPosition.h"
+
+#include "platform/physics.h"
+
+namespace kv {
+
+void LockYPosition::Awake() { rb = GetComponent<Rigidbody>(); }
+
+void LockYPosition::FixedUpdate() {
+    Vector3 p = rb ? rb->position() : transform()->position();
+    if (p.y >= minY || !autoAdjust) return;
+    p.y = minY;
+    if (rb) rb->SetPosition(p);
+    else transform()->SetPosition(p);
+}
+
+void LockYPosition::Inspect(Inspector& in) {
+    in.Field("minY", minY);
+    in.Field("autoAdjust", autoAdjust);
+}
+
+}  // namespace kv

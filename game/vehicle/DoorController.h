@@ -1,0 +1,64 @@
+#pragma once
+// The door buttons: each flips the player's wish for a door group, and every frame the group's
+// target rotations turn open or shut on the wish's edge while the doors swing toward them. A
+// press while a door is still swinging therefore reverses it smoothly from where it is.
+// Keys 1, 2 and 3 of the top row press the left, right and top buttons.
+#include "platform/engine.h"
+
+namespace kv {
+
+class VehicleDoors;
+
+class DoorController : public Component {
+public:
+    Ref<GameObject> player;           ///< the truck tagged "Player" at start
+    Ref<VehicleDoors> vehicleDoors;   ///< its doors; without them the buttons only click
+    Ref<Transform> PintuKiri;         ///< left door
+    Ref<Transform> PintuDouble1;      ///< first leaf of the left double door
+    Ref<Transform> PintuDouble2;      ///< second leaf
+    Ref<Transform> PintuKanan;        ///< right door
+    Ref<Transform> PintuAtas;         ///< engine cover
+    Ref<Transform> PintuBawah;        ///< cargo door
+    Quaternion Rotasi_Pintu_Kiri;     ///< target local rotation of each door
+    Quaternion Rotasi_Pintu_Double1;
+    Quaternion Rotasi_Pintu_Double2;
+    Quaternion Rotasi_Pintu_Kanan;
+    Quaternion Rotasi_Pintu_Atas;
+    Quaternion Rotasi_Pintu_Bawah;
+    bool kiri = true;                 ///< the group's targets are in the closed position
+    bool kanan = true;
+    bool atas = true;
+    bool bawah = true;
+    bool rotateKiri = false;          ///< the player wants the group open
+    bool rotateKanan = false;
+    bool rotateAtas = false;
+    bool rotateBawah = false;
+
+    /// Swing speed: the share of the remaining turn covered per second.
+    static constexpr float kSwingRate = 2.0f;
+
+    void BukaPintuKiri();
+    void BukaPintuKanan();
+    void BukaPintuAtas();
+    void BukaPintuBawah();
+
+    void Start() override;
+    void Update() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    struct Door {
+        Ref<Transform>* part;
+        Quaternion* target;
+        Vector3 axis;        // about the door's own axis
+        float openingAngle;  // degrees
+    };
+    struct Group {
+        bool* wish;
+        bool* closed;
+        std::vector<Door> doors;
+    };
+    std::vector<Group> Groups();
+};
+
+}  // namespace kv

@@ -1,0 +1,59 @@
+#pragma once
+// The room protocol's packets: encoding, and decoding of untrusted bytes. A packet is one
+// FlatBuffers Envelope; Decode runs the FlatBuffers verifier (every offset, length and union
+// checked against the buffer) and the version check before anything reads a field.
+#include "kestrovan_generated.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kv::wire {
+
+/// Bumped on any change an older peer would misread; peers of another version are refused.
+inline constexpr uint16_t kWireVersion = 1;
+/// Largest packet a client may send (bytes): one UDP datagram on common links, unfragmented.
+inline constexpr std::size_t kMaxClientPacket = 1372;
+/// Largest packet a client accepts from the server (room lists and joins may be long).
+inline constexpr std::size_t kMaxServerPacket = 64 * 1024;
+
+// Bounds every peer keeps; the server refuses what exceeds them.
+inline constexpr std::size_t kMaxNickLength = 32;       ///< bytes
+inline constexpr std::size_t kMaxRoomNameLength = 32;   ///< bytes
+inline constexpr std::size_t kMaxPasswordLength = 32;   ///< bytes
+inline constexpr std::size_t kMaxKeyLength = 32;        ///< property keys, bytes
+inline constexpr std::size_t kMaxProperties = 16;       ///< per message
+inline constexpr std::size_t kMaxRpcNameLength = 48;    ///< bytes
+inline constexpr std::size_t kMaxRpcArgs = 16;
+inline constexpr std::size_t kMaxStringValue = 512;     ///< a string argument or property, bytes
+inline constexpr std::size_t kMaxTemplateName = 64;     ///< bytes
+inline constexpr int kMaxViewsPerObject = 16;
+inline constexpr int kViewsPerActor = 1000;             ///< actor n owns view ids n*1000 .. n*1000+999
+inline constexpr int kEnetChannels = 2;                 ///< 0: reliable, ordered; 1: streams
+inline constexpr uint8_t kChannelReliable = 0;
+inline constexpr uint8_t kChannelStream = 1;
+
+/// The values calls and properties carry (the same variant as the game's NetValue).
+using WireValue = std::variant<int32_t, float, bool, std::string, std::vector<uint8_t>>;
+
+std::vector<uint8_t> Encode(const BodyUnion& body);
+template <class T>
+std::vector<uint8_t> Encode(T message) {
+    BodyUnion body;
+    body.Set(std::move(message));
+    return Encode(body);
+}
+
+/// Verifies and unpacks a packet. On failure: nullopt and `why` says what was wrong.
+std::optional<EnvelopeT> Decode(const uint8_t* data, std::size_t size, std::size_t maxSize, std::string& why);
+
+std::unique_ptr<ValueT> ToWire(const WireValue& v);
+/// Nullopt for a value whose type tag is unknown.
+std::optional<WireValue> FromWire(const ValueT& v);
+/// The length a value counts against the bounds (strings and byte arrays), in bytes.
+std::size_t ValueLength(const WireValue& v);
+
+}  // namespace kv::wire

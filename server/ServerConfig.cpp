@@ -1,0 +1,95 @@
+#include "server/ServerConfig.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace kv::server {
+
+namespace {
+
+using nlohmann::json;
+
+struct Reader {
+    const std::string& path;
+    std::vector<std::string>& problems;
+
+    void Problem(const std::string& key, const std::string& what) { problems.push_back(path + ": " + key + ": " + what); }
+
+    template <class T>
+    void Get(const json& obj, const std::string& section, const char* key, T& out, const char* expected) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return;
+        std::string where = "/" + section + "/" + key;
+        try {
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (!it->is_string()) return Problem(where, std::string("expected ") + expected);
+                out = it->get<std::string>();
+            } else {
+                if (!it->is_number_integer()) return Problem(where, std::string("expected ") + expected);
+                auto v = it->get<long long>();
+                if (v < 0 || v > static_cast<long long>(std::numeric_limits<T>::max()))
+                    return Problem(where, std::string("expected ") + expected);
+                out = static_cast<T>(v);
+            }
+        } catch (const json::exception& e) {
+            Problem(where, e.what());
+        }
+    }
+
+    void Unknown(const json& obj, const std::string& section, std::initializer_list<const char*> known) {
+        for (auto& [k, v] : obj.items()) {
+            bool ok = false;
+            for (const char* n : known) ok = ok || k == n;
+            if (!ok) Problem("/" + section + "/" + k, "unknown key");
+        }
+    }
+};
+
+}  // namespace
+
+bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector<std::string>& problems) {
+    std::ifstream in(path);
+    if (!in) {
+        problems.push_back(path + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        problems.push_back(path + ": not a JSON object");
+        return false;
+    }
+    Reader r{path, problems};
+    r.Unknown(doc, "", {"rooms", "log"});
+    if (auto it = doc.find("rooms"); it != doc.end()) {
+        if (!it->is_object()) {
+            r.Problem("/rooms", "expected an object");
+        } else {
+            auto& rooms = config.rooms;
+            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId"});
+            r.Get(*it, "rooms", "bind", rooms.bindAddress, "an address");
+            r.Get(*it, "rooms", "port", rooms.port, "a port number 0 to 65535");
+            r.Get(*it, "rooms", "maxPeers", rooms.maxPeers, "a count");
+            r.Get(*it, "rooms", "maxPlayersPerRoom", rooms.maxPlayersPerRoom, "a count 1 to 255");
+            r.Get(*it, "rooms", "appId", rooms.appId, "a string");
+            if (rooms.maxPlayersPerRoom == 0) r.Problem("/rooms/maxPlayersPerRoom", "expected a count 1 to 255");
+        }
+    }
+    if (auto it = doc.find("log"); it != doc.end()) {
+        if (!it->is_object()) {
+            r.Problem("/log", "expected an object");
+        } else {
+            r.Unknown(*it, "log", {"file", "level"});
+            r.Get(*it, "log", "file", config.logFile, "a path");
+            r.Get(*it, "log", "level", config.logLevel, "\"info\", \"warning\" or \"error\"");
+            if (config.logLevel != "info" && config.logLevel != "warning" && config.logLevel != "error")
+                r.Problem("/log/level", "expected \"info\", \"warning\" or \"error\"");
+        }
+    }
+    return problems.empty();
+}
+
+}  // namespace kv::server

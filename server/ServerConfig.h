@@ -1,0 +1,25 @@
+#pragma once
+// kestrovan-server's config file (JSON). Every key is optional; an unknown key or a value of the
+// wrong type is reported (file, key, what was expected) and the server does not start on it.
+//
+//   { "rooms": { "bind": "0.0.0.0", "port": 5056, "maxPeers": 512, "maxPlayersPerRoom": 16,
+//                "appId": "" },
+//     "log": { "file": "/var/log/kestrovan/server.log", "level": "info" } }
+#include "server/rooms/RoomServer.h"
+
+#include <string>
+#include <vector>
+
+namespace kv::server {
+
+struct ServerConfig {
+    RoomServerOptions rooms;
+    std::string logFile;            ///< empty: standard error only
+    std::string logLevel = "info";  ///< "info", "warning" or "error"
+};
+
+/// Reads `path` into `config` (keeping the defaults of absent keys). The problems found, each
+/// with the file and the key, go to `problems`; false when there is any.
+bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector<std::string>& problems);
+
+}  // namespace kv::server

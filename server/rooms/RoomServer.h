@@ -1,0 +1,93 @@
+#pragma once
+// kestrovan-server's room service on ENet: the lobby and its room list, rooms with properties,
+// capacity and a master client, networked objects, relayed state streams and remote calls, and
+// the ordered buffer of buffered calls that late joiners receive.
+//
+// The server is the authority: it checks room passwords itself and never publishes them, stamps
+// the real sender on everything it relays, lets only an object's owner stream it or call through
+// it (scene views: any member calls, only the master streams), lets only the master kick or change
+// the room, bounds every message and rate-limits every peer. A peer whose messages keep failing
+// those checks is disconnected.
+//
+// Single-threaded: Service() and everything else run on the thread that owns the server.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv::server {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct RoomServerOptions {
+    std::string bindAddress = "127.0.0.1";  ///< "0.0.0.0" or "::" to serve a network
+    uint16_t port = 0;                       ///< UDP port; 0 picks a free one
+    std::size_t maxPeers = 512;              ///< connections at once
+    uint8_t maxPlayersPerRoom = 16;          ///< a room asking for more (or for 0) gets this
+    std::string appId;                       ///< when set, clients must name it in their hello
+    uint32_t timeoutMinimumMs = 1000;        ///< silent peer: dropped after at most timeoutMaximumMs
+    uint32_t timeoutMaximumMs = 2500;
+    uint32_t pingIntervalMs = 500;
+    double helloTimeout = 5.0;               ///< seconds a connection may stay without a hello
+    int faultLimit = 10;                     ///< faulty messages before a peer is disconnected
+    double messageRate = 100.0;              ///< reliable messages per second and peer (token bucket)
+    double messageBurst = 200.0;
+    double streamRate = 80.0;                ///< stream messages per second and peer
+    double streamBurst = 160.0;
+    std::size_t maxBufferedPerRoom = 20000;  ///< buffered calls a room keeps; more are refused
+    /// Receives the server's log lines; stderr when empty.
+    std::function<void(LogLevel, const std::string&)> log;
+};
+
+struct RoomServerStats {
+    std::size_t peers = 0;
+    std::size_t players = 0;     ///< peers past their hello
+    std::size_t rooms = 0;
+    uint64_t relayed = 0;        ///< packets sent on to other players
+    uint64_t dropped = 0;        ///< messages refused (malformed, forged, over a bound or a rate)
+    uint64_t disconnectedForFaults = 0;
+};
+
+class RoomServer {
+public:
+    explicit RoomServer(RoomServerOptions options = {});
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    /// Binds the UDP port. False (and `error` says why) when it cannot.
+    [[nodiscard]] bool Start(std::string& error);
+    /// Handles what arrived, waiting up to `timeoutMs` for the first event.
+    void Service(uint32_t timeoutMs);
+    /// Tells every peer goodbye and closes the port.
+    void Stop();
+
+    uint16_t port() const;
+    RoomServerStats stats() const;
+    /// Moves the server's clock on (seconds), as if that much time had passed: for tests.
+    void AdvanceClock(double seconds);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+/// A RoomServer serving on its own thread, as the game embeds it.
+class RoomServerThread {
+public:
+    explicit RoomServerThread(RoomServerOptions options = {});
+    ~RoomServerThread();  ///< stops the server and joins the thread
+    [[nodiscard]] bool Start(std::string& error);
+    void Stop();
+    uint16_t port() const { return port_; }
+    RoomServerStats stats() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace kv::server

@@ -1,0 +1,58 @@
+#pragma once
+// The room client on ENet: one connection to a kestrovan-server, speaking the wire protocol.
+// It knows nothing of the engine, so the load generator and the server tests use it as it is.
+#include "services/net/RoomLink.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+struct RoomClientOptions {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    std::string nickName;
+    std::string appId;
+    std::string appVersion = "1";
+    uint32_t timeoutMs = 3000;  ///< an unanswering server is given up after this
+};
+
+class RoomClient final : public RoomLink {
+public:
+    /// Starts connecting; the answer (OnConnected or OnDisconnected) comes during Poll.
+    RoomClient(RoomClientOptions options, RoomEvents& events);
+    ~RoomClient() override;
+
+    bool started() const;  ///< false when no socket or address could be had (OnDisconnected follows)
+
+    void Poll() override;
+    void Close() override;
+    std::string Address() const override;
+    void JoinLobby() override;
+    void LeaveLobby() override;
+    void CreateRoom(const std::string& name, const RoomOptions& options) override;
+    void JoinRoom(const std::string& name, const std::string& password) override;
+    void LeaveRoom() override;
+    void SetRoomFlags(bool open, bool visible) override;
+    void SetRoomProperties(const Properties& props) override;
+    void SetPlayerProperties(const Properties& props) override;
+    void Kick(int actorNumber) override;
+    void Instantiate(int viewID, const std::string& templateName, const Vector3& position, const Quaternion& rotation,
+                     uint8_t group, int viewCount) override;
+    void Destroy(int viewID) override;
+    void Rpc(int viewID, const std::string& name, RpcTarget target, int toActor, const NetArgs& args) override;
+    void Stream(int viewID, const Bytes& data) override;
+
+    /// Forgets the connection without a goodbye, as a machine that vanished would: for tests.
+    void Vanish();
+    /// Sends raw bytes as a packet: for tests that speak to the server as a faulty client would.
+    void SendRaw(const Bytes& bytes, bool stream = false);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kv
