@@ -47,10 +47,10 @@ TEST_F(TruckTemplatesTest, EveryTruckCarriesTheNamedPartsItsComponentsLookFor) {
         Transform* t = truck->transform();
         EXPECT_EQ(truck->tag(), "Player");
 
-        // The body-mod folder sits under the root with all 16 categories.
+        // The body-mod folder sits under the root, all 16 categories there, every variant hidden
+        // but the three stock parts the truck's customisation shows when nothing is chosen.
         Transform* mods = t->Find("Mods");
         ASSERT_NE(mods, nullptr);
-        // A truck without stored choices shows exactly its three stock parts.
         for (Transform* variant : mods->children()) {
             const std::string& name = variant->gameObject()->name();
             bool stock = name == "FrontBumper_0" || name == "Mirror_0" || name == "RearBumper_0";
