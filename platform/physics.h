@@ -103,6 +103,15 @@ public:
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    /// Raycast and SphereCast that pass through the colliders moving with `ignored` (a camera
+    /// looking past its own truck); null ignores nothing.
+    static bool RaycastIgnoring(const Rigidbody* ignored, const Vector3& origin, const Vector3& direction,
+                                RaycastHit& hit, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static bool SphereCastIgnoring(const Rigidbody* ignored, const Vector3& origin, float radius,
+                                   const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
+                                   int layerMask = DefaultRaycastLayers,
+                                   QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     static std::vector<Collider*> OverlapSphere(const Vector3& position, float radius,
                                                 int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

@@ -144,6 +144,14 @@ public:
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
 
+    /// From `from` toward `to`: the point reached before the first collider of `layerMask`,
+    /// passing through this truck's own; `to` when nothing is in the way.
+    Vector3 LineCastReach(const Vector3& from, const Vector3& to, int layerMask) const;
+    /// A sphere of `radius` swept from `origin` along `direction` for `distance` metres, through
+    /// this truck's own colliders: the distance it travels before the first hit, else `distance`.
+    float SphereCastReach(const Vector3& origin, float radius, const Vector3& direction, float distance,
+                          int layerMask) const;
+
     /// One physics step of the drivetrain; run by the wheel solver before the wheels.
     void Step(float dt);
 

@@ -51,9 +51,8 @@ Consumers BuildControllers() {
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;
     cameraObject->AddComponent<SceneSetup>();
-    // Behind and beside the spawn point, until the rig follows the truck.
-    cameraObject->transform()->SetPosition({7.0f, 4.5f, -11.0f});
-    cameraObject->transform()->LookAt({0.0f, 1.5f, 0.0f});
+    // The rig moves; its camera rides at the rig's own pose.
+    rig->transform()->SetPosition({7.0f, 4.5f, -11.0f});
 
     auto* minimapObject = GameObject::Create("MinimapCamera");
     auto* minimapCamera = minimapObject->AddComponent<Camera>();

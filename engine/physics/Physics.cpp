@@ -15,21 +15,21 @@ constexpr std::array<std::string_view, 32> kLayerNames = {
 // Queries never reach beyond this, whatever distance they are given.
 constexpr float kMaxQueryDistance = 100000.0f;
 
-bool Accepts(const btCollisionObject* o, int mask, QueryTriggerInteraction triggers) {
+bool Accepts(const btCollisionObject* o, int mask, QueryTriggerInteraction triggers, const Rigidbody* ignored = nullptr) {
     if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
     if (triggers == QueryTriggerInteraction::Ignore && PhysicsWorld::IsTrigger(o)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
-        if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
+        if (!b->owner->detectCollisions() || b->colliders.empty() || b->owner == ignored) return false;
     }
     return true;
 }
 
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+    RayCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t, const Rigidbody* skip)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignored(skip) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignored);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -37,14 +37,15 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
     int mask;
     QueryTriggerInteraction triggers;
+    const Rigidbody* ignored;
     int child = -1;
 };
 
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t)
-        : ClosestConvexResultCallback(from, to), mask(m), triggers(t) {}
+    SweepCallback(const btVector3& from, const btVector3& to, int m, QueryTriggerInteraction t, const Rigidbody* skip)
+        : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignored(skip) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, ignored);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -52,6 +53,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
     int mask;
     QueryTriggerInteraction triggers;
+    const Rigidbody* ignored;
     int child = -1;
 };
 
@@ -133,12 +135,17 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction triggers) {
+    return RaycastIgnoring(nullptr, origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::RaycastIgnoring(const Rigidbody* ignored, const Vector3& origin, const Vector3& direction,
+                              RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
     w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);
-    RayCallback cb(from, to, layerMask, triggers);
+    RayCallback cb(from, to, layerMask, triggers, ignored);
     w.world().rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
@@ -155,13 +162,19 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    return SphereCastIgnoring(nullptr, origin, radius, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::SphereCastIgnoring(const Rigidbody* ignored, const Vector3& origin, float radius,
+                                 const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
+                                 QueryTriggerInteraction triggers) {
     if (!ValidDirection(direction) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     auto& w = PhysicsWorld::Current();
     w.SyncForQuery();
     float dist = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + direction.normalized() * dist);
-    SweepCallback cb(from, to, layerMask, triggers);
+    SweepCallback cb(from, to, layerMask, triggers, ignored);
     w.world().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                               btTransform(btQuaternion::getIdentity(), to), cb);
     if (!cb.hasHit()) return false;

@@ -15,6 +15,20 @@ void VehicleController::Awake() { body_ = GetComponent<Rigidbody>(); }
 void VehicleController::OnEnable() { WheelSolver::Current().Add(this); }
 void VehicleController::OnDisable() { WheelSolver::Current().Remove(this); }
 
+Vector3 VehicleController::LineCastReach(const Vector3& from, const Vector3& to, int layerMask) const {
+    Vector3 line = to - from;
+    RaycastHit hit;
+    if (!Physics::RaycastIgnoring(body_, from, line, hit, line.magnitude(), layerMask)) return to;
+    return hit.point;
+}
+
+float VehicleController::SphereCastReach(const Vector3& origin, float radius, const Vector3& direction,
+                                         float distance, int layerMask) const {
+    RaycastHit hit;
+    if (!Physics::SphereCastIgnoring(body_, origin, radius, direction, hit, distance, layerMask)) return distance;
+    return hit.distance;
+}
+
 float VehicleController::EngineTorque(float rpm) const {
     if (torqueCurve.empty()) return 0.0f;
     if (rpm <= torqueCurve.front().x) return torqueCurve.front().y;

@@ -30,6 +30,13 @@ void VehicleInput::FixedUpdate() {
     }
 }
 
+float VehicleInput::SteeringTarget() {
+    std::string scheme = Prefs().GetString("Controller");
+    if (scheme == "Arrow") return GameInput::steerAmount;
+    if (scheme == "Tilt") return Input::acceleration().x;
+    return Setir::GetInput();
+}
+
 void VehicleInput::GetInput() {
     std::string scheme = Prefs().GetString("Controller");
     if (scheme == "Arrow") Steer = MoveToward(Steer, GameInput::steerAmount, 0.05f);

@@ -18,6 +18,10 @@ public:
     /// Moves v toward t by at most `step`.
     static float MoveToward(float v, float t, float step);
 
+    /// The steering the chosen scheme asks for now, -1..1: the arrows' target, the device's tilt
+    /// or the on-screen wheel. The cab view turns with it too.
+    static float SteeringTarget();
+
     virtual void GetInput();
     virtual void ApplyInput();
 

@@ -68,3 +68,51 @@ TEST_F(FirstMapDrive, TheEngineLoopRisesWithTheRevsAndTheThrottle) {
 
 }  // namespace
 }  // namespace kv
+
+#include "platform/rendering.h"
+
+namespace kv {
+namespace {
+
+// Where a world point lands in the camera's clip cube: inside when x, y and z are all in -1..1.
+Vector3 ToClip(const Camera& camera, Vector3 world) {
+    Vector4 clip = camera.projectionMatrix() * (camera.worldToCameraMatrix() * Vector4(world.x, world.y, world.z, 1.0f));
+    return {clip.x / clip.w, clip.y / clip.w, clip.w > 0 ? clip.z / clip.w : 2.0f};
+}
+
+TEST_F(FirstMapDrive, TheChaseViewKeepsTheTrucksOutlineInThePictureOnEveryFrameOfFiveHundredMetres) {
+    OpenPlay("Offline");
+    GameObject* truck = GameObject::FindWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // The outline box the truck is measured by: cab roof to the top of the wheels, bumper to bumper.
+    auto* outline = truck->GetComponent<BoxCollider>();
+    ASSERT_NE(outline, nullptr);
+    const Vector3 start = truck->transform()->position();
+    GameInput::accelAmount = 1.0f;
+
+    int frames = 0, outside = 0;
+    float worst = 0;
+    for (; frames < 120 * 60 && truck->transform()->position().x - start.x < 500.0f; ++frames) {
+        engine->Tick();
+        for (int corner = 0; corner < 8; ++corner) {
+            Vector3 e = outline->size() * 0.5f;
+            Vector3 local = outline->center() + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
+            Vector3 clip = ToClip(*camera, truck->transform()->TransformPoint(local));
+            float reach = std::max({std::abs(clip.x), std::abs(clip.y), std::abs(clip.z)});
+            worst = std::max(worst, reach);
+            if (reach > 1.0f) {
+                ++outside;
+                break;
+            }
+        }
+    }
+    RecordProperty("frames", frames);
+    RecordProperty("worstClip", std::to_string(worst));
+    EXPECT_GE(truck->transform()->position().x - start.x, 500.0f) << "after " << frames << " frames";
+    EXPECT_EQ(outside, 0) << "frames with a corner out of the picture; the farthest reached " << worst;
+}
+
+}  // namespace
+}  // namespace kv

@@ -4,6 +4,7 @@
 #include "testing/VirtualDisplay.h"
 
 #include "content/ui/UiFactory.h"
+#include "game/cameras/CameraController.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -64,6 +65,13 @@ protected:
         EXPECT_TRUE(shot);
         return shot;
     }
+    /// The play scene's main camera with its rig stopped, so that what a test places in front of
+    /// it stays in front of it.
+    Camera* StillPlayCamera() {
+        OpenPlay("Offline");
+        if (auto* rig = FindObjectOfType<CameraController>()) rig->SetEnabled(false);
+        return Camera::main();
+    }
     /// Mean brightness (0..1) of a square of pixels around a point.
     static float Brightness(const Texture2D& t, Vector2 at, int half = 3) {
         float sum = 0;
@@ -97,8 +105,7 @@ protected:
 };
 
 TEST_F(GlFrames, AnEmissiveLampIsBrighterThanTheSameLampOff) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     ASSERT_NE(cam, nullptr);
     Vector3 place = cam->transform()->position() + cam->transform()->forward() * 4.0f;
     auto* lamp = GameObject::Create("HeadLamp");
@@ -133,8 +140,7 @@ MeshRenderer* BoxBefore(Camera* cam, float metres, std::shared_ptr<Material> mat
 }
 
 TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     cam->clearFlags = CameraClearFlags::SolidColor;  // not the sky's colour but
     cam->backgroundColor = Color::black;              // nothing blue behind the test pieces
     auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint");
@@ -170,8 +176,7 @@ TEST_F(GlFrames, MudBlendsOverThePaintAndCullingMasksHideLayers) {
 }
 
 TEST_F(GlFrames, GlassShowsWhatIsBehindAndParticlesGlow) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     auto at = [&] { return Frame()->GetPixel(kWidth / 2, kHeight / 2); };
     auto back = std::make_shared<Material>(ShaderKind::Unlit, "Back");
     back->SetColor(Color::blue);
@@ -222,8 +227,7 @@ TEST_F(GlFrames, EveryWindowEventReachesTheListenersAndKeysTheKeyboard) {
 }
 
 TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
-    OpenPlay("Offline");
-    Camera* cam = Camera::main();
+    Camera* cam = StillPlayCamera();
     // Far off to one side: a red box that only the mirror camera sees.
     auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
     red->SetColor(Color::red);
