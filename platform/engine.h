@@ -378,6 +378,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t arenaIndex_ = 0;
+    std::size_t tagSlot_ = 0;  // its place in the tag index
 };
 
 /// Finds the first live component of type T on an object that is active (or any object).

@@ -156,8 +156,7 @@ void EngineInternal::DestroyNow(GameObject* go) {
     }
     listsDirty = true;
     for (GameObject* o : order) {
-        auto& tagged = byTag[o->tag_];
-        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
+        byTag.Remove(o->tag_, o, o->tagSlot_);
         o->MarkDead();
         std::size_t idx = o->arenaIndex_;
         if (idx < objects.size() && objects[idx].get() == o) {
@@ -168,6 +167,14 @@ void EngineInternal::DestroyNow(GameObject* go) {
             }
             objects.pop_back();
         }
+    }
+}
+
+void EngineInternal::DestroyRootsOf(Scene& scene) {
+    std::vector<GameObject*> roots = std::move(scene.roots_);
+    scene.roots_.clear();
+    for (GameObject* r : roots) {
+        DestroyNow(r);
     }
 }
 

@@ -199,7 +199,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* go = owned.get();
     go->arenaIndex_ = in.objects.size();
     in.objects.push_back(std::move(owned));
-    in.byTag["Untagged"].push_back(go);
+    in.byTag.Add(go->tag_, go, go->tagSlot_);
 
     auto t = std::make_unique<Transform>();
     t->gameObject_ = go;
@@ -225,10 +225,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 void GameObject::SetTag(std::string tag) {
     if (tag == tag_) return;
     auto& in = Engine::Current().internal();
-    auto& old = in.byTag[tag_];
-    old.erase(std::remove(old.begin(), old.end(), this), old.end());
+    in.byTag.Remove(tag_, this, tagSlot_);
     tag_ = std::move(tag);
-    in.byTag[tag_].push_back(this);
+    in.byTag.Add(tag_, this, tagSlot_);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -348,21 +347,19 @@ GameObject* GameObject::Find(std::string_view name, bool includeInactive) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     auto& in = Engine::Current().internal();
-    auto it = in.byTag.find(std::string(tag));
-    if (it == in.byTag.end()) return nullptr;
-    for (GameObject* go : it->second)
-        if (!go->destroyed_ && go->activeInHierarchy_ && in.Visible(go->scene_)) return go;
-    return nullptr;
+    return in.byTag.FirstWhere(tag, [&in](GameObject* go) {
+        return !go->destroyed_ && go->activeInHierarchy_ && in.Visible(go->scene_);
+    });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag, bool includeInactive) {
     auto& in = Engine::Current().internal();
     std::vector<GameObject*> out;
-    auto it = in.byTag.find(std::string(tag));
-    if (it == in.byTag.end()) return out;
-    for (GameObject* go : it->second)
+    in.byTag.FirstWhere(tag, [&](GameObject* go) {
         if (!go->destroyed_ && (includeInactive || go->activeInHierarchy_) && in.Visible(go->scene_))
             out.push_back(go);
+        return false;
+    });
     return out;
 }
 
