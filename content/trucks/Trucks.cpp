@@ -1,6 +1,7 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
@@ -108,6 +109,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    AddTruckHorns(root);
     root->AddComponent<PlayerCulling>();
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
