@@ -8,6 +8,8 @@
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
+#include "content/scenes/PlayHorns.h"
+#include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -243,6 +245,7 @@ void BuildPlayScene(Scene&) {
     auto* canvasOffline = BuildOfflineCanvas(gameManager);
     consumers.buttons->VehicleController = canvasOffline->transform()->Find("PanelKontrol")->gameObject();
     consumers.buttons->cameraController = consumers.cameraRig;
+    BuildHornPanel(canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.buttons);
     canvasOffline->SetActive(false);
     auto* canvasOnline = ui::MakeCanvas("CanvasOnline", 0);
     BuildOnlineHalf(online, canvasOnline, {consumers.buttons, consumers.cameraRig, consumers.teleport, consumers.gps,
@@ -257,6 +260,7 @@ void BuildPlayScene(Scene&) {
     BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
     BuildLightButtons(consumers.buttons, canvasOnline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
+    BuildPlayRemoteContent();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
     BuildCameraControls();

@@ -24,6 +24,11 @@ constexpr Setting kSettings[] = {
     {"ImmersivePlay", &GameConfig::ImmersivePlay},   {"TestDeviceID", &GameConfig::TestDeviceID},
     {"ConsentTestDeviceHash", &GameConfig::ConsentTestDeviceHash},
     {"ServerAddress", &GameConfig::ServerAddress}, {"EmbeddedServerBind", &GameConfig::EmbeddedServerBind},
+    {"ContentServer", &GameConfig::ContentServer},   {"StorePage", &GameConfig::StorePage},
+    {"PromoPicture", &GameConfig::PromoPicture},     {"LinkInstagram", &GameConfig::LinkInstagram},
+    {"LinkTiktok", &GameConfig::LinkTiktok},         {"LinkYoutube", &GameConfig::LinkYoutube},
+    {"LinkWeb", &GameConfig::LinkWeb},               {"LinkMore", &GameConfig::LinkMore},
+    {"LinkMoreInternational", &GameConfig::LinkMoreInternational},
 };
 
 struct NumberSetting {
@@ -95,7 +100,10 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
             config.CurrentMode = static_cast<AdMode>(it->get<uint64_t>());
         else Log::Warning("[GameConfig] {}: 'CurrentMode' must be 0, 1 or 2; NoAds is kept", path.string());
     }
-    if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+    if (auto it = j.find("UseImmersiveAds"); it != j.end()) {
+        if (it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+        else Log::Warning("[GameConfig] {}: 'UseImmersiveAds' must be true or false; the default is kept", path.string());
+    }
     return config;
 }
 

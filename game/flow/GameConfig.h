@@ -37,6 +37,16 @@ struct GameConfig {
     std::string ServerAddress;                   ///< room server host; empty: the game serves its own rooms
     double ServerPort = 5056;                    ///< room server UDP port (the embedded one: 0 picks a free port)
     std::string EmbeddedServerBind = "127.0.0.1";  ///< "0.0.0.0" lets the local network join the embedded server
+    std::string ContentServer;  ///< kestrovan-server's HTTP base address; empty: the game runs its own
+    std::string StorePage = "https://play.google.com/store/apps/details?id={id}";  ///< a store address opens this
+    std::string PromoPicture;   ///< the in-world ad picture's address; empty: the server's banner
+    /// The maker's pages behind the menu's link buttons, by button.
+    std::string LinkInstagram = "https://www.instagram.com/varnothstudio";
+    std::string LinkTiktok = "https://www.tiktok.com/@varnothstudio";
+    std::string LinkYoutube = "https://www.youtube.com/@varnothstudio";
+    std::string LinkWeb = "https://varnoth.example/";
+    std::string LinkMore = "https://play.google.com/store/apps/dev?id=varnothstudio";
+    std::string LinkMoreInternational = "https://play.google.com/store/apps/dev?id=varnothstudio.intl";
     double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
