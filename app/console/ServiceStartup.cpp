@@ -11,14 +11,14 @@ namespace kv {
 ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::path& dataDir, bool launchBrowser)
     : config_(config), launchBrowser_(launchBrowser) {
     static const std::regex web("^https?://[^/?#\\s]+/?$", std::regex::icase);
-    if (config.ServerAddress.empty()) {
+    if (config.ContentServer.empty()) {
         embedded_ = server::StartEmbeddedServer(dataDir, log_.Sink());
         if (embedded_) serverUrl_ = embedded_->baseUrl();
-    } else if (std::regex_match(config.ServerAddress, web)) {
-        serverUrl_ = config.ServerAddress;
+    } else if (std::regex_match(config.ContentServer, web)) {
+        serverUrl_ = config.ContentServer;
     } else {
         log_.Sink()(server::ServerLogLevel::Error,
-                    "[Remote] config.json: 'ServerAddress' must be an http or https address with no path; "
+                    "[Remote] config.json: 'ContentServer' must be an http or https address with no path; "
                     "remote content is off");
     }
     RemoteSettings remote;

@@ -5,6 +5,7 @@
 #include "content/scenes/RemoteContent.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/MenuGarage.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/SettingsScreens.h"
@@ -197,6 +198,7 @@ void BuildMenu() {
                    [menu] { menu->TombolScene(); });
     ui::MakeButton("ButtonBack", garage->transform(), "Back", {0, 1}, {150, -90}, {240, 100},
                    [menu] { menu->TombolHome(); });
+    BuildGarage(garage, menu);
     garage->SetActive(false);
 
     // Play: offline or online, or back to the garage.

@@ -75,6 +75,9 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     if (view->Spion) view->Spion->SetActive(false);  // the look-up sees active parts only; shown in the cab view
     view->Driver = driver;
     view->centerView = parts.centerView->transform();
+    // The chase view from far and high enough that the whole truck, wheels too, is in the picture.
+    view->viewDistance = 13.0f;
+    view->viewHeight = 4.5f;
 
     root->AddComponent<VehicleWiper>()->Generate();
 

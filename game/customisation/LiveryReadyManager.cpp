@@ -36,11 +36,11 @@ void LiveryReadyManager::GenerateLiveryButtons() {
     for (std::size_t i = 0; i < DesignLivery.size(); ++i) {
         GameObject* cell = Instantiate(*LiveryButtonPrefab, LiveryButtonParent.get());
         cell->SetName("Livery_" + std::to_string(i + 1));
-        if (auto* image = cell->GetComponentInChildren<Image>())
+        if (auto* image = cell->GetComponentInChildren<Image>(true))
             image->SetSprite(std::make_shared<Sprite>(Sprite{DesignLivery[i]->name, DesignLivery[i], {}}));
-        if (auto* text = cell->GetComponentInChildren<Text>()) text->SetText(std::to_string(i + 1));
+        if (auto* text = cell->GetComponentInChildren<Text>(true)) text->SetText(std::to_string(i + 1));
         int nomer = static_cast<int>(i);
-        if (auto* button = cell->GetComponentInChildren<Button>())
+        if (auto* button = cell->GetComponentInChildren<Button>(true))
             button->onClick.AddListener([self, nomer] {
                 if (!self) return;
                 self->TombolChangeLivery(nomer);

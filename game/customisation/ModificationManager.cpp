@@ -16,7 +16,7 @@ std::string CategoryOfHotspot(const GameObject* button) {
     return grand ? grand->gameObject()->name() : parent->gameObject()->name();
 }
 
-void ModificationManager::Start() {
+void ModificationManager::Awake() {
     if (modificationPanel) modificationPanel->SetActive(false);
 }
 

@@ -21,7 +21,8 @@ public:
     Ref<GameObject> modificationButton;  ///< the group of category hotspots
     std::vector<Ref<GameObject>> spawnedButtons;
 
-    void Start() override;
+    /// Hides the panel: it opens only through OpenModificationPanel.
+    void Awake() override;
 
     void SetPlayer(GameObject* newPlayer);
     void OpenModificationPanel();

@@ -5,7 +5,10 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/common/GameMode.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/LiveryManager.h"
+#include "game/customisation/LiveryReadyManager.h"
 #include "game/customisation/ModificationManager.h"
+#include "game/customisation/RimsManager.h"
 #include "game/customisation/VehicleMod.h"
 #include "game/vehicle/SuspensionManager.h"
 #include "game/settings/SoundManager.h"
@@ -186,6 +189,22 @@ void MenuManager::SelectCar() {
 void MenuManager::HandTruckToGarage() {
     if (suspensionManager) suspensionManager->Player = Player;
     if (modificationManager) modificationManager->SetPlayer(Player);
+    auto* mod = Player ? Player->GetComponent<VehicleMod>() : nullptr;
+    for (LiveryModels* models : {liveryManager ? &liveryManager->models : nullptr,
+                                 liveryReadyManager ? &liveryReadyManager->models : nullptr})
+        if (models && mod) models->TakeModel(*mod);
+    if (liveryManager) liveryManager->VehicleID = VehicleID;
+    if (liveryReadyManager) liveryReadyManager->VehicleID = VehicleID;
+    if (!rimsManager) return;
+    rimsManager->VehicleID = VehicleID;
+    if (!mod) return;
+    rimsManager->RimsFL = mod->RimsFL;
+    rimsManager->RimsFR = mod->RimsFR;
+    rimsManager->RimsRL = mod->RimsRL;
+    rimsManager->RimsRR = mod->RimsRR;
+    rimsManager->RimsRL2 = mod->RimsRL2;
+    rimsManager->RimsRR2 = mod->RimsRR2;
+    rimsManager->ColorCode = mod->colorCode;
 }
 
 void MenuManager::NoSelectCar() {
@@ -240,7 +259,9 @@ void MenuManager::TombolrewardedCharacter() {
 void MenuManager::Inspect(Inspector& inspector) {
     inspector.Field("cameraMenu", cameraMenu);
     inspector.Field("suspensionManager", suspensionManager);
-    for (const char* panel : {"rimsManager", "liveryManager", "liveryReadyManager"}) inspector.ObjectField(panel, nullptr);
+    inspector.Field("rimsManager", rimsManager);
+    inspector.Field("liveryManager", liveryManager);
+    inspector.Field("liveryReadyManager", liveryReadyManager);
     inspector.Field("modificationManager", modificationManager);
     inspector.Field("characterMenu", characterMenu);
     inspector.Field("homePanel", homePanel);

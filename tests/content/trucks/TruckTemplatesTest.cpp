@@ -47,10 +47,15 @@ TEST_F(TruckTemplatesTest, EveryTruckCarriesTheNamedPartsItsComponentsLookFor) {
         Transform* t = truck->transform();
         EXPECT_EQ(truck->tag(), "Player");
 
-        // The body-mod folder sits under the root, every variant hidden, all 16 categories there.
+        // The body-mod folder sits under the root, all 16 categories there, every variant hidden
+        // but the three stock parts the truck's customisation shows when nothing is chosen.
         Transform* mods = t->Find("Mods");
         ASSERT_NE(mods, nullptr);
-        for (Transform* variant : mods->children()) EXPECT_FALSE(variant->gameObject()->activeSelf());
+        for (Transform* variant : mods->children()) {
+            const std::string& name = variant->gameObject()->name();
+            bool stock = name == "FrontBumper_0" || name == "Mirror_0" || name == "RearBumper_0";
+            EXPECT_EQ(variant->gameObject()->activeSelf(), stock) << name;
+        }
         for (const char* category : kCategories)
             for (int v = 0; v < 3; ++v) {
                 std::string name = std::string(category) + "_" + std::to_string(v);
