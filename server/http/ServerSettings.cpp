@@ -82,11 +82,10 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
 
 bool ServerSettings::Save(const ServerLogSink& log) const {
     fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    // The non-throwing form: a folder that cannot be looked into must not end the game.
+    // Worked out on the names alone: a folder we may not look into must not stop the save.
     auto relative = [&dir](const fs::path& p) {
-        std::error_code ec;
-        fs::path r = fs::relative(p, dir, ec);
-        return (ec || r.empty() ? p.lexically_relative(dir) : r).string();
+        fs::path r = p.lexically_relative(dir);
+        return (r.empty() ? p : r).string();
     };
     nlohmann::json j = {{"http_bind", httpBind},
                         {"http_port", httpPort},
