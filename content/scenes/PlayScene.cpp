@@ -27,6 +27,7 @@
 #include "game/navigation/CameraMinimap.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/TeleportManager.h"
+#include "game/settings/SoundManager.h"
 #include "game/vehicle/ButtonManager.h"
 #include "platform/input.h"
 #include "game/vehicle/ButtonScaleOnClick.h"
@@ -111,7 +112,12 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
 
     auto* transmission = panel->AddComponent<Transmission>();
     transmission->Accelerator = MakePedal("Accelerator", panel->transform(), "Gas", {1, 0}, {-160, 200}, {200, 300},
-                                          [input] { input->VehicleAccel(1.0f); }, [input] { input->VehicleAccel(0.0f); });
+                                          [input, transmission] {
+                                              input->VehicleAccel(1.0f);
+                                              transmission->tombolWarningHandbrake();  // gas against the handbrake
+                                          },
+                                          [input] { input->VehicleAccel(0.0f); });
+    transmission->onClick.AddListener([] { SoundManager::playClick(); });  // D, R and P click as every button
     // Held at a standstill the brake engages reverse: the reverse pedal is the brake.
     transmission->Reverse = MakePedal("Reverse", panel->transform(), "Rev", {1, 0}, {-160, 200}, {200, 300},
                                       [input] { input->VehicleBrake(1.0f); }, [input] { input->VehicleBrake(0.0f); });

@@ -1,6 +1,14 @@
 #include "game/flow/CameraMenu.h"
 
+#include "platform/input.h"
+
 namespace kv {
+
+std::vector<MenuTouch> CameraMenu::DeviceTouches() {
+    std::vector<MenuTouch> out;
+    for (const Touch& t : Input::touches()) out.push_back({t.fingerId, t.position, t.deltaPosition, t.deltaTime});
+    return out;
+}
 
 void CameraMenu::Start() {
     ResetValues();

@@ -1,7 +1,7 @@
 #pragma once
 // The menu camera: orbits the truck or the driver with one finger, zooms with a pinch, and
-// eases towards what it frames. Touches come from a query of its own (the device's touches
-// once the touch input exists; tests feed it).
+// eases towards what it frames. Touches come from a query of its own: the device's touches
+// (Input::touches(), the mouse's left button among them) unless a test feeds its own.
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -35,8 +35,9 @@ public:
     bool uiBlocking = false;
     Ref<EventSystem> eventSystem;  ///< the interface event system, if any
 
-    /// The touches present this frame.
-    std::function<std::vector<MenuTouch>()> touches = [] { return std::vector<MenuTouch>{}; };
+    /// The touches present this frame: the device's by default.
+    std::function<std::vector<MenuTouch>()> touches = DeviceTouches;
+    static std::vector<MenuTouch> DeviceTouches();
 
     void Start() override;
     void LateUpdate() override;

@@ -485,13 +485,10 @@ bool GlRenderBackend::Resize(int width, int height, std::string& error) {
     return true;
 }
 
-void GlRenderBackend::EndFrame() {
-    auto& g = *gl_;
-    if (!g.ok) return;
-    auto began = std::chrono::steady_clock::now();
-    const int screenW = std::max(1, window_.drawableWidth()), screenH = std::max(1, window_.drawableHeight());
+namespace {
 
-    // What there is to draw: renderers of active objects, with a mesh.
+// What there is to draw: renderers of active objects, with a mesh.
+std::vector<DrawItem> CollectItems(GlState& g) {
     std::vector<DrawItem> items;
     for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
         if (!r->enabled() || r->sharedMaterials().empty()) continue;
@@ -508,203 +505,222 @@ void GlRenderBackend::EndFrame() {
         g.Upload(m, *r->sharedMesh(), &deformed);
         items.push_back({r, &m, r->transform()->localToWorldMatrix(), 0.0f});
     }
+    return items;
+}
 
-    // The sun and its shadow map, around the main camera.
+struct SunLight {
+    Vector3 direction;  // toward the sun
+    Color color;        // its colour times its intensity; black when it is off
+};
+
+// The sun and its shadow map, around the main camera.
+SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     Light* sun = RenderSettings::sun();
-    Vector3 sunDir = sun ? -sun->transform()->forward() : Vector3{0.3f, 0.8f, -0.5f}.normalized();
-    Color sunColor = sun && sun->isActiveAndEnabled() ? sun->color * sun->intensity : Color::black;
+    SunLight light{sun ? -sun->transform()->forward() : Vector3{0.3f, 0.8f, -0.5f}.normalized(),
+                   sun && sun->isActiveAndEnabled() ? sun->color * sun->intensity : Color::black};
     g.haveShadows = sun && sun->shadows != LightShadows::None;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (g.haveShadows) {
-        int size = QualitySettings::shadowMapSize();
-        if (size != g.shadowSize) {
-            if (!g.shadowTex) glGenTextures(1, &g.shadowTex);
-            glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
-            glDrawBuffer(GL_NONE);
-            glReadBuffer(GL_NONE);
-            g.shadowSize = size;
-        }
-        Camera* main = Camera::main();
-        Vector3 focus = main ? main->transform()->position() : Vector3::zero;
-        float reach = QualitySettings::shadowDistance();
-        Matrix4x4 view = Matrix4x4::WorldToCamera(focus + sunDir * reach, sun->transform()->rotation());
-        g.lightViewProj = Matrix4x4::Ortho(-reach, reach, -reach, reach, 0.1f, reach * 3.0f) * view;
+    if (!g.haveShadows) return light;
+    int size = QualitySettings::shadowMapSize();
+    if (size != g.shadowSize) {
+        if (!g.shadowTex) glGenTextures(1, &g.shadowTex);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, size, size);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(g.depth);
-        glUniformMatrix4fv(g.U(g.depth, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
-        for (const DrawItem& it : items) {
-            if (it.renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
-            glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
-            glBindVertexArray(it.mesh->vao);
-            for (auto [offset, count] : it.mesh->subMeshes)
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        g.shadowSize = size;
+    }
+    Camera* main = Camera::main();
+    Vector3 focus = main ? main->transform()->position() : Vector3::zero;
+    float reach = QualitySettings::shadowDistance();
+    Matrix4x4 view = Matrix4x4::WorldToCamera(focus + light.direction * reach, sun->transform()->rotation());
+    g.lightViewProj = Matrix4x4::Ortho(-reach, reach, -reach, reach, 0.1f, reach * 3.0f) * view;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.depth);
+    glUniformMatrix4fv(g.U(g.depth, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+    for (const DrawItem& it : items) {
+        if (it.renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
+        glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
+        glBindVertexArray(it.mesh->vao);
+        for (auto [offset, count] : it.mesh->subMeshes)
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    }
+    return light;
+}
+
+void DrawMaterial(GlState& g, const DrawItem& it, const Material& mat, std::size_t sub, const Matrix4x4& viewProj) {
+    GLuint p = g.scene;
+    glUniformMatrix4fv(g.U(p, "uModel"), 1, GL_FALSE, it.model.m);
+    UniformMat3(g.U(p, "uNormalMat"), NormalMatrix(it.model));
+    glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    Color c = mat.color();
+    glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
+    glUniform1i(g.U(p, "uLit"), mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent);
+    bool emission = mat.IsKeywordEnabled("_EMISSION");
+    Color e = mat.GetColor("_EmissionColor");
+    glUniform1i(g.U(p, "uEmission"), emission);
+    glUniform3f(g.U(p, "uEmissionColor"), e.r, e.g, e.b);
+    float mud = mat.GetFloat("_MudAmount");
+    glUniform1f(g.U(p, "uMudAmount"), mud);
+    Color mc = mat.HasProperty("_MudColor") ? mat.GetColor("_MudColor") : Color{0.36f, 0.27f, 0.17f, 1.0f};
+    glUniform4f(g.U(p, "uMudColor"), mc.r, mc.g, mc.b, mc.a);
+    glUniform1i(g.U(p, "uShadows"), g.haveShadows && it.renderer->receiveShadows);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.mainTexture(), g.white));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.GetTexture("_MudTex"), g.white));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.haveShadows ? g.shadowTex : g.white);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(it.mesh->vao);
+    auto [offset, count] = it.mesh->subMeshes[sub];
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+}
+
+// Binds the camera's target (the window or its texture), sets its viewport and clears it.
+void ClearView(GlState& g, const Camera& cam, int screenW, int screenH) {
+    int tw = screenW, th = screenH;
+    if (cam.targetTexture) {
+        GlTarget* t = g.TargetFor(cam.targetTexture);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+        tw = t->width;
+        th = t->height;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    Rect r = cam.rect;
+    int vx = static_cast<int>(r.x * tw), vy = static_cast<int>(r.y * th);
+    int vw = std::max(1, static_cast<int>(r.width * tw)), vh = std::max(1, static_cast<int>(r.height * th));
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    Color bg = cam.clearFlags == CameraClearFlags::Skybox ? RenderSettings::skyColor().value_or(cam.backgroundColor)
+                                                           : cam.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClearFlags::Nothing: break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The renderers in the camera's culling mask: opaque ones at once, transparent ones after, far to near.
+void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, const SunLight& sun,
+                   const Matrix4x4& viewProj, const Vector3& eye) {
+    glUseProgram(g.scene);
+    glUniform1i(g.U(g.scene, "uMainTex"), 0);
+    glUniform1i(g.U(g.scene, "uMudTex"), 1);
+    glUniform1i(g.U(g.scene, "uShadowMap"), 2);
+    glUniform3f(g.U(g.scene, "uSunDir"), sun.direction.x, sun.direction.y, sun.direction.z);
+    glUniform3f(g.U(g.scene, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
+    Color amb = RenderSettings::ambientLight();
+    glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
+    glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+    UploadLocalLights(g.scene, NearestLocalLights(eye));
+    glEnable(GL_CULL_FACE);
+    glCullFace(cam.invertCulling ? GL_FRONT : GL_BACK);
+    glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    struct Blended {
+        const DrawItem* item;
+        const Material* mat;
+        std::size_t sub;
+        float distance;
+    };
+    std::vector<Blended> blended;
+    for (const DrawItem& it : items) {
+        if (!((cam.cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
+        if (it.renderer->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
+        const auto& mats = it.renderer->sharedMaterials();
+        for (std::size_t s = 0; s < it.mesh->subMeshes.size(); ++s) {
+            const Material* mat = mats[std::min(s, mats.size() - 1)].get();
+            if (!mat) continue;
+            if (Transparent(*mat))
+                blended.push_back({&it, mat, s, (it.model.GetPosition() - eye).sqrMagnitude()});
+            else
+                DrawMaterial(g, it, *mat, s, viewProj);
         }
     }
+    std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
+}
 
-    auto drawMaterial = [&](const DrawItem& it, const Material& mat, std::size_t sub, const Matrix4x4& viewProj) {
-        GLuint p = g.scene;
-        glUniformMatrix4fv(g.U(p, "uModel"), 1, GL_FALSE, it.model.m);
-        UniformMat3(g.U(p, "uNormalMat"), NormalMatrix(it.model));
-        glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
-        Color c = mat.color();
-        glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
-        glUniform1i(g.U(p, "uLit"), mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent);
-        bool emission = mat.IsKeywordEnabled("_EMISSION");
-        Color e = mat.GetColor("_EmissionColor");
-        glUniform1i(g.U(p, "uEmission"), emission);
-        glUniform3f(g.U(p, "uEmissionColor"), e.r, e.g, e.b);
-        float mud = mat.GetFloat("_MudAmount");
-        glUniform1f(g.U(p, "uMudAmount"), mud);
-        Color mc = mat.HasProperty("_MudColor") ? mat.GetColor("_MudColor") : Color{0.36f, 0.27f, 0.17f, 1.0f};
-        glUniform4f(g.U(p, "uMudColor"), mc.r, mc.g, mc.b, mc.a);
-        glUniform1i(g.U(p, "uShadows"), g.haveShadows && it.renderer->receiveShadows);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.mainTexture(), g.white));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.GetTexture("_MudTex"), g.white));
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, g.haveShadows ? g.shadowTex : g.white);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(it.mesh->vao);
-        auto [offset, count] = it.mesh->subMeshes[sub];
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
-    };
+// Particles: quads facing the camera, added to what is behind them.
+void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
+    Vector3 right = cam.transform()->right(), up = cam.transform()->up();
+    std::vector<float> quads;
+    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+        if (!ps->enabled() || !((cam.cullingMask >> ps->gameObject()->layer()) & 1)) continue;
+        for (const auto& p : ps->particles()) {
+            float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
+            Color c = ps->startColor;
+            float h = ps->startSize * 0.5f;
+            Vector3 corners[4] = {p.position - right * h - up * h, p.position - right * h + up * h,
+                                  p.position + right * h + up * h, p.position + right * h - up * h};
+            const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                quads.insert(quads.end(), {corners[k].x, corners[k].y, corners[k].z, 0, 0, 1, uvs[k].x, uvs[k].y,
+                                           c.r, c.g, c.b, c.a * fade});
+        }
+    }
+    if (quads.empty()) return;
+    if (!g.dynVao) {
+        glGenVertexArrays(1, &g.dynVao);
+        glGenBuffers(1, &g.dynVbo);
+        glBindVertexArray(g.dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    glBindVertexArray(g.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_CULL_FACE);
+    glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+    glUniform1i(g.U(g.scene, "uLit"), 0);
+    glUniform1i(g.U(g.scene, "uEmission"), 0);
+    glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+    glBindTexture(GL_TEXTURE_2D, g.particleTex);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
+}
 
-    // Cameras with a target texture first, so the screen cameras can show what they saw.
+// Cameras with a target texture first, so the screen cameras can show what they saw.
+void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight& sun, int screenW, int screenH) {
     auto cameras = Camera::allCameras();
     std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
     for (Camera* cam : cameras) {
-        int tw = screenW, th = screenH;
-        if (cam->targetTexture) {
-            GlTarget* t = g.TargetFor(cam->targetTexture);
-            glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-            tw = t->width;
-            th = t->height;
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        }
-        Rect r = cam->rect;
-        int vx = static_cast<int>(r.x * tw), vy = static_cast<int>(r.y * th);
-        int vw = std::max(1, static_cast<int>(r.width * tw)), vh = std::max(1, static_cast<int>(r.height * th));
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        Color bg = cam->clearFlags == CameraClearFlags::Skybox ? RenderSettings::skyColor().value_or(cam->backgroundColor)
-                                                                : cam->backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glDepthMask(GL_TRUE);
-        switch (cam->clearFlags) {
-            case CameraClearFlags::Skybox:
-            case CameraClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
-            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClearFlags::Nothing: break;
-        }
-        glDisable(GL_SCISSOR_TEST);
+        ClearView(g, *cam, screenW, screenH);
         Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        Vector3 eye = cam->transform()->position();
-
-        glUseProgram(g.scene);
-        glUniform1i(g.U(g.scene, "uMainTex"), 0);
-        glUniform1i(g.U(g.scene, "uMudTex"), 1);
-        glUniform1i(g.U(g.scene, "uShadowMap"), 2);
-        glUniform3f(g.U(g.scene, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(g.U(g.scene, "uSunColor"), sunColor.r, sunColor.g, sunColor.b);
-        Color amb = RenderSettings::ambientLight();
-        glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
-        glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
-        UploadLocalLights(g.scene, NearestLocalLights(eye));
-        glEnable(GL_CULL_FACE);
-        glCullFace(cam->invertCulling ? GL_FRONT : GL_BACK);
-        glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-
-        struct Blended {
-            const DrawItem* item;
-            const Material* mat;
-            std::size_t sub;
-            float distance;
-        };
-        std::vector<Blended> blended;
-        for (const DrawItem& it : items) {
-            if (!((cam->cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
-            if (it.renderer->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
-            const auto& mats = it.renderer->sharedMaterials();
-            for (std::size_t s = 0; s < it.mesh->subMeshes.size(); ++s) {
-                const Material* mat = mats[std::min(s, mats.size() - 1)].get();
-                if (!mat) continue;
-                if (Transparent(*mat))
-                    blended.push_back({&it, mat, s, (it.model.GetPosition() - eye).sqrMagnitude()});
-                else
-                    drawMaterial(it, *mat, s, viewProj);
-            }
-        }
-        std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const Blended& b : blended) drawMaterial(*b.item, *b.mat, b.sub, viewProj);
-
-        // Particles: quads facing the camera, added to what is behind them.
-        Vector3 right = cam->transform()->right(), up = cam->transform()->up();
-        std::vector<float> quads;
-        for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
-            if (!ps->enabled() || !((cam->cullingMask >> ps->gameObject()->layer()) & 1)) continue;
-            for (const auto& p : ps->particles()) {
-                float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
-                Color c = ps->startColor;
-                float h = ps->startSize * 0.5f;
-                Vector3 corners[4] = {p.position - right * h - up * h, p.position - right * h + up * h,
-                                      p.position + right * h + up * h, p.position + right * h - up * h};
-                const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    quads.insert(quads.end(), {corners[k].x, corners[k].y, corners[k].z, 0, 0, 1, uvs[k].x, uvs[k].y,
-                                               c.r, c.g, c.b, c.a * fade});
-            }
-        }
-        if (!quads.empty()) {
-            if (!g.dynVao) {
-                glGenVertexArrays(1, &g.dynVao);
-                glGenBuffers(1, &g.dynVbo);
-                glBindVertexArray(g.dynVao);
-                glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-                const int sizes[] = {3, 3, 2, 4};
-                std::size_t offset = 0;
-                for (GLuint a = 0; a < 4; ++a) {
-                    glEnableVertexAttribArray(a);
-                    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
-                                          reinterpret_cast<void*>(offset));
-                    offset += sizes[a] * sizeof(float);
-                }
-            }
-            glBindVertexArray(g.dynVao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(),
-                         GL_STREAM_DRAW);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glDisable(GL_CULL_FACE);
-            glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
-            glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
-            glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
-            glUniform1i(g.U(g.scene, "uLit"), 0);
-            glUniform1i(g.U(g.scene, "uEmission"), 0);
-            glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
-            glBindTexture(GL_TEXTURE_2D, g.particleTex);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
-        }
+        DrawRenderers(g, *cam, items, sun, viewProj, cam->transform()->position());
+        DrawParticles(g, *cam, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -714,8 +730,10 @@ void GlRenderBackend::EndFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+}
 
-    // The interface over everything.
+// The interface over everything.
+void DrawInterface(GlState& g, int screenW, int screenH) {
     g.uiGeometry.Build();
     const auto& verts = g.uiGeometry.vertices();
     if (!verts.empty()) {
@@ -741,17 +759,33 @@ void GlRenderBackend::EndFrame() {
         glEnable(GL_DEPTH_TEST);
     }
     glBindVertexArray(0);
+}
 
-    if (g.captureWanted) {
-        g.captureWanted = false;
-        auto shot = std::make_shared<Texture2D>(screenW, screenH, TextureFormat::RGBA32);
-        std::vector<Color32> px(static_cast<std::size_t>(screenW) * screenH);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, screenW, screenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());  // rows bottom up, as ours
-        for (auto& c : px) c.a = 255;
-        (void)shot->SetPixels32(px);
-        g.capture = std::move(shot);
-    }
+// A copy of the frame for the console's screenshot, when one was asked for.
+void CaptureFrame(GlState& g, int screenW, int screenH) {
+    if (!g.captureWanted) return;
+    g.captureWanted = false;
+    auto shot = std::make_shared<Texture2D>(screenW, screenH, TextureFormat::RGBA32);
+    std::vector<Color32> px(static_cast<std::size_t>(screenW) * screenH);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, screenW, screenH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());  // rows bottom up, as ours
+    for (auto& c : px) c.a = 255;
+    (void)shot->SetPixels32(px);
+    g.capture = std::move(shot);
+}
+
+}  // namespace
+
+void GlRenderBackend::EndFrame() {
+    auto& g = *gl_;
+    if (!g.ok) return;
+    auto began = std::chrono::steady_clock::now();
+    const int screenW = std::max(1, window_.drawableWidth()), screenH = std::max(1, window_.drawableHeight());
+    std::vector<DrawItem> items = CollectItems(g);
+    SunLight sun = DrawShadows(g, items);
+    DrawCameras(g, items, sun, screenW, screenH);
+    DrawInterface(g, screenW, screenH);
+    CaptureFrame(g, screenW, screenH);
     if (++g.frames % 120 == 0) g.Forget();
     window_.Present();  // a software rasteriser does much of its work here, so it counts as drawing
     g.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

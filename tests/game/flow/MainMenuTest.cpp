@@ -2,6 +2,7 @@
 
 #include "engine/input/Keyboard.h"
 #include "game/ads/RewardedAdManager.h"
+#include "engine/input/TouchScreen.h"
 #include "game/flow/CameraMenu.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
@@ -231,6 +232,30 @@ TEST_F(MenuCamera, OneFingerOrbitsAndThePitchStaysWithinLimits) {
     EXPECT_GT(camera()->rotationYAxis, yaw);
     Vector3 e = At("Main Camera")->transform()->eulerAngles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+}
+
+TEST_F(MainMenu, TheCameraOrbitsWithTheDevicesTouchesAndTheMouse) {
+    BootAndWait();
+    auto& screen = TouchScreen::Of(*engine);
+    // A finger dragged right over the open sky, then the mouse dragged down.
+    float yaw = camera()->rotationYAxis;
+    screen.QueueTouch(0, TouchPhase::Began, {900, 700});
+    for (int i = 1; i <= 20; ++i) {
+        engine->Tick();
+        screen.QueueTouch(0, TouchPhase::Moved, {900.0f + 20.0f * static_cast<float>(i), 700});
+    }
+    screen.QueueTouch(0, TouchPhase::Ended, {1300, 700});
+    engine->RunFor(0.5);
+    EXPECT_GT(camera()->rotationYAxis, yaw + 1.0f);
+    float pitch = camera()->rotationXAxis;
+    screen.QueueMouseButton(0, true, {900, 800});
+    for (int i = 1; i <= 20; ++i) {
+        engine->Tick();
+        screen.QueueMouseMove({900, 800.0f - 15.0f * static_cast<float>(i)});
+    }
+    screen.QueueMouseButton(0, false, {900, 500});
+    engine->RunFor(0.5);
+    EXPECT_GT(camera()->rotationXAxis, pitch + 1.0f) << "dragging down pitches the camera";
 }
 
 TEST_F(MenuCamera, GesturesOverTheInterfaceDoNothing) {

@@ -1,3 +1,5 @@
+#include "engine/audio/AudioRecorder.h"
+#include "game/settings/SoundManager.h"
 #include "game/vehicle/ButtonManager.h"
 #include "game/vehicle/SpeedoMeter.h"
 #include "game/vehicle/Transmission.h"
@@ -81,6 +83,24 @@ TEST_F(DrivingControlsTest, TheSelectorAndTheHandbrakeSwitchWhatThePanelShows) {
     EXPECT_EQ(clicks, 3);
     ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOff"));
     EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
+}
+
+TEST_F(DrivingControlsTest, TheSelectorClicksAndGasAgainstTheHandbrakeShowsTheWarning) {
+    ASSERT_TRUE(SoundManager::current && SoundManager::current->clickClip);
+    const std::string click = SoundManager::current->clickClip->name();
+    AudioRecorder sounds(*engine);
+    for (const char* button : {"Selector/ButtonR", "Selector/ButtonD", "HandBrakeOn"}) {
+        int before = sounds.Count(click);
+        ASSERT_TRUE(Tap(std::string("CanvasOffline/PanelKontrol/") + button));
+        EXPECT_EQ(sounds.Count(click), before + 1) << button << " clicks through the sound manager";
+    }
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/WarningBrake")) << "gas with the handbrake on";
+    ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOff"));
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake")) << "gas with the handbrake off";
 }
 
 TEST_F(DrivingControlsTest, HoldingTheReversePedalAtAStandstillBacksUp) {
