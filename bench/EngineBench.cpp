@@ -70,5 +70,28 @@ void BM_FindByName(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByName)->Unit(benchmark::kMicrosecond);
 
+// Unloading a scene of N objects, all tagged and most of them roots: time per object stays flat
+// as N grows (removal from the tag index and from the scene's roots is constant time).
+void BM_UnloadSceneOfTaggedObjects(benchmark::State& state) {
+    auto engine = QuietEngine();
+    const int n = static_cast<int>(state.range(0));
+    SceneManager::Register("Crowd", [n](Scene&) {
+        for (int i = 0; i < n; ++i) {
+            auto* go = GameObject::Create("Item");
+            go->SetTag(i % 2 ? "Car" : "Untagged");
+            if (i % 4 == 0) GameObject::Create("Child", go->transform());
+        }
+    });
+    SceneManager::Register("Empty", [](Scene&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine->LoadSceneNow("Crowd");
+        state.ResumeTiming();
+        engine->LoadSceneNow("Empty");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_UnloadSceneOfTaggedObjects)->RangeMultiplier(8)->Range(1 << 12, 1 << 18)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kv

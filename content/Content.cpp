@@ -3,6 +3,7 @@
 #include "content/ads/HouseAds.h"
 #include "content/characters/Characters.h"
 #include "content/generated/GeneratedAssets.h"
+#include "content/scenes/PlayOnline.h"
 #include "content/scenes/Scenes.h"
 #include "content/traffic/TrafficCars.h"
 #include "content/trucks/Trucks.h"
@@ -15,6 +16,7 @@ namespace kv {
 
 void RegisterContent() {
     RegisterTrucks();
+    RegisterOnlineAssets();
     RegisterCharacters();
     RegisterTrafficCars();
     RegisterHouseAds();

@@ -6,6 +6,9 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/remote/AdsManager.h"
+#include "game/remote/BannerDownloader.h"
+#include "game/remote/FirebaseManager.h"
 #include "game/settings/SoundManager.h"
 #include "game/settings/UIThemeManager.h"
 #include "game/vehicle/GameInput.h"
@@ -26,6 +29,9 @@ void ResetProcessState() {
     RewardedAdPlay::ForgetInstance();
     UIThemeManager::Instance = nullptr;
     SoundManager::current = nullptr;
+    AdsManager::isInitialized = false;
+    FirebaseManager::Instance = nullptr;
+    BannerDownloader::Instance = nullptr;
 }
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 #pragma once
-// Device services: the photo-gallery picker.
+// Device services: the photo-gallery picker and runtime permissions.
 //
 // On the desktop the picker is an in-game screen listing the pictures of the player's
 // pictures folder ($XDG_PICTURES_DIR, else ~/Pictures) as thumbnails; a file dropped on the
@@ -28,6 +28,19 @@ public:
     static void SetInGamePicker(bool enabled);
     /// The folder the in-game picker lists.
     static std::string PicturesFolder();
+};
+
+/// Runtime permissions as a phone asks for them. The desktop has nothing to ask: it answers
+/// every request at once as granted and says so in the log.
+class Permission {
+public:
+    static bool HasUserAuthorizedPermission(const std::string& permission);
+    struct Callbacks {
+        std::function<void(const std::string&)> PermissionGranted;
+        std::function<void(const std::string&)> PermissionDenied;
+        std::function<void(const std::string&)> PermissionDeniedAndDontAskAgain;
+    };
+    static void RequestUserPermission(const std::string& permission, const Callbacks& callbacks);
 };
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -45,8 +46,22 @@ struct Life {
 };
 inline void Retain(Life* l) { if (l) ++l->refs; }
 inline void Release(Life* l) { if (l && --l->refs == 0) delete l; }
+/// Raises MissingReferenceError for a Ref<typeName>.
 [[noreturn]] void MissingReference(const char* typeName);
 }  // namespace detail
+
+/// What a Ref raises when it is used after its object was destroyed (or was never set). The
+/// engine catches it where it calls into a component (lifecycle messages, steps, physics and
+/// interface messages, sequences, delayed calls): that one call ends, an error line names the
+/// component, and the frame goes on. Test engines end the process instead, so a test fails hard.
+class MissingReferenceError : public std::logic_error {
+public:
+    explicit MissingReferenceError(std::string typeName);
+    const std::string& typeName() const { return typeName_; }  ///< the demangled T of the Ref<T>
+
+private:
+    std::string typeName_;
+};
 
 /// Base of GameObject and Component: carries the liveness that Refs observe.
 class Object {
@@ -363,6 +378,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t arenaIndex_ = 0;
+    std::size_t tagSlot_ = 0;  // its place in the tag index
 };
 
 /// Finds the first live component of type T on an object that is active (or any object).

@@ -19,6 +19,9 @@ public:
     /// moved aside as "<name>.corrupt-<UTC timestamp>" (never deleted), an error line is logged
     /// and a fresh store starts in its place.
     static std::unique_ptr<PreferenceStore> OpenFile(const std::filesystem::path& path);
+    /// The values of the store file, read into a store that lives in memory and leaves the file
+    /// alone: for a game started while another one holds the data folder.
+    static std::unique_ptr<PreferenceStore> OpenCopy(const std::filesystem::path& path);
     /// A store that lives only as long as the object: for tests and tools.
     static std::unique_ptr<PreferenceStore> OpenInMemory();
 

@@ -97,7 +97,12 @@ bool Console::Execute(const std::string& line, int lineNumber) {
         call.Error("unknown command: " + call[0]);
         return true;
     }
-    command->run(call);
+    try {
+        command->run(call);
+    } catch (const MissingReferenceError& e) {
+        ReportMissingReference(nullptr, "the console's " + call[0], e);
+        call.Error(call[0] + ": " + e.what());
+    }
     return !call.quit();
 }
 

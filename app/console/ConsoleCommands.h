@@ -7,7 +7,7 @@ namespace kv {
 
 void AddClockCommands(CommandTable& table);   // quit, frames, wait, scene, focus
 void AddInputCommands(CommandTable& table);   // click, down, up, key, keydown, keyup, pad, touch
-void AddObjectCommands(CommandTable& table);  // get, find, call, place
+void AddObjectCommands(CommandTable& table);  // get, find, call, place, destroy
 void AddPrefCommands(CommandTable& table);    // pref
 void AddScreenCommands(CommandTable& table);  // screenshot, resize
 void AddReportCommands(CommandTable& table);  // log, sounds

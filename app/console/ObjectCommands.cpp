@@ -76,6 +76,15 @@ void PlaceCommand(CommandCall& c) {
             Quaternion::Euler(static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])));
 }
 
+// As the game destroys: the object goes at the end of the frame, what referred to it reads missing.
+void DestroyCommand(CommandCall& c) {
+    if (!c.Need(2, "destroy PATH")) return;
+    GameObject* target = Console::Resolve(c[1]);
+    if (!target) return c.Error("no object at " + c[1]);
+    Object::Destroy(target);
+    c.engine().Tick();
+}
+
 }  // namespace
 
 void AddObjectCommands(CommandTable& table) {
@@ -83,6 +92,7 @@ void AddObjectCommands(CommandTable& table) {
     table.Add({"find", "tag|name|type VALUE [all]", "the paths of matching objects (all: inactive too)", FindCommand});
     table.Add({"call", "PATH COMPONENT OPERATION [ARG...]", "runs an operation of a component", CallCommand});
     table.Add({"place", "PATH X Y Z [PITCH YAW ROLL]", "puts an object at a world pose", PlaceCommand});
+    table.Add({"destroy", "PATH", "destroys an object and its children (at the end of one frame)", DestroyCommand});
 }
 
 }  // namespace kv

@@ -30,7 +30,8 @@ const std::vector<Rule> kRules = {
     {"platform/", {"platform/"}, {}, kBackendHeaders},
     {"game/", {"game/", "platform/"}, {}, kBackendHeaders},
     {"engine/", {}, {"game/", "content/", "services/", "app/", "server/", "tests/", "bench/"}, {}},
-    {"services/", {}, {"game/", "content/", "app/", "server/", "tests/", "bench/"}, {}},
+    // A service client may start our own server in-process: the embedded default.
+    {"services/", {}, {"game/", "content/", "app/", "tests/", "bench/"}, {}},
     {"protocol/", {}, {"engine/", "game/", "services/", "content/", "app/", "server/", "tests/", "bench/"}, {}},
     {"server/", {}, {"game/", "content/", "app/", "tests/", "bench/"}, {}},
     {"tools/world/", {}, {"game/", "content/", "app/", "server/", "tests/", "bench/"}, {}},

@@ -1,14 +1,20 @@
-// kestrovan-server: the game's own server. One subcommand per job; `run` serves until SIGTERM.
+// kestrovan-server: the game's own server. One subcommand per job; `run` serves the rooms and
+// the HTTP side (remote configuration, push messages, analytics, content) until SIGTERM;
+// `message` posts a push message to a running server as its operator.
 #include "server/ServerConfig.h"
+#include "server/http/EmbeddedServer.h"
+#include "server/http/HttpService.h"
 #include "server/rooms/RoomServer.h"
 
 #include <CLI/CLI.hpp>
+#include <httplib.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <csignal>
+#include <iostream>
 
 namespace {
 
@@ -27,6 +33,7 @@ std::shared_ptr<spdlog::logger> MakeLogger(const kv::server::ServerConfig& confi
 
 struct RunArgs {
     std::string config;
+    std::string httpConfig = "server-http.json";
     std::string bind;
     int port = -1;
 };
@@ -71,17 +78,48 @@ int Run(const RunArgs& args) {
         logger->error("{}", error);
         return 1;
     }
+    kv::server::ServerLogSink httpLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
+        using L = kv::server::ServerLogLevel;
+        logger->log(level == L::Error ? spdlog::level::err : level == L::Warning ? spdlog::level::warn : spdlog::level::info,
+                    text);
+    };
+    kv::server::ServerSettings http;
+    kv::server::HttpService content(httpLog);
+    if (!kv::server::ServerSettings::Load(args.httpConfig, http, httpLog) || !content.Start(http)) {
+        rooms.Stop();
+        return 1;
+    }
     logger->info("kestrovan-server ready");
     while (!g_stop) rooms.Service(50);
     logger->info("kestrovan-server stopping");
+    content.Stop();
     rooms.Stop();
     return 0;
+}
+
+int Message(const std::string& config, std::string server, const nlohmann::json& data) {
+    auto log = [](kv::server::ServerLogLevel, const std::string& text) { std::cerr << text << "\n"; };
+    kv::server::ServerSettings settings;
+    if (!kv::server::ServerSettings::Load(config, settings, log)) return 1;
+    if (server.empty()) server = kv::server::RecordedEndpoint(config);
+    if (server.empty()) server = "http://" + settings.httpBind + ":" + std::to_string(settings.httpPort);
+    httplib::Client client(server);
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(5, 0);
+    httplib::Headers headers = {{"Authorization", "Bearer " + settings.operatorToken}};
+    auto res = client.Post("/admin/messages", headers, data.dump(), "application/json");
+    if (!res) {
+        std::cerr << "kestrovan-server: cannot reach " << server << ": " << httplib::to_string(res.error()) << "\n";
+        return 1;
+    }
+    std::cout << res->body << "\n";
+    return res->status == 200 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"kestrovan-server: rooms for Kestrovan"};
+    CLI::App app{"kestrovan-server: rooms, remote configuration, push messages, analytics and content for Kestrovan"};
     app.require_subcommand(1);
     int rc = 0;
 
@@ -90,7 +128,24 @@ int main(int argc, char** argv) {
     runCmd->add_option("-c,--config", run.config, "Config file (JSON)")->check(CLI::ExistingFile);
     runCmd->add_option("--bind", run.bind, "Address to serve on (overrides the config)");
     runCmd->add_option("--port", run.port, "UDP port for rooms (overrides the config)")->check(CLI::Range(0, 65535));
+    runCmd->add_option("--http-config", run.httpConfig,
+                       "Settings of the HTTP side (made with defaults and a new operator token when absent)");
     runCmd->callback([&] { rc = Run(run); });
+
+    std::string messageConfig = "server-http.json", server, title, description, icon, url;
+    auto* messageCmd = app.add_subcommand("message", "Post a push message to the running games");
+    messageCmd->add_option("--http-config", messageConfig, "The server's HTTP settings (its address and operator token)");
+    messageCmd->add_option("--server", server, "The server's address (default: the one the settings name)");
+    messageCmd->add_option("--title", title, "The popup's title");
+    messageCmd->add_option("--description", description, "The popup's text");
+    messageCmd->add_option("--icon", icon, "Address of the popup's picture");
+    messageCmd->add_option("--url", url, "Address the popup's button opens (a message without one shows no popup)");
+    messageCmd->callback([&] {
+        nlohmann::json data = nlohmann::json::object();
+        for (auto [key, value] : {std::pair{"title", &title}, {"description", &description}, {"icon", &icon}, {"url", &url}})
+            if (!value->empty()) data[key] = *value;
+        rc = Message(messageConfig, server, data);
+    });
 
     CLI11_PARSE(app, argc, argv);
     return rc;

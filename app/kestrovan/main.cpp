@@ -1,11 +1,14 @@
 // kestrovan: the game. Starts in the menu scene as a player's launch does; with --headless it
 // runs on a deterministic clock and can be driven by the automation console.
 #include "app/console/Console.h"
+#include "app/console/EmbeddedRooms.h"
+#include "app/console/ServiceStartup.h"
 #include "content/Content.h"
 #include "content/ProcessState.h"
 #include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
+#include "engine/files/DataFolderLock.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -68,9 +71,18 @@ int main(int argc, char** argv) {
 
     fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
     std::error_code ec;
-    fs::create_directories(data, ec);
-    if (ec) std::cerr << "kestrovan: cannot create the data folder " << data << ": " << ec.message() << "\n";
-    kv::Log::SetFile((data / "kestrovan.log").string());
+    if (fs::exists(data, ec) && !fs::is_directory(data, ec))
+        std::cerr << "kestrovan: the data folder " << data << " is a file, not a folder: nothing is kept this run\n";
+    else if (fs::create_directories(data, ec); ec)
+        std::cerr << "kestrovan: cannot create the data folder " << data << ": " << ec.message() << "\n";
+    // A second game on the same folder would fight the first for the store's lock and truncate its log.
+    kv::DataFolderLock folderLock(data);
+    if (folderLock.held())
+        kv::Log::SetFile((data / "kestrovan.log").string());
+    else
+        kv::Log::Warning("[App] The data folder {} is in use by another game: this one runs on a copy of the "
+                         "preferences, keeps no changes and writes no log file",
+                         data.string());
 
     bool scripted = !script.empty() || console;
     // The desktop game runs on the wall clock; a script keeps the deterministic clock, window or not.
@@ -81,20 +93,27 @@ int main(int argc, char** argv) {
     options.frameDelta = 1.0 / fps;
     options.seed = seedGiven ? seed
                              : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    options.prefs = kv::PreferenceStore::OpenFile(data / "prefs.sqlite");
+    options.prefs = folderLock.held() ? kv::PreferenceStore::OpenFile(data / "prefs.sqlite")
+                                      : kv::PreferenceStore::OpenCopy(data / "prefs.sqlite");
     options.productName = config.GameName;
     options.version = config.VersionName;
     options.dataPath = data.string();
+    options.abortOnMissingReference = false;  // a player's game logs the failed call and plays on
     auto started = std::chrono::steady_clock::now();
     if (realTime)
         options.realClock = [started] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         };
     int status = 0;
+    // Before the engine, and stopped after it: the embedded server outlives every request.
+    kv::ServiceStartup services(config, data, /*launchBrowser=*/!headless);
     {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
+        kv::Network::settings() = config.NetSettings();
+        kv::InstallEmbeddedRoomServer();
         kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
+        services.Attach(engine);
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
         if (!headless) {
@@ -149,7 +168,10 @@ int main(int argc, char** argv) {
             engine.RemoveSystem(renderer.get());
             engine.RemoveSystem(&window);
         }
-        if (!engine.prefs().Flush()) kv::Log::Warning("[App] The preferences could not be flushed to disk");
+        engine.RemoveSystem(&services);
+        // A copy of another game's store keeps nothing by design: no warning for it.
+        if (!engine.prefs().Flush() && folderLock.held())
+            kv::Log::Warning("[App] The preferences could not be flushed to disk");
     }
     kv::Log::SetFile("");
     return status;

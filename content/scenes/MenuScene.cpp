@@ -2,6 +2,7 @@
 // consent, the menu camera, the truck and driver stands, and the panels: home, driver, garage,
 // play, settings, sound and controls.
 #include "content/scenes/Scenes.h"
+#include "content/scenes/RemoteContent.h"
 
 #include "content/scenes/Environment.h"
 #include "content/scenes/MenuGarage.h"
@@ -245,6 +246,7 @@ void BuildMenuScene(Scene&) {
     BuildLoadingManager();
     BuildAds();
     BuildMenu();
+    BuildMenuRemoteContent();
 }
 
 }  // namespace kv

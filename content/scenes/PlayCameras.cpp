@@ -22,6 +22,7 @@ const Color kRadarRim{0.98f, 0.74f, 0.18f, 1.0f};
 const Color kRadarMask{0.08f, 0.10f, 0.13f, 1.0f};
 const Color kDestination{0.25f, 0.65f, 1.0f, 1.0f};
 const Color kCrane{1.0f, 0.45f, 0.1f, 1.0f};
+const Color kNorth{0.9f, 0.15f, 0.15f, 1.0f};
 
 std::function<void()> Clicked(std::function<void()> action) {
     return [action = std::move(action)] {
@@ -84,15 +85,15 @@ void BuildModeButtons(Transform* canvas, CameraController* rig) {
     auto* looks = ui::MakeStretch("CameraLooks", canvas);
     auto look = [&](const char* name, const char* text, float x, void (CameraRotate::*press)(),
                     void (CameraRotate::*release)()) {
-        auto* go = ui::MakeBox(name, looks->transform(), {0.5f, 0.5f}, {x, 250}, {180, 90});
+        auto* go = ui::MakeBox(name, looks->transform(), {0.5f, 0.5f}, {x, 40}, {180, 90});
         ui::AddImage(go, ui::palette::button);
         ui::AddText(ui::MakeStretch("Text", go->transform()), text, 36, ui::palette::text);
         auto* hub = go->AddComponent<PointerEventHub>();
         hub->onPointerDown.AddListener([head, press](PointerEventData&) { (head->*press)(); });
         hub->onPointerUp.AddListener([head, release](PointerEventData&) { (head->*release)(); });
     };
-    look("KeKiri", "< Look", -560, &CameraRotate::KeKiri, &CameraRotate::NoKiri);
-    look("KeKanan", "Look >", 560, &CameraRotate::KeKanan, &CameraRotate::NoKanan);
+    look("KeKiri", "< Look", -440, &CameraRotate::KeKiri, &CameraRotate::NoKiri);
+    look("KeKanan", "Look >", 440, &CameraRotate::KeKanan, &CameraRotate::NoKanan);
     // The stretch itself takes no touches: only its two buttons do.
     looks->SetActive(rig->mode == CameraController::Mode::Driver);
     rig->CameraLooks = looks;
@@ -112,14 +113,15 @@ void BuildDoorButtons(GameObject* canvas) {
         ui::MakeButton(name, parent, label, {0, 0.5f}, at, {180, 90}, [doors, press] { (doors->*press)(); });
 }
 
-// The radar sits exactly over the minimap camera's corner of the screen.
+// The radar sits exactly over the minimap camera's corner of the screen. Its map turns with the
+// truck under a frame that does not: dark outside the disc, so the camera's square never shows.
 void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
     const Rect view = minimapCamera ? minimapCamera->rect : Rect{0.80f, 0.50f, 0.18f, 0.32f};
     const Vector2 anchor{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
     const float side = std::min(view.width * 1920.0f, view.height * 1080.0f);
-    auto* radar = ui::MakeBox("Minimap", canvas->transform(), anchor, {0, 0}, {side, side});
-    auto* inner = ui::MakeStretch("InnerMap", radar->transform());
-    ui::AddImage(inner, Color::white, false)->SetSprite(RadarFrame());
+    auto* holder = ui::MakeBox("Radar", canvas->transform(), anchor, {0, 0}, {side, side});
+    auto* radar = ui::MakeStretch("Minimap", holder->transform());
+    ui::MakeStretch("InnerMap", radar->transform());
     auto* markers = ui::MakeStretch("MarkerGroup", radar->transform());
     auto mark = [&](const char* tag, Color color, float size) {
         for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
@@ -133,12 +135,14 @@ void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
     };
     mark("Teleport", kDestination, 26);
     mark("Crane", kCrane, 22);
-    auto* north = ui::MakeBox("NorthIcon", radar->transform(), {0.5f, 1}, {0, -22}, {40, 40});
-    ui::AddText(north, "N", 32, kRadarRim);
-    north->GetComponent<Text>()->SetRaycastTarget(false);
+    // North: a red pointer on the rim that turns round with the map, upright itself.
+    auto* north = ui::MakeBox("NorthIcon", radar->transform(), {0.5f, 1}, {0, -32}, {30, 30});
+    ui::AddImage(north, kNorth, false)->SetSprite(Arrow());
     north->AddComponent<NorthIcon>();
     auto* arrow = ui::MakeBox("MapArrow", radar->transform(), {0.5f, 0.5f}, {0, 0}, {34, 34});
     ui::AddImage(arrow, Color::white, false)->SetSprite(Arrow());
+    auto* frame = ui::MakeStretch("Frame", holder->transform());
+    ui::AddImage(frame, Color::white, false)->SetSprite(RadarFrame());
     auto* manager = radar->AddComponent<MinimapManager>();
     // The minimap camera's picture spans about this far from the truck.
     manager->radarDistance = minimapCamera && minimapCamera->orthographic ? minimapCamera->orthographicSize : 40.0f;

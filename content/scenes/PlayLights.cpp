@@ -65,6 +65,8 @@ void ToggleStrobes() {
         if (*s) (*s)->SetActive(!anyShown);
 }
 
+}  // namespace
+
 // The lamp row above the steering wheel, and the lamps the pedals and the gear selector work.
 void BuildLightButtons(ButtonManager* buttons, GameObject* panel) {
     if (!buttons || !panel) return;
@@ -94,8 +96,6 @@ void BuildLightButtons(ButtonManager* buttons, GameObject* panel) {
         if (auto* button = d->gameObject()->GetComponent<Button>())
             button->onClick.AddListener([buttons] { buttons->TombolMundurOff(); });
 }
-
-}  // namespace
 
 void BuildPlayLights(ButtonManager* buttons, GameObject* drivingPanel) {
     BuildSky();

@@ -9,5 +9,7 @@ class ButtonManager;
 
 /// Everything above, in the play scene being built (after the world and the driving panel).
 void BuildPlayLights(ButtonManager* buttons, GameObject* drivingPanel);
+/// The lamp buttons alone, on another driving panel (the online half's).
+void BuildLightButtons(ButtonManager* buttons, GameObject* panel);
 
 }  // namespace kv

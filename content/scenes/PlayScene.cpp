@@ -1,12 +1,15 @@
 // The play scene: the mode switch first (so that it shapes the scene before the rest wakes),
 // the shared controllers, the offline half with its spawner and the driving controls, and the
-// online half, whose lobby arrives with online play.
+// online half with its lobby and room panels (PlayOnline).
 #include "content/scenes/Scenes.h"
 
 #include "content/scenes/Environment.h"
+#include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
+#include "content/scenes/PlayHorns.h"
+#include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
@@ -160,10 +163,10 @@ void BuildGround() {
     ground->AddComponent<MeshCollider>()->SetSharedMesh(PhysicsMesh::FlatGrid(80, 50.0f));
 }
 
-GameObject* BuildOfflineCanvas(GameManager* gameManager) {
-    auto* canvas = ui::MakeCanvas("CanvasOffline", 0);
-    auto* panel = ui::MakeStretch("PanelKontrol", canvas->transform());
-    gameManager->PanelKontrol = panel->AddComponent<CanvasGroup>();
+/// The driving controls panel "PanelKontrol" under `canvas`, hidden until a truck is there.
+GameObject* BuildControlsPanel(Transform* canvas) {
+    auto* panel = ui::MakeStretch("PanelKontrol", canvas);
+    panel->AddComponent<CanvasGroup>();
     panel->SetActive(false);  // the spawner shows it once the truck is there
 
     auto* wheel = ui::MakeBox("SteeringWheel", panel->transform(), {0, 0}, {300, 300}, {420, 420});
@@ -172,25 +175,22 @@ GameObject* BuildOfflineCanvas(GameManager* gameManager) {
     ui::MakeButton("ArrowLeft", arrows->transform(), "<", {0, 0.5f}, {110, 0}, {200, 200}, [] {});
     ui::MakeButton("ArrowRight", arrows->transform(), ">", {1, 0.5f}, {-110, 0}, {200, 200}, [] {});
     BuildDrivingControls(panel, wheel, arrows);
-    auto* controllerManager = canvas->AddComponent<ControllerManager>();
+    auto* controllerManager = canvas->gameObject()->AddComponent<ControllerManager>();
     controllerManager->SteeringWheel = wheel;
     controllerManager->Arrows = arrows;
-    canvas->AddComponent<ControlBindings>()->bindings = ui::DrivingBindings();
+    canvas->gameObject()->AddComponent<ControlBindings>()->bindings = ui::DrivingBindings();
+    return panel;
+}
+
+GameObject* BuildOfflineCanvas(GameManager* gameManager) {
+    auto* canvas = ui::MakeCanvas("CanvasOffline", 0);
+    gameManager->PanelKontrol = BuildControlsPanel(canvas->transform())->GetComponent<CanvasGroup>();
 
     // Outside the panel, so that it can bring a hidden panel back.
     ui::MakeButton("ButtonHideControl", canvas->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90},
                    [gameManager] { gameManager->ButtonHideControl(); });
     ui::MakeButton("ButtonMenu", canvas->transform(), "Menu", {0, 1}, {150, -70}, {220, 90},
                    [gameManager] { gameManager->TombolMenu(); });
-    return canvas;
-}
-
-GameObject* BuildOnlineCanvas() {
-    auto* canvas = ui::MakeCanvas("CanvasOnline", 0);
-    auto* lobby = ui::MakeStretch("PanelLobby", canvas->transform());
-    ui::AddImage(lobby, ui::palette::panel);
-    auto* title = ui::MakeBox("Title", lobby->transform(), {0.5f, 1}, {0, -100}, {1200, 100});
-    ui::AddText(title, "Online rooms", 72, ui::palette::text);
     return canvas;
 }
 
@@ -245,8 +245,11 @@ void BuildPlayScene(Scene&) {
     auto* canvasOffline = BuildOfflineCanvas(gameManager);
     consumers.buttons->VehicleController = canvasOffline->transform()->Find("PanelKontrol")->gameObject();
     consumers.buttons->cameraController = consumers.cameraRig;
+    BuildHornPanel(canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.buttons);
     canvasOffline->SetActive(false);
-    auto* canvasOnline = BuildOnlineCanvas();
+    auto* canvasOnline = ui::MakeCanvas("CanvasOnline", 0);
+    BuildOnlineHalf(online, canvasOnline, {consumers.buttons, consumers.cameraRig, consumers.teleport, consumers.gps,
+                                           consumers.minimap}, BuildControlsPanel);
     canvasOnline->SetActive(false);
 
     gameType->Offline = offline;
@@ -255,7 +258,9 @@ void BuildPlayScene(Scene&) {
     gameType->CanvasOnline = canvasOnline;
 
     BuildPlayLights(consumers.buttons, canvasOffline->transform()->Find("PanelKontrol")->gameObject());
+    BuildLightButtons(consumers.buttons, canvasOnline->transform()->Find("PanelKontrol")->gameObject());
     BuildAds();
+    BuildPlayRemoteContent();
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
     BuildCameraControls();

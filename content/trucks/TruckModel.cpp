@@ -283,12 +283,14 @@ void BuildMirrorCameras(Transform* model, const CabGeometry& cab) {
         camera->nearClipPlane = 0.1f;
         camera->farClipPlane = 300.0f;
         camera->targetTexture = std::make_shared<RenderTexture>(256, 128);
-        // The glass the driver sees, just behind the housing: it shows what its camera draws,
-        // flipped left to right as a mirror shows it.
+        // The glass the driver sees, at the camera's back so the camera never sees it: it shows
+        // what its camera draws, flipped left to right as a mirror shows it.
         auto glass = MakeMaterial("MirrorGlass", Color::white, ShaderKind::Unlit);
         glass->SetMainTexture(camera->targetTexture);
-        AddMeshObject(side < 0 ? "SpionGlassLeft" : "SpionGlassRight", spion->transform(), MirrorQuad(0.26f, 0.4f), {glass},
-                      {side * 1.5f, 2.5f, cab.cabFront - 0.3f});
+        Vector3 at{side * 1.5f, 2.5f, cab.cabFront - 0.04f};
+        AddMeshObject(side < 0 ? "SpionGlassLeft" : "SpionGlassRight", spion->transform(), MirrorQuad(0.26f, 0.4f), {glass}, at);
+        AddMeshObject(side < 0 ? "SpionFrameLeft" : "SpionFrameRight", spion->transform(), Mesh::CreateBox({0.32f, 0.46f, 0.02f}),
+                      {MakeMaterial("MirrorFrame", {0.05f, 0.05f, 0.06f, 1})}, at + Vector3(0, 0, 0.02f));
     }
 }
 

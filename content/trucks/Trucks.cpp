@@ -1,6 +1,7 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
@@ -74,6 +75,9 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
     if (view->Spion) view->Spion->SetActive(false);  // the look-up sees active parts only; shown in the cab view
     view->Driver = driver;
     view->centerView = parts.centerView->transform();
+    // The chase view from far and high enough that the whole truck, wheels too, is in the picture.
+    view->viewDistance = 13.0f;
+    view->viewHeight = 4.5f;
 
     root->AddComponent<VehicleWiper>()->Generate();
 
@@ -105,6 +109,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     sound->engineSource = audio->GetComponent<AudioSource>();
     sound->Driver = driver;
     root->AddComponent<NetworkView>();
+    AddTruckHorns(root);
     root->AddComponent<PlayerCulling>();
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();

@@ -43,7 +43,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), in_(std::m
 Engine::~Engine() {
     // Every object gets its OnDisable and OnDestroy, survivors included.
     for (auto& scene : in_->scenes)
-        for (GameObject* root : scene->GetRootGameObjects()) in_->DestroyNow(root);
+        in_->DestroyRootsOf(*scene);
     for (auto& load : in_->loads)
         for (GameObject* root : load.roots) in_->DestroyNow(root);
     in_->Sweep();

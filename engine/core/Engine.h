@@ -49,6 +49,9 @@ struct EngineOptions {
     std::string productName = "Kestrovan";
     std::string version = "1.0";
     std::string dataPath;  ///< the persistent data folder; empty means none (tests)
+    /// A Ref used after its object went ends the process (tests, benchmarks); the game sets it
+    /// false: the call that used it stops with an error line and the frame goes on.
+    bool abortOnMissingReference = true;
 };
 
 struct EngineInternal;
@@ -125,6 +128,19 @@ private:
     // Outlive every object: ~Engine destroys the objects in its body, the services after it.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };
+
+/// The one boundary between the engine and a component's code: runs `fn`, a call named `call`
+/// ("Update", "OnTriggerEnter", ...) into `c` (null: no one component). A missing reference
+/// inside it is reported with the component's type and path (see MissingReferenceError).
+void ReportMissingReference(const Component* c, std::string_view call, const MissingReferenceError& e);
+template <class F>
+void CallComponent(const Component* c, std::string_view call, F&& fn) {
+    try {
+        fn();
+    } catch (const MissingReferenceError& e) {
+        ReportMissingReference(c, call, e);
+    }
+}
 
 /// Lower-cases ASCII: scene names and resource paths ignore case.
 std::string ToLower(std::string_view s);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's bookkeeping, shared by the files of engine/core.
 #include "engine/core/Engine.h"
+#include "engine/core/TagIndex.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +32,7 @@ struct EngineInternal {
     std::vector<std::unique_ptr<Component>> deadComponents;
     std::vector<Ref<GameObject>> destroyObjectQueue;
     std::vector<Ref<Component>> destroyComponentQueue;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag;
+    TagIndex byTag;
 
     // Scenes.
     std::vector<std::unique_ptr<Scene>> scenes;  // loaded ones and the survivors' scene
@@ -116,11 +117,14 @@ struct EngineInternal {
     void SendActivation(GameObject* go);
     void SendDeactivation(GameObject* go);
     void DestroyNow(GameObject* go);
+    /// Destroys every root of the scene: taken off the scene first, so each is not looked for.
+    void DestroyRootsOf(Scene& scene);
     void DestroyNow(Component* c);
     void StopSequencesOf(Component* c);
     void CancelInvokesOf(Component* c);
     void StepSequences(SequencePhase phase);
     void RunInvokes();
+    static const char* PhaseName(uint8_t phase);  ///< "FixedUpdate", "Update" or "LateUpdate"
     void Sweep();
     void MoveToScene(GameObject* root, Scene* scene);
 };

@@ -5,6 +5,10 @@
 
 namespace kv {
 
+const char* EngineInternal::PhaseName(uint8_t phase) {
+    return phase == Component::kFixedUpdate ? "FixedUpdate" : phase == Component::kUpdate ? "Update" : "LateUpdate";
+}
+
 Scene* EngineInternal::CreationScene(Engine& engine) {
     return staging.empty() ? &engine.activeScene() : staging.back();
 }
@@ -26,7 +30,7 @@ void EngineInternal::RunStep(const std::vector<Component*>& list, uint8_t phase,
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
         if (c->destroyed_ || !c->live_ || !c->started_ || (c->unused_ & phase)) continue;
-        (c->*step)();
+        CallComponent(c, PhaseName(phase), [&] { (c->*step)(); });
         if (c->unused_ & phase) listsDirty = true;  // it turned out not to override the step
     }
 }
@@ -46,7 +50,7 @@ void EngineInternal::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_ || !c->live_) continue;
             c->started_ = true;
-            c->Start();
+            CallComponent(c, "Start", [c] { c->Start(); });
         }
     }
 }
@@ -58,12 +62,12 @@ void EngineInternal::SendActivation(GameObject* go) {
         if (c->destroyed_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->Awake();
+            CallComponent(c, "Awake", [c] { c->Awake(); });
         }
         if (go->destroyed_ || !go->activeInHierarchy_) return;
         if (c->enabled_ && !c->live_ && !c->destroyed_) {
             c->live_ = true;
-            c->OnEnable();
+            CallComponent(c, "OnEnable", [c] { c->OnEnable(); });
             QueueStart(c);
         }
         if (go->destroyed_ || !go->activeInHierarchy_) return;
@@ -76,7 +80,7 @@ void EngineInternal::SendDeactivation(GameObject* go) {
         if (c->destroyed_) continue;
         if (c->live_) {
             c->live_ = false;
-            c->OnDisable();
+            CallComponent(c, "OnDisable", [c] { c->OnDisable(); });
         }
         if (c->sequences_ > 0) StopSequencesOf(c);
     }
@@ -105,9 +109,9 @@ void EngineInternal::DestroyNow(Component* c) {
     GameObject* go = c->gameObject_;
     if (c->live_) {
         c->live_ = false;
-        c->OnDisable();
+        CallComponent(c, "OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) CallComponent(c, "OnDestroy", [c] { c->OnDestroy(); });
     c->destroyed_ = true;
     StopSequencesOf(c);
     CancelInvokesOf(c);
@@ -141,9 +145,9 @@ void EngineInternal::DestroyNow(GameObject* go) {
             if (c->destroyed_) continue;
             if (c->live_) {
                 c->live_ = false;
-                c->OnDisable();
+                CallComponent(c, "OnDisable", [c] { c->OnDisable(); });
             }
-            if (c->awoken_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+            if (c->awoken_ && !dynamic_cast<Transform*>(c)) CallComponent(c, "OnDestroy", [c] { c->OnDestroy(); });
             c->destroyed_ = true;
             if (c->sequences_ > 0) StopSequencesOf(c);
             CancelInvokesOf(c);
@@ -152,8 +156,7 @@ void EngineInternal::DestroyNow(GameObject* go) {
     }
     listsDirty = true;
     for (GameObject* o : order) {
-        auto& tagged = byTag[o->tag_];
-        tagged.erase(std::remove(tagged.begin(), tagged.end(), o), tagged.end());
+        byTag.Remove(o->tag_, o, o->tagSlot_);
         o->MarkDead();
         std::size_t idx = o->arenaIndex_;
         if (idx < objects.size() && objects[idx].get() == o) {
@@ -164,6 +167,14 @@ void EngineInternal::DestroyNow(GameObject* go) {
             }
             objects.pop_back();
         }
+    }
+}
+
+void EngineInternal::DestroyRootsOf(Scene& scene) {
+    std::vector<GameObject*> roots = std::move(scene.roots_);
+    scene.roots_.clear();
+    for (GameObject* r : roots) {
+        DestroyNow(r);
     }
 }
 

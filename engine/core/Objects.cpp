@@ -14,13 +14,25 @@ namespace detail {
 void MissingReference(const char* typeName) {
     int status = 0;
     char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
-    std::fprintf(stderr, "Missing reference: a Ref<%s> was used after its object was destroyed "
-                         "(or was never set). Test it before use.\n",
-                 status == 0 && demangled ? demangled : typeName);
+    std::string name = status == 0 && demangled ? demangled : typeName;
     std::free(demangled);
-    std::abort();
+    throw MissingReferenceError(std::move(name));
 }
 }  // namespace detail
+
+MissingReferenceError::MissingReferenceError(std::string typeName)
+    : std::logic_error("a Ref<" + typeName + "> was used after its object was destroyed (or was never set)"),
+      typeName_(std::move(typeName)) {}
+
+void ReportMissingReference(const Component* c, std::string_view call, const MissingReferenceError& e) {
+    std::string where = c ? std::string(c->TypeName()) + " on " + c->gameObject()->Path() : "the engine";
+    if (Engine::Exists() && Engine::Current().options().abortOnMissingReference) {
+        std::fprintf(stderr, "Missing reference in %s (%.*s): %s. Test it before use.\n", where.c_str(),
+                     static_cast<int>(call.size()), call.data(), e.what());
+        std::abort();
+    }
+    Log::Error("[Engine] Missing reference in {} ({}): {}; that call stopped, the game goes on", where, call, e.what());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Object
@@ -95,11 +107,11 @@ void Component::SetEnabled(bool value) {
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (value && !live_) {
         live_ = true;
-        OnEnable();
+        CallComponent(this, "OnEnable", [this] { OnEnable(); });
         Engine::Current().internal().QueueStart(this);
     } else if (!value && live_) {
         live_ = false;
-        OnDisable();
+        CallComponent(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 
@@ -134,7 +146,8 @@ SequenceHandle Component::StartCoroutine(Sequence sequence) {
     ++sequences_;
     in.sequences.push_back(std::move(entry));
     raw->running = true;
-    bool more = raw->sequence.Begin();
+    bool more = false;
+    CallComponent(this, "a sequence", [&] { more = raw->sequence.Begin(); });
     raw->running = false;
     if (!more) raw->finished = true;
     return handle;
@@ -186,7 +199,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* go = owned.get();
     go->arenaIndex_ = in.objects.size();
     in.objects.push_back(std::move(owned));
-    in.byTag["Untagged"].push_back(go);
+    in.byTag.Add(go->tag_, go, go->tagSlot_);
 
     auto t = std::make_unique<Transform>();
     t->gameObject_ = go;
@@ -212,10 +225,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 void GameObject::SetTag(std::string tag) {
     if (tag == tag_) return;
     auto& in = Engine::Current().internal();
-    auto& old = in.byTag[tag_];
-    old.erase(std::remove(old.begin(), old.end(), this), old.end());
+    in.byTag.Remove(tag_, this, tagSlot_);
     tag_ = std::move(tag);
-    in.byTag[tag_].push_back(this);
+    in.byTag.Add(tag_, this, tagSlot_);
 }
 
 void GameObject::SetLayer(int layer) {
@@ -335,21 +347,19 @@ GameObject* GameObject::Find(std::string_view name, bool includeInactive) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     auto& in = Engine::Current().internal();
-    auto it = in.byTag.find(std::string(tag));
-    if (it == in.byTag.end()) return nullptr;
-    for (GameObject* go : it->second)
-        if (!go->destroyed_ && go->activeInHierarchy_ && in.Visible(go->scene_)) return go;
-    return nullptr;
+    return in.byTag.FirstWhere(tag, [&in](GameObject* go) {
+        return !go->destroyed_ && go->activeInHierarchy_ && in.Visible(go->scene_);
+    });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag, bool includeInactive) {
     auto& in = Engine::Current().internal();
     std::vector<GameObject*> out;
-    auto it = in.byTag.find(std::string(tag));
-    if (it == in.byTag.end()) return out;
-    for (GameObject* go : it->second)
+    in.byTag.FirstWhere(tag, [&](GameObject* go) {
         if (!go->destroyed_ && (includeInactive || go->activeInHierarchy_) && in.Visible(go->scene_))
             out.push_back(go);
+        return false;
+    });
     return out;
 }
 

@@ -86,7 +86,7 @@ void Engine::ProcessLoads(bool immediate) {
         if (load.mode == LoadSceneMode::Single) {
             for (auto& s : in.scenes) {
                 if (s.get() == ddol_) continue;
-                for (GameObject* r : s->GetRootGameObjects()) in.DestroyNow(r);
+                in.DestroyRootsOf(*s);
                 s->loaded_ = false;
                 RunSystems([&s](EngineSystem& sys) { sys.OnSceneUnloaded(*s); });
             }

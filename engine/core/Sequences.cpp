@@ -10,7 +10,8 @@ void EngineInternal::StepSequences(SequencePhase phase) {
         RunningSequence* s = sequences[i].get();
         if (s->finished) continue;
         s->running = true;
-        bool more = s->sequence.Step(phase);
+        bool more = false;
+        CallComponent(s->ownerRaw, "a sequence", [&] { more = s->sequence.Step(phase); });
         s->running = false;
         if (!more) s->finished = true;
     }
@@ -21,9 +22,10 @@ void EngineInternal::RunInvokes() {
         if (invokes[i].cancelled || !invokes[i].owner) continue;
         if (time + kTimeEpsilon < invokes[i].due) continue;
         auto fn = invokes[i].fn;  // the call may add invokes and move the vector
+        Component* owner = invokes[i].ownerRaw;
         if (invokes[i].interval > 0) invokes[i].due += invokes[i].interval;
         else invokes[i].cancelled = true;
-        fn();
+        CallComponent(owner, "a delayed call", fn);
     }
 }
 
@@ -45,6 +47,8 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
 void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
+    } catch (const MissingReferenceError&) {
+        throw;  // to the engine's boundary, which names the component that runs the sequence
     } catch (const std::exception& e) {
         Log::Error("[Sequence] stopped by an exception: {}", e.what());
     } catch (...) {

@@ -21,7 +21,7 @@ bool Accepts(const btCollisionObject* o, int mask, QueryTriggerInteraction trigg
     if (triggers == QueryTriggerInteraction::Ignore && PhysicsWorld::IsTrigger(o)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
-        if (!b->owner->detectCollisions() || b->colliders.empty() || b->owner == ignore) return false;
+        if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
     }
     return true;
 }

@@ -293,8 +293,10 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, btScalar dt) {
     auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+    // Caught here, not in Bullet's frames: a hook that fails leaves the step itself whole.
     for (std::size_t i = 0; i < self->preSteps_.size(); ++i)
-        if (self->preSteps_[i].second) self->preSteps_[i].second(dt);
+        if (self->preSteps_[i].second)
+            CallComponent(nullptr, "a physics step hook", [&] { self->preSteps_[i].second(dt); });
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -354,7 +356,8 @@ void Send(GameObject* target, const std::function<void(Component&)>& message) {
     std::vector<Ref<Component>> receivers;
     for (auto* c : target->components()) receivers.emplace_back(c);
     for (auto& r : receivers)
-        if (r && r->gameObject()->activeInHierarchy()) message(*r);
+        if (r && r->gameObject()->activeInHierarchy())
+            CallComponent(r.get(), "a trigger or collision message", [&] { message(*r); });
 }
 
 // The objects a message for this collider goes to: its own and its rigid body's.

@@ -373,7 +373,7 @@ bool Writable(const std::filesystem::path& path) {
 
 // The player's choices from a file this run may not change, served from memory: changes last
 // until the game ends. WAL files in a read-only folder can only be read as immutable.
-std::unique_ptr<PreferenceStore::Impl> ReadOnlyImpl(const std::filesystem::path& path) {
+std::unique_ptr<PreferenceStore::Impl> ReadOnlyImpl(const std::filesystem::path& path, std::string_view why) {
     auto file = FileImpl(path);
     OpenResult opened = file->Open(FileUri(path, "mode=ro"), /*readOnly=*/true);
     if (opened.outcome != OpenOutcome::Ok) {
@@ -386,7 +386,7 @@ std::unique_ptr<PreferenceStore::Impl> ReadOnlyImpl(const std::filesystem::path&
     }
     auto memory = MemoryImpl(/*fellBack=*/true);
     memory->cache = std::move(file->cache);
-    Log::Warning("[Prefs] {} is read-only: the stored settings are used, but changes will not be kept", path.string());
+    Log::Warning("[Prefs] {} {}: the stored settings are used, but changes will not be kept", path.string(), why);
     return memory;
 }
 
@@ -415,7 +415,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         Log::Error("[Prefs] {} {}; it is left as it is", path.string(), there.error);
         return wrap(FallBack(path));
     } else if (there.ok() && !Writable(path)) {
-        if (auto impl = ReadOnlyImpl(path)) return wrap(std::move(impl));
+        if (auto impl = ReadOnlyImpl(path, "is read-only")) return wrap(std::move(impl));
         return wrap(FallBack(path));
     }
 
@@ -441,6 +441,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenFile(const std::filesystem
         return wrap(FallBack(path));
     }
     return wrap(std::move(impl));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenCopy(const std::filesystem::path& path) {
+    auto impl = ProbeRegularFile(path).ok() ? ReadOnlyImpl(path, "is in use by another game") : nullptr;
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(impl ? std::move(impl) : MemoryImpl(/*fellBack=*/true)));
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {

@@ -1,4 +1,5 @@
 // Pointer routing: raycasts, hover, press, drag, release and click.
+#include "engine/core/Engine.h"
 #include "engine/ui/UiInternal.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ GameObject* GetEventHandler(GameObject* go) {
 template <class H>
 void Execute(GameObject* go, PointerEventData& data, void (H::*fn)(PointerEventData&)) {
     for (auto& [component, handler] : HandlersOn<H>(go))
-        if (component && component->isActiveAndEnabled()) (handler->*fn)(data);
+        if (component && component->isActiveAndEnabled())
+            CallComponent(component.get(), "a pointer event", [&] { (handler->*fn)(data); });
 }
 
 GameObject* FindCommonRoot(GameObject* a, GameObject* b) {

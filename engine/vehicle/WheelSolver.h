@@ -27,6 +27,16 @@ public:
 
 private:
     struct Row;
+    struct Body;
+    struct Contact;
+    Body StartBody(Rigidbody& body, float dt);
+    void ShareLoad(const Body& b, WheelCollider* const* wheels, int count);
+    Contact CastWheel(const Body& b, const WheelCollider& wc, const btVector3& top, float travel, float radius);
+    void AddRow(Body& b, WheelCollider& wc, float dt);
+    void SolveRow(Body& b, Row& row, float dt);
+    void SolveTyreAndBrake(Body& b, Row& row, float vf, float radius);
+    void ApplyForces(Body& b, float dt);
+
     int hook_ = 0;
     std::vector<WheelCollider*> wheels_;
     std::vector<VehicleController*> vehicles_;

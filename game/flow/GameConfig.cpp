@@ -23,6 +23,12 @@ constexpr Setting kSettings[] = {
     {"RewardedPlay", &GameConfig::RewardedPlay},     {"Immersive", &GameConfig::Immersive},
     {"ImmersivePlay", &GameConfig::ImmersivePlay},   {"TestDeviceID", &GameConfig::TestDeviceID},
     {"ConsentTestDeviceHash", &GameConfig::ConsentTestDeviceHash},
+    {"ServerAddress", &GameConfig::ServerAddress}, {"EmbeddedServerBind", &GameConfig::EmbeddedServerBind},
+    {"ContentServer", &GameConfig::ContentServer},   {"StorePage", &GameConfig::StorePage},
+    {"PromoPicture", &GameConfig::PromoPicture},     {"LinkInstagram", &GameConfig::LinkInstagram},
+    {"LinkTiktok", &GameConfig::LinkTiktok},         {"LinkYoutube", &GameConfig::LinkYoutube},
+    {"LinkWeb", &GameConfig::LinkWeb},               {"LinkMore", &GameConfig::LinkMore},
+    {"LinkMoreInternational", &GameConfig::LinkMoreInternational},
 };
 
 struct NumberSetting {
@@ -34,6 +40,7 @@ constexpr NumberSetting kNumbers[] = {
     {"AdLoadDelay", &GameConfig::AdLoadDelay, 0.0, 3600.0},
     {"AdFillRate", &GameConfig::AdFillRate, 0.0, 1.0},
     {"AdCountdown", &GameConfig::AdCountdown, 0.1, 600.0},
+    {"ServerPort", &GameConfig::ServerPort, 0.0, 65535.0},
     {"DayLength", &GameConfig::DayLength, 0.1, 10080.0},
 };
 
@@ -93,7 +100,10 @@ GameConfig GameConfig::Load(const std::filesystem::path& path) {
             config.CurrentMode = static_cast<AdMode>(it->get<uint64_t>());
         else Log::Warning("[GameConfig] {}: 'CurrentMode' must be 0, 1 or 2; NoAds is kept", path.string());
     }
-    if (auto it = j.find("UseImmersiveAds"); it != j.end() && it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+    if (auto it = j.find("UseImmersiveAds"); it != j.end()) {
+        if (it->is_boolean()) config.UseImmersiveAds = it->get<bool>();
+        else Log::Warning("[GameConfig] {}: 'UseImmersiveAds' must be true or false; the default is kept", path.string());
+    }
     return config;
 }
 
@@ -106,6 +116,16 @@ AdNetworkSettings GameConfig::AdSettings() const {
                  {"RewardedPlay", RewardedPlay}, {"Immersive", Immersive},       {"ImmersivePlay", ImmersivePlay}};
     s.testDeviceId = TestDeviceID;
     s.consentTestDeviceHash = ConsentTestDeviceHash;
+    return s;
+}
+
+NetworkSettings GameConfig::NetSettings() const {
+    NetworkSettings s;
+    s.serverAddress = ServerAddress;
+    s.port = ServerAddress.empty() ? 0 : static_cast<uint16_t>(ServerPort);
+    s.appId = PhotonAppID;
+    s.appVersion = VersionName;
+    s.embeddedBindAddress = EmbeddedServerBind;
     return s;
 }
 

@@ -2,6 +2,7 @@
 // The build's configuration record: product facts, and the service identifiers, which are
 // settings read from the config file in the data folder (created with these defaults).
 #include "platform/ads.h"
+#include "platform/multiplayer.h"
 
 #include <filesystem>
 #include <string>
@@ -33,10 +34,25 @@ struct GameConfig {
     double AdLoadDelay = 1.0;           ///< house network: seconds from request to answer
     double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
     double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
+    std::string ServerAddress;                   ///< room server host; empty: the game serves its own rooms
+    double ServerPort = 5056;                    ///< room server UDP port (the embedded one: 0 picks a free port)
+    std::string EmbeddedServerBind = "127.0.0.1";  ///< "0.0.0.0" lets the local network join the embedded server
+    std::string ContentServer;  ///< kestrovan-server's HTTP base address; empty: the game runs its own
+    std::string StorePage = "https://play.google.com/store/apps/details?id={id}";  ///< a store address opens this
+    std::string PromoPicture;   ///< the in-world ad picture's address; empty: the server's banner
+    /// The maker's pages behind the menu's link buttons, by button.
+    std::string LinkInstagram = "https://www.instagram.com/varnothstudio";
+    std::string LinkTiktok = "https://www.tiktok.com/@varnothstudio";
+    std::string LinkYoutube = "https://www.youtube.com/@varnothstudio";
+    std::string LinkWeb = "https://varnoth.example/";
+    std::string LinkMore = "https://play.google.com/store/apps/dev?id=varnothstudio";
+    std::string LinkMoreInternational = "https://play.google.com/store/apps/dev?id=varnothstudio.intl";
     double DayLength = 24.0;            ///< minutes of play per game day of the sky clock
 
     /// The advertising service's settings from this record.
     AdNetworkSettings AdSettings() const;
+    /// The multiplayer service's settings from this record.
+    NetworkSettings NetSettings() const;
 
     /// Reads the settings from `path`, writing a file with the defaults when there is none.
     /// A file that cannot be read is left untouched for its owner to mend; the defaults are used.

@@ -12,6 +12,16 @@ void MinimapMarker::Show(bool shown) {
     if (graphic_) graphic_->SetEnabled(shown);
 }
 
+void MinimapMarker::SetLocalPosition(const Vector3& position) {
+    if (auto* rect = GetComponent<RectTransform>()) rect->SetAnchoredPosition({position.x, position.y});
+    else transform()->SetLocalPosition(position);
+}
+
+Vector3 MinimapMarker::localPosition() const {
+    if (auto* rect = GetComponent<RectTransform>()) return {rect->anchoredPosition().x, rect->anchoredPosition().y, 0.0f};
+    return transform()->localPosition();
+}
+
 void MinimapMarker::Update() {
     if (MinimapManager* radar = MinimapManager::Instance()) radar->checkIn(*this);
 }
@@ -19,7 +29,7 @@ void MinimapMarker::Update() {
 void MinimapMarker::Inspect(Inspector& in) {
     in.Field("target", target);
     in.Field("markerSize", markerSize);
-    in.Field("localPosition", transform()->localPosition());
+    in.Field("localPosition", localPosition());
 }
 
 }  // namespace kv

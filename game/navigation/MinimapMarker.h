@@ -13,8 +13,10 @@ public:
     /// Where the marked object is, world metres.
     Vector3 worldPosition() const;
     void Show(bool shown);
-    /// On the disc, interface units from its centre.
-    void SetLocalPosition(const Vector3& position) { transform()->SetLocalPosition(position); }
+    /// On the disc, interface units from its centre: the anchored position of a marker anchored
+    /// at the marker group's centre (the interface lays out by it), else the local position.
+    void SetLocalPosition(const Vector3& position);
+    Vector3 localPosition() const;
 
     void Update() override;
     void Inspect(Inspector& inspector) override;

@@ -9,11 +9,14 @@ class NorthIcon : public Component {
 public:
     Ref<RectTransform> imageRectTransform;  ///< the icon image; this object's own when unset
     Vector2 iconSize;                        ///< interface units, taken at start
-    Quaternion startRotation;                ///< this object's world rotation at start
+    Quaternion startRotation;                ///< this object's world rotation at start (its parent's when it is the icon)
 
     void Start() override;
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+private:
+    Quaternion Turned() const;
 };
 
 }  // namespace kv

@@ -39,8 +39,9 @@ void TrafficPath::InitialSpawn() {
     for (int i = 0; i < static_cast<int>(waypoints.size()); ++i) {
         Transform* w = At(i);
         if (!w || !IsSpawnableIndex(i)) continue;
-        // Never onto the player's own truck: the occupancy test sees traffic cars only.
-        if ((w->position() - playerPos).sqrMagnitude() < kSpawnClearRadius * kSpawnClearRadius) continue;
+        // Not onto or just before the player's truck, standing in its way as the game starts:
+        // the occupancy test sees traffic cars only.
+        if ((w->position() - playerPos).sqrMagnitude() < kPlayerClearSqr) continue;
         if (IsValidWaypoint(w->position(), playerPos, kInitialSpawnSqr, kInitialSpawnRadius)) TrySpawnCar(i);
     }
 }

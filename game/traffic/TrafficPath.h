@@ -18,7 +18,8 @@ public:
     static constexpr float kInitialSpawnRadius = 400.0f;  ///< m, no car may be this close at start-up
     static constexpr float kRingInnerSqr = 90000.0f;      ///< m², periodic spawns lie beyond 300 m
     static constexpr float kRingOuterSqr = 160000.0f;     ///< m², and within 400 m
-    static constexpr float kSpawnClearRadius = 15.0f;     ///< m, free space a spawn needs (from the player too)
+    static constexpr float kSpawnClearRadius = 15.0f;     ///< m, free space a periodic spawn needs
+    static constexpr float kPlayerClearSqr = 10000.0f;    ///< m², the start-up spawn keeps 100 m from the player
     static constexpr float kSpawnInterval = 4.0f;         ///< s between periodic spawns
 
     TrafficDirection trafficDirection = TrafficDirection::LeftHandTraffic;  ///< authoring only

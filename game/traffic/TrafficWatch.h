@@ -12,7 +12,7 @@ class TrafficManager;
 
 class TrafficWatch : public Component {
 public:
-    static constexpr float kBelowRoad = 0.5f;  ///< m under the road surface that counts as fallen
+    static constexpr float kBelowRoad = 1.0f;  ///< m under the road surface that counts as fallen through
 
     int activeCars = 0;       ///< cars driving this frame
     int maxActiveCars = 0;    ///< the most at once

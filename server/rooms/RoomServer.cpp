@@ -173,7 +173,7 @@ struct RoomServer::Impl {
         Send(p, r);
         LeaveRoom(p, false);
         p.closing = true;
-        enet_peer_disconnect_later(p.enet, static_cast<enet_uint32>(reason));
+        if (p.enet) enet_peer_disconnect_later(p.enet, static_cast<enet_uint32>(reason));
     }
 
     // ---- lobby ----
@@ -561,7 +561,8 @@ struct RoomServer::Impl {
         bool stream = channel == kChannelStream;
         if (!(stream ? p.streams : p.messages).Take(now)) {
             ++counters.dropped;
-            ++p.faults;  // a flood costs the connection like junk does
+            if (stream) return;  // a stream message too many is only dropped: the next one replaces it
+            ++p.faults;          // a flood of messages costs the connection like junk does
             if (p.faults >= options.faultLimit) Fault(p, "over the message rate");
             return;
         }
@@ -605,7 +606,7 @@ struct RoomServer::Impl {
         }
     }
 
-    void OnConnect(ENetPeer* e) {
+    Peer& OnConnect(ENetPeer* e, ENetPeer* key = nullptr) {
         auto p = std::make_unique<Peer>();
         p->enet = e;
         p->id = nextPeerId++;
@@ -613,9 +614,13 @@ struct RoomServer::Impl {
         p->connectedAt = now;
         p->messages.Init(options.messageRate, options.messageBurst, now);
         p->streams.Init(options.streamRate, options.streamBurst, now);
-        enet_peer_timeout(e, 0, options.timeoutMinimumMs, options.timeoutMaximumMs);
-        enet_peer_ping_interval(e, options.pingIntervalMs);
-        peers[e] = std::move(p);
+        if (e) {
+            enet_peer_timeout(e, 0, options.timeoutMinimumMs, options.timeoutMaximumMs);
+            enet_peer_ping_interval(e, options.pingIntervalMs);
+        }
+        Peer& ref = *p;
+        peers[e ? e : key] = std::move(p);
+        return ref;
     }
 
     void OnDisconnect(ENetPeer* e) {
@@ -633,13 +638,14 @@ struct RoomServer::Impl {
         if (now - lastSweep < 0.5) return;
         lastSweep = now;
         for (auto& [e, p] : peers)
-            if (!p->hello && !p->closing && now - p->connectedAt > options.helloTimeout) {
+            if (p->enet && !p->hello && !p->closing && now - p->connectedAt > options.helloTimeout) {
                 p->closing = true;
                 enet_peer_disconnect_now(e, static_cast<enet_uint32>(Refusal::BadHello));
             }
         // disconnect_now sends no event: forget those peers here.
         for (auto it = peers.begin(); it != peers.end();)
-            if (!it->second->hello && it->second->closing && it->second->enet->state == ENET_PEER_STATE_DISCONNECTED)
+            if (!it->second->hello && it->second->closing && it->second->enet &&
+                it->second->enet->state == ENET_PEER_STATE_DISCONNECTED)
                 it = peers.erase(it);
             else
                 ++it;
@@ -727,6 +733,19 @@ RoomServerStats RoomServer::stats() const {
 }
 
 void RoomServer::AdvanceClock(double seconds) { impl_->clockOffset += seconds; }
+
+void RoomServer::FeedForFuzzing(int peer, const uint8_t* data, std::size_t size, bool stream) {
+    Impl& s = *impl_;
+    // Stand-in keys for peers without a connection; never dereferenced.
+    auto* key = reinterpret_cast<ENetPeer*>(static_cast<uintptr_t>(0x1000 + (peer & 7) * 0x100));
+    auto it = s.peers.find(key);
+    Peer& p = it != s.peers.end() ? *it->second : s.OnConnect(nullptr, key);
+    ENetPacket packet{};
+    packet.data = const_cast<uint8_t*>(data);
+    packet.dataLength = size;
+    s.OnPacket(p, packet, stream ? kChannelStream : kChannelReliable);
+    s.FlushLobby();
+}
 
 // ---------------------------------------------------------------------------------------------
 // RoomServerThread

@@ -67,6 +67,10 @@ public:
     RoomServerStats stats() const;
     /// Moves the server's clock on (seconds), as if that much time had passed: for tests.
     void AdvanceClock(double seconds);
+    /// Hands `size` bytes to the message reader as if peer `peer` (0 to 7, made on first use,
+    /// with no connection behind it) had sent them on the reliable or the stream channel: for
+    /// the fuzz target, which needs no socket.
+    void FeedForFuzzing(int peer, const uint8_t* data, std::size_t size, bool stream);
 
     struct Impl;
 

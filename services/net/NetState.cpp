@@ -1,8 +1,9 @@
 #include "services/net/NetState.h"
 
-#include "server/rooms/RoomServer.h"
+#include "services/net/EmbeddedServer.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kv {
 
@@ -20,22 +21,32 @@ NetState::~NetState() {
     engine->RemoveSystem(this);
 }
 
+namespace {
+EmbeddedServerFactory& Factory() {
+    static EmbeddedServerFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetEmbeddedServerFactory(EmbeddedServerFactory factory) { Factory() = std::move(factory); }
+const EmbeddedServerFactory& GetEmbeddedServerFactory() { return Factory(); }
+
 bool NetState::StartEmbeddedServer(uint16_t& port) {
     if (embedded) {
         port = embedded->port();
         return true;
     }
-    server::RoomServerOptions options;
-    options.bindAddress = settings.embeddedBindAddress;
-    options.port = settings.port;
-    options.appId = settings.appId;
-    options.log = [this](server::LogLevel level, const std::string& text) {
+    if (!Factory()) {
+        Log::Error("[Network] No server address is set and this build has no embedded room server");
+        return false;
+    }
+    auto log = [this](LogLevel level, const std::string& text) {
         std::lock_guard lock(serverLogMutex);
         if (serverLog.size() < 1000) serverLog.push_back({static_cast<int>(level), text});
     };
-    auto srv = std::make_unique<server::RoomServerThread>(std::move(options));
     std::string error;
-    if (!srv->Start(error)) {
+    auto srv = Factory()(settings, log, error);
+    if (!srv) {
         Log::Error("[Network] The embedded room server did not start: {}", error);
         return false;
     }
@@ -66,7 +77,9 @@ void NetState::BeginFrame() {
 
 void NetState::EndFrame() {
     if (!link || !room) return;
-    double now = Time::realtimeSinceStartup();
+    // The send rate is per second of the wall clock: a headless run may step its own clock
+    // faster than that, and the server holds every player to its rate.
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (now < nextSend) return;
     double period = 1.0 / std::max(1, Network::sendRate);
     nextSend = std::max(nextSend + period, now);

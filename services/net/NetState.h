@@ -4,6 +4,7 @@
 // network name. The room connection itself (RoomLink) feeds it events on the main thread.
 #include "engine/core/Engine.h"
 #include "platform/multiplayer.h"
+#include "services/net/EmbeddedServer.h"
 #include "services/net/RoomLink.h"
 
 #include <deque>
@@ -13,10 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace kv::server {
-class RoomServerThread;
-}
 
 namespace kv {
 
@@ -77,7 +74,7 @@ public:
     void DrainServerLog();
 
     Engine* engine = nullptr;
-    std::unique_ptr<server::RoomServerThread> embedded;
+    std::unique_ptr<EmbeddedServer> embedded;
     struct ServerLine {
         int level;
         std::string text;

@@ -3,8 +3,6 @@
 #include "services/net/NetState.h"
 #include "services/net/RoomClient.h"
 
-#include "server/rooms/RoomServer.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -105,16 +103,24 @@ const Player* Room::GetPlayer(int actorNumber) const {
     return nullptr;
 }
 
+// Every player runs the capacity rule; only the master's word counts, so the others keep quiet
+// rather than send what the server would refuse.
 void Room::SetIsOpen(bool open) {
-    if (Ready()) S().link->SetRoomFlags(open, isVisible);
+    if (Ready() && Network::IsMasterClient()) {
+        isOpen = open;
+        S().link->SetRoomFlags(open, isVisible);
+    }
 }
 
 void Room::SetIsVisible(bool visible) {
-    if (Ready()) S().link->SetRoomFlags(isOpen, visible);
+    if (Ready() && Network::IsMasterClient()) {
+        isVisible = visible;
+        S().link->SetRoomFlags(isOpen, visible);
+    }
 }
 
 void Room::SetCustomProperties(const Properties& props) {
-    if (Ready()) S().link->SetRoomProperties(props);
+    if (Ready() && Network::IsMasterClient()) S().link->SetRoomProperties(props);
 }
 
 // ---------------------------------------------------------------------------------------------

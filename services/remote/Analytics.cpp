@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/files.h"
+#include "services/remote/RemoteState.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,15 +13,9 @@ namespace kv {
 
 namespace {
 
-struct AnalyticsState final : EngineService {
-    std::vector<std::string> events;
-    bool warned = false;
-};
-
-}  // namespace
-
-void Analytics::LogEvent(std::string_view name) {
-    auto& state = Engine::Current().Service<AnalyticsState>();
+void Append(std::string_view name, nlohmann::json params) {
+    auto& state = RemoteState::Get();
+    if (!state.analyticsEnabled) return;
     state.events.emplace_back(name);
     const std::string& data = Application::persistentDataPath();
     if (data.empty()) return;
@@ -28,14 +23,26 @@ void Analytics::LogEvent(std::string_view name) {
                   std::chrono::system_clock::now().time_since_epoch())
                   .count();
     nlohmann::json line = {{"event", name}, {"time_ms", ms}};
-    const std::filesystem::path file = std::filesystem::path(data) / "analytics.jsonl";
+    if (!params.empty()) line["params"] = std::move(params);
+    const std::filesystem::path file = std::filesystem::path(data) / kAnalyticsFile;
     FileResult written = AppendToRegularFile(file, line.dump() + "\n");
-    if (!written.ok() && !state.warned) {
-        state.warned = true;
+    if (!written.ok() && !state.appendWarned) {
+        state.appendWarned = true;
         Log::Warning("[Analytics] Cannot append to {}: {}; events stay in memory", file.string(), written.error);
     }
 }
 
-const std::vector<std::string>& Analytics::events() { return Engine::Current().Service<AnalyticsState>().events; }
+}  // namespace
+
+void Analytics::LogEvent(std::string_view name) { Append(name, nlohmann::json::object()); }
+void Analytics::LogEvent(std::string_view name, std::string_view parameter, double value) {
+    Append(name, {{std::string(parameter), value}});
+}
+void Analytics::LogEvent(std::string_view name, std::string_view parameter, std::string_view value) {
+    Append(name, {{std::string(parameter), std::string(value)}});
+}
+void Analytics::SetAnalyticsCollectionEnabled(bool enabled) { RemoteState::Get().analyticsEnabled = enabled; }
+
+const std::vector<std::string>& Analytics::events() { return RemoteState::Get().events; }
 
 }  // namespace kv

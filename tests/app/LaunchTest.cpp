@@ -115,6 +115,43 @@ TEST_F(Launch, TheFirstLogShowsTheCorruptStoreMovedAside) {
     EXPECT_TRUE(seen) << run.lines[0];
 }
 
+TEST_F(Launch, TheGamePlaysOnWhenTheTrucksPartsOrTheWholeTruckAreDestroyedUnderThePedals) {
+    Outcome run = Script(R"(frames 3
+click ConsentOverlay/ButtonAccept
+wait 10.6
+click AdOverlay/ButtonClose
+pref set GameType string Offline
+scene Play
+wait 4
+destroy Truck_0/WheelFL_Colliders
+down CanvasOffline/PanelKontrol/Accelerator
+frames 60
+up CanvasOffline/PanelKontrol/Accelerator
+destroy Truck_0
+down CanvasOffline/PanelKontrol/Accelerator
+frames 60
+up CanvasOffline/PanelKontrol/Accelerator
+down CanvasOffline/PanelKontrol/Brake
+frames 60
+up CanvasOffline/PanelKontrol/Brake
+click CanvasOffline/PanelKontrol/HandBrakeOn
+find tag Player
+log
+get tag:MainCamera
+)");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 12u);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(json::parse(run.lines[i]), (json{{"hit", true}})) << i;
+    EXPECT_EQ(json::parse(run.lines[9]), (json{{"paths", json::array()}})) << "the truck is gone";
+    const json log = json::parse(run.lines[10]);
+    for (const auto& l : log["lines"]) {
+        // A failed call is named, with its component; nothing else goes wrong.
+        if (l["level"] != "error") continue;
+        EXPECT_EQ(l["text"].get<std::string>().rfind("[Engine] Missing reference in ", 0), 0u) << l;
+    }
+    EXPECT_EQ(json::parse(run.lines[11])["tag"], "MainCamera") << "the game still answers";
+}
+
 TEST_F(Launch, WithoutADisplayTheDesktopGameStopsAndPointsToHeadless) {
     Outcome run = Start("--data-dir " + dir.string() + " --seed 3", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                         /*withErrors=*/true);

@@ -19,11 +19,12 @@ inline std::string BinDir() {
 }
 
 /// Runs `program args` from the build's bin folder under `timeout`, so a program that blocks
-/// ends as a failure instead of stalling the suite. Standard error goes to `stderrFile`.
+/// ends as a failure instead of stalling the suite. Standard error goes to `stderrFile`;
+/// `wrapper` goes before the program (e.g. a command that changes its user).
 inline ProcessRun RunProgram(const std::string& program, const std::string& args, const std::string& stderrFile,
-                             int timeoutSeconds = 60) {
-    std::string cmd = "timeout -s KILL " + std::to_string(timeoutSeconds) + " " + BinDir() + "/" + program + " " +
-                      args + " 2>" + stderrFile;
+                             int timeoutSeconds = 60, const std::string& wrapper = "") {
+    std::string cmd = "timeout -s KILL " + std::to_string(timeoutSeconds) + " " + wrapper + " " + BinDir() + "/" +
+                      program + " " + args + " 2>" + stderrFile;
     ProcessRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;

@@ -70,6 +70,7 @@ TEST_F(FirstMapDrive, TheEngineLoopRisesWithTheRevsAndTheThrottle) {
 }  // namespace kv
 
 #include "platform/rendering.h"
+#include "platform/vehicle_physics.h"
 
 namespace kv {
 namespace {
@@ -80,15 +81,32 @@ Vector3 ToClip(const Camera& camera, Vector3 world) {
     return {clip.x / clip.w, clip.y / clip.w, clip.w > 0 ? clip.z / clip.w : 2.0f};
 }
 
-TEST_F(FirstMapDrive, TheChaseViewKeepsTheTrucksOutlineInThePictureOnEveryFrameOfFiveHundredMetres) {
+TEST_F(FirstMapDrive, TheChaseViewKeepsTheWholeTruckInThePictureOnEveryFrameOfFiveHundredMetres) {
     OpenPlay("Offline");
     GameObject* truck = GameObject::FindWithTag("Player");
     ASSERT_NE(truck, nullptr);
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
-    // The outline box the truck is measured by: cab roof to the top of the wheels, bumper to bumper.
+    // The truck as the picture must hold it: its outline box, cab roof to bumpers, and the foot of
+    // every tyre.
     auto* outline = truck->GetComponent<BoxCollider>();
     ASSERT_NE(outline, nullptr);
+    auto wheels = truck->GetComponentsInChildren<WheelCollider>();
+    ASSERT_GE(wheels.size(), 4u);
+    auto points = [&] {
+        std::vector<Vector3> out;
+        Vector3 e = outline->size() * 0.5f;
+        for (int corner = 0; corner < 8; ++corner)
+            out.push_back(truck->transform()->TransformPoint(
+                outline->center() + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z)));
+        for (WheelCollider* wheel : wheels) {
+            Vector3 at;
+            Quaternion turn;
+            wheel->GetWorldPose(at, turn);
+            out.push_back(at - truck->transform()->up() * wheel->radius);
+        }
+        return out;
+    };
     const Vector3 start = truck->transform()->position();
     GameInput::accelAmount = 1.0f;
 
@@ -96,22 +114,18 @@ TEST_F(FirstMapDrive, TheChaseViewKeepsTheTrucksOutlineInThePictureOnEveryFrameO
     float worst = 0;
     for (; frames < 120 * 60 && truck->transform()->position().x - start.x < 500.0f; ++frames) {
         engine->Tick();
-        for (int corner = 0; corner < 8; ++corner) {
-            Vector3 e = outline->size() * 0.5f;
-            Vector3 local = outline->center() + Vector3(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y, corner & 4 ? e.z : -e.z);
-            Vector3 clip = ToClip(*camera, truck->transform()->TransformPoint(local));
-            float reach = std::max({std::abs(clip.x), std::abs(clip.y), std::abs(clip.z)});
-            worst = std::max(worst, reach);
-            if (reach > 1.0f) {
-                ++outside;
-                break;
-            }
+        float reach = 0;
+        for (Vector3 p : points()) {
+            Vector3 clip = ToClip(*camera, p);
+            reach = std::max({reach, std::abs(clip.x), std::abs(clip.y), std::abs(clip.z)});
         }
+        worst = std::max(worst, reach);
+        if (reach > 1.0f) ++outside;
     }
     RecordProperty("frames", frames);
     RecordProperty("worstClip", std::to_string(worst));
     EXPECT_GE(truck->transform()->position().x - start.x, 500.0f) << "after " << frames << " frames";
-    EXPECT_EQ(outside, 0) << "frames with a corner out of the picture; the farthest reached " << worst;
+    EXPECT_EQ(outside, 0) << "frames with part of the truck out of the picture; the farthest reached " << worst;
 }
 
 }  // namespace

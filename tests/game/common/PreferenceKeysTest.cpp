@@ -152,6 +152,26 @@ TEST_F(PreferenceKeys, AdNetworkSettingsComeFromTheConfigFile) {
     EXPECT_EQ(set.UnitId("Rewarded"), "menu-unit");
 }
 
+TEST_F(PreferenceKeys, EveryWronglyTypedConfigValueIsWarnedAndKeepsItsDefault) {
+    auto path = TempDir() / "config.json";
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"UseImmersiveAds": "no"})", "'UseImmersiveAds' must be true or false"},
+        {R"({"CurrentMode": 1.5})", "'CurrentMode' must be 0, 1 or 2"},
+        {R"({"AdLoadDelay": true})", "'AdLoadDelay' must be a number"},
+        {R"({"TestDeviceID": ["a"]})", "'TestDeviceID' must be a string"},
+    };
+    GameConfig defaults;
+    for (const auto& [text, warning] : cases) {
+        { std::ofstream(path) << text; }
+        GameConfig got = GameConfig::Load(path);
+        EXPECT_TRUE(Logged(warning)) << text;
+        EXPECT_EQ(got.UseImmersiveAds, defaults.UseImmersiveAds) << text;
+        EXPECT_EQ(got.CurrentMode, defaults.CurrentMode) << text;
+        EXPECT_EQ(got.AdLoadDelay, defaults.AdLoadDelay) << text;
+        EXPECT_EQ(got.TestDeviceID, defaults.TestDeviceID) << text;
+    }
+}
+
 TEST_F(PreferenceKeys, OutOfRangeWholeNumbersInTheConfigKeepTheDefaultWithAWarning) {
     auto path = TempDir() / "config.json";
     // Each would wrap or truncate to a valid mode if read into an int first.

@@ -50,5 +50,32 @@ TEST_F(SignalBlinkConsole, TheLeftSignalAlternatesEveryThreeTenthsWithOneTickPer
     EXPECT_EQ(clicks, 1) << "the button's click";
 }
 
+TEST_F(SignalBlinkConsole, TheLKeyAndTheControllersYSwitchTheHeadLamps) {
+    BootAndWait();
+    auto out = RunScript(R"(
+        pref set GameType string Offline
+        scene play
+        frames 3
+        key L
+        frames 2
+        get tag:Player
+        pad 1 connect
+        pad 1 down Y
+        frames 2
+        pad 1 up Y
+        frames 2
+        get tag:Player
+    )");
+    ASSERT_EQ(out.size(), 3u);
+    auto headLamps = [](const json& truck) {
+        for (const auto& c : truck["components"])
+            if (c["type"] == "VehicleLamp") return c["fields"]["isShowing"].get<bool>() && c["fields"]["lit"]["HeadLamps"].get<bool>();
+        ADD_FAILURE() << "no lamp set on the truck";
+        return false;
+    };
+    EXPECT_TRUE(headLamps(out[0])) << "L: on";
+    EXPECT_FALSE(headLamps(out[2])) << "Y: off again";
+}
+
 }  // namespace
 }  // namespace kv

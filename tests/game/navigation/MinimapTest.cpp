@@ -58,7 +58,7 @@ TEST_F(Minimap, MarkersSitByDirectionAndClampedDistanceAndThePanelTurnsWithTheHe
     for (const Case& c : cases) placed.push_back(Mark(truck->transform()->position() + c.offset));
     engine->Tick();
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        Vector3 at = placed[i]->transform()->localPosition();
+        Vector3 at = placed[i]->localPosition();
         Vector3 want = cases[i].expected;
         if (i == 2) want = {0, 45, 0};
         EXPECT_LT(Vector3::Distance(at, want), 1e-3f) << i << ": " << at;
@@ -70,6 +70,15 @@ TEST_F(Minimap, MarkersSitByDirectionAndClampedDistanceAndThePanelTurnsWithTheHe
     engine->Tick();
     EXPECT_LT(Quaternion::Angle(radar->transform()->localRotation(), Quaternion::Euler(0, 0, 90)), 0.01f);
     EXPECT_LT(Quaternion::Angle(radar->mapArrow->transform()->rotation(), Quaternion::identity), 0.01f);
+    // What the interface draws: the marker due east of a truck heading east sits straight up.
+    auto centre = [](const RectTransform& r) {
+        Vector2 sum;
+        for (Vector2 c : r.ScreenCorners()) sum += c;
+        return sum * 0.25f;
+    };
+    Vector2 disc = centre(*radar->mapRect), mark = centre(*placed[0]->GetComponent<RectTransform>());
+    EXPECT_NEAR(mark.x, disc.x, 0.5f);
+    EXPECT_NEAR(mark.y, disc.y + 90.0f, 0.5f);
 }
 
 TEST_F(Minimap, TwoManagersInASceneLogAnErrorAndNoMarkerIsPlaced) {
@@ -80,7 +89,7 @@ TEST_F(Minimap, TwoManagersInASceneLogAnErrorAndNoMarkerIsPlaced) {
     engine->Tick();
     EXPECT_EQ(MinimapManager::Instance(), nullptr);
     EXPECT_TRUE(Logged("You have more than one MinimapManager in the scene."));
-    EXPECT_EQ(marker->transform()->localPosition(), Vector3::zero);
+    EXPECT_EQ(marker->localPosition(), Vector3::zero);
     EXPECT_FALSE(marker->GetComponent<Image>()->enabled());
     (void)first;
 }
@@ -104,8 +113,10 @@ TEST_F(Minimap, TheNorthIconStaysUprightAndABillboardFiftyMetresAwayHasScaleHalf
     icon->AddComponent<NorthIcon>();
     engine->Tick();
     panel->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 70));
-    engine->Tick();
-    EXPECT_LT(Quaternion::Angle(icon->transform()->rotation(), Quaternion::identity), 0.01f);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->Tick();
+        EXPECT_LT(Quaternion::Angle(icon->transform()->rotation(), Quaternion::identity), 0.01f) << "frame " << frame;
+    }
 
     auto* cameraObject = GameObject::Create("Camera");
     cameraObject->SetTag("MainCamera");

@@ -235,7 +235,7 @@ TEST_F(TrafficPoolsTest, TheInitialSpawnReachesExactly400mAndEachCarKeepsThe400m
     AddCars("Sedan", {"Se"});
     Manager();
     Player(Vector3::zero);
-    Lane({-401, -400, -100, -20});  // -400 spawns; the rest lie within 400 m of it
+    Lane({-401, -400, -300, -101});  // -400 spawns; the rest lie within 400 m of it
     CreateTrafficPath("Far", nullptr, {{0, 0, 401}, {0, 0, 900}})->skipEndpoints = false;  // out of reach
     engine->TickFrames(2);
     const auto cars = ActiveCars();
@@ -243,14 +243,14 @@ TEST_F(TrafficPoolsTest, TheInitialSpawnReachesExactly400mAndEachCarKeepsThe400m
     EXPECT_EQ(cars.front()->transform()->position(), (Vector3{-400, 0, 0}));
 }
 
-TEST_F(TrafficPoolsTest, TheInitialSpawnNeverPutsACarOnThePlayersTruck) {
+TEST_F(TrafficPoolsTest, TheInitialSpawnKeeps100mAroundThePlayersTruckFree) {
     AddCars("Car", {"Ca"});
     TrafficManager* m = Manager();
     Player({3, 0, 0});
-    Lane({0, 14, 18.5f, 500});  // 3 m and 11 m from the truck are too close; 15.5 m is not
+    Lane({0, 28, 102.9f, 103.1f, 500});  // on the truck, 25 m ahead, just inside 100 m: none of them
     engine->TickFrames(2);
     ASSERT_EQ(m->ActiveCount(), 1);
-    EXPECT_EQ(ActiveCars().front()->transform()->position(), (Vector3{18.5f, 0, 0}));
+    EXPECT_EQ(ActiveCars().front()->transform()->position(), (Vector3{103.1f, 0, 0}));
 }
 
 TEST_F(TrafficPoolsTest, OnlineThePoolsAreBuiltAndNoCarEverDrives) {
@@ -261,7 +261,7 @@ TEST_F(TrafficPoolsTest, OnlineThePoolsAreBuiltAndNoCarEverDrives) {
         AddCars("Car", {"Ca"});
         TrafficManager* m = Manager();
         Player(Vector3::zero);
-        TrafficPath* path = Lane({20, 330, 660, 990});
+        TrafficPath* path = Lane({120, 330, 660, 990});
         engine->RunFor(9.0);  // start-up and two periodic spawns
         EXPECT_EQ(m->PooledCount(), 3);
         EXPECT_EQ(path->reSpawn, std::string(mode) != "Online");

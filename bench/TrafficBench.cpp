@@ -1,0 +1,85 @@
+// The traffic's costs on the first map, headless: a whole play-scene frame (game logic and
+// physics) with the pools full and the cars driving around the truck, the heap allocations of
+// such a frame, and one AI driver's per-frame and per-physics-step work.
+#include "bench/AllocationCounter.h"
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "game/flow/CharacterMenu.h"
+#include "game/flow/MenuManager.h"
+#include "game/traffic/CarAIController.h"
+#include "game/traffic/TrafficManager.h"
+#include "game/vehicle/GameInput.h"
+#include "platform/prefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// The play scene offline, the truck driving toward the town's crossroads, a minute of traffic.
+std::unique_ptr<Engine> TrafficEngine() {
+    Log::SetEcho(false);
+    auto engine = std::make_unique<Engine>();
+    MenuManager::isInitialized = false;
+    CharacterMenu::isInitialized = false;
+    RegisterContent();
+    Prefs().SetString("GameType", "Offline");
+    engine->LoadSceneNow("Play");
+    engine->Tick();
+    if (GameObject* truck = GameObject::FindWithTag("Player"))
+        truck->transform()->SetPositionAndRotation({-600, 0.5f, 2.5f}, Quaternion::Euler(0, 90, 0));
+    GameInput::accelAmount = 1.0f;
+    engine->RunFor(60.0);
+    return engine;
+}
+
+void BM_PlaySceneFrameWithTraffic(benchmark::State& state) {
+    auto engine = TrafficEngine();
+    std::vector<double> times;
+    uint64_t allocations = 0;
+    int frames = 0, activeCars = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::Allocations();
+        const auto start = std::chrono::steady_clock::now();
+        engine->Tick();
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        allocations += bench::Allocations() - before;
+        ++frames;
+        activeCars += TrafficManager::Instance()->ActiveCount();
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double v : times) sum += v;
+    state.counters["mean_us"] = sum / static_cast<double>(times.size());
+    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["active_cars"] = static_cast<double>(activeCars) / frames;
+}
+BENCHMARK(BM_PlaySceneFrameWithTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// One driver's work for one frame: its per-frame step (sensors, throttle, recycling tests)
+// and one physics step's share (waypoints, speed, steering).
+void BM_CarAIControllerStep(benchmark::State& state) {
+    auto engine = TrafficEngine();
+    CarAIController* driver = nullptr;
+    for (auto* d : FindObjectsOfType<CarAIController>())
+        if (d->gameObject()->activeInHierarchy()) driver = d;
+    if (!driver) {
+        state.SkipWithError("no car is driving");
+        return;
+    }
+    for (auto _ : state) {
+        driver->Update();
+        driver->FixedUpdate();
+        driver->stuckTimer = 0.0f;  // the world stands still here: keep the car out of the pool
+    }
+}
+BENCHMARK(BM_CarAIControllerStep);
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,73 @@
+#include "content/scenes/PlayHorns.h"
+
+#include "content/ui/UiFactory.h"
+#include "game/horns/BasuriControl.h"
+#include "game/vehicle/ButtonManager.h"
+
+namespace kv {
+
+namespace {
+
+constexpr float kRowHeight = 70.0f;
+constexpr Vector2 kButton{92, 60};
+
+GameObject* MakeRow(const char* name, const char* label, Transform* panel, int line, float x = 0.0f,
+                    float width = 460.0f) {
+    auto* row = ui::MakeBox(name, panel, {0, 1}, {x + width / 2, -40.0f - kRowHeight * static_cast<float>(line)},
+                            {width, kRowHeight - 6});
+    if (label[0]) {
+        auto* text = ui::MakeBox("Label", row->transform(), {0, 0.5f}, {70, 0}, {140, kRowHeight - 6});
+        ui::AddText(text, label, 28, ui::palette::text, TextAnchor::MiddleLeft);
+    }
+    return row;
+}
+
+// Three numbered buttons (from 1) calling `press`.
+void NumberedButtons(GameObject* row, const char* prefix, int count, void (BasuriControl::*press)(int),
+                     BasuriControl* control) {
+    for (int n = 1; n <= count; ++n)
+        ui::MakeButton(std::string("Button") + std::to_string(n), row->transform(), std::string(prefix) + std::to_string(n),
+                       {0, 0.5f}, {140.0f + kButton.x / 2 + static_cast<float>(n - 1) * (kButton.x + 8), 0}, kButton,
+                       [control, press, n] { (control->*press)(n); });
+}
+
+}  // namespace
+
+void BuildHornPanel(GameObject* drivingPanel, ButtonManager* buttons) {
+    // Top centre: the lamp row, the door buttons and the wheel fill the left side.
+    auto* panel = ui::MakeBox("PanelBasuri", drivingPanel->transform(), {0.5f, 1}, {0, -300}, {480, 320});
+    ui::AddImage(panel, ui::palette::panel, false);
+    auto* control = panel->AddComponent<BasuriControl>();
+
+    // As many buttons as the generated folders hold clips; a missing clip's button does nothing.
+    auto* sirene = MakeRow("Sirene", "Sirene", panel->transform(), 0);
+    NumberedButtons(sirene, "S", 3, &BasuriControl::TombolSirene, control);
+    auto* v3 = MakeRow("TeloletV3", "V3", panel->transform(), 1);
+    NumberedButtons(v3, "A", 3, &BasuriControl::TombolTeloletV3, control);
+    auto* v4 = MakeRow("TeloletV4", "V4", panel->transform(), 2);
+    NumberedButtons(v4, "B", 3, &BasuriControl::TombolTeloletV4, control);
+    control->Sirene = sirene;
+    control->TeloletV3 = v3;
+    control->TeloletV4 = v4;
+
+    const std::pair<const char*, void (BasuriControl::*)()> virals[] = {
+        {"TeloletViral1", &BasuriControl::TombolTeloletViral1},
+        {"TeloletViral2", &BasuriControl::TombolTeloletViral2},
+        {"TeloletViral3", &BasuriControl::TombolTeloletViral3},
+    };
+    Ref<GameObject>* viralRows[] = {&control->TeloletViral1, &control->TeloletViral2, &control->TeloletViral3};
+    for (int i = 0; i < 3; ++i) {
+        auto [name, press] = virals[i];
+        auto* row = MakeRow(name, "", panel->transform(), 3, 10.0f + 150.0f * static_cast<float>(i), 145.0f);
+        ui::MakeButton("Button", row->transform(), "Viral " + std::to_string(i + 1), {0.5f, 0.5f}, {0, 0},
+                       {140, kButton.y}, [control, press] { (control->*press)(); });
+        *viralRows[i] = row;
+    }
+
+    // The lamp set's plain horn, which the B key and the left shoulder press.
+    if (!drivingPanel->transform()->Find("ButtonBel"))
+        ui::MakeButton("ButtonBel", drivingPanel->transform(), "Horn", {1, 0}, {-400, 360}, {200, 100},
+                       [buttons] { buttons->TombolBel(); });
+}
+
+}  // namespace kv

@@ -1,0 +1,65 @@
+#include "game/horns/BasuriControl.h"
+
+#include "game/common/PrefKeys.h"
+#include "game/horns/TeloletManager.h"
+#include "platform/prefs.h"
+
+namespace kv {
+
+std::string BasuriControl::UnlockKey(std::string_view set, int vehicleId) {
+    return std::string(set) + "_v0_" + std::to_string(vehicleId);
+}
+
+void BasuriControl::Awake() {
+    VehicleID = Prefs().GetInt(PrefKeys::VehicleID);
+    const std::pair<const char*, Ref<GameObject>*> rows[] = {
+        {"Sirene", &Sirene},   {"TeloletV3", &TeloletV3},         {"TeloletV4", &TeloletV4},
+        {"TeloletViral1", &TeloletViral1}, {"TeloletViral2", &TeloletViral2}, {"TeloletViral3", &TeloletViral3},
+    };
+    for (const auto& [set, row] : rows)
+        if (*row) (*row)->SetActive(PrefKeys::IsUnlocked(Prefs().GetInt(UnlockKey(set, VehicleID))));
+}
+
+void BasuriControl::OnEnable() {
+    Player = GameObject::FindWithTag("Player");
+    if (Player) teloletManager = Player->GetComponent<TeloletManager>();
+}
+
+void BasuriControl::TombolSirene(int nomor) {
+    if (teloletManager) teloletManager->TombolSirene(nomor - 1);
+}
+void BasuriControl::TombolTeloletV3(int nomor) {
+    if (teloletManager) teloletManager->TombolTeloletV3(nomor - 1);
+}
+void BasuriControl::TombolTeloletV4(int nomor) {
+    if (teloletManager) teloletManager->TombolTeloletV4(nomor - 1);
+}
+void BasuriControl::TombolTeloletViral1() {
+    if (teloletManager) teloletManager->TombolTeloletViral1();
+}
+void BasuriControl::TombolTeloletViral2() {
+    if (teloletManager) teloletManager->TombolTeloletViral2();
+}
+void BasuriControl::TombolTeloletViral3() {
+    if (teloletManager) teloletManager->TombolTeloletViral3();
+}
+
+void BasuriControl::Inspect(Inspector& inspector) {
+    inspector.Field("Player", Player);
+    inspector.Field("teloletManager", teloletManager);
+    inspector.Field("VehicleID", VehicleID);
+    inspector.Field("Sirene", Sirene);
+    inspector.Field("TeloletV3", TeloletV3);
+    inspector.Field("TeloletV4", TeloletV4);
+    inspector.Field("TeloletViral1", TeloletViral1);
+    inspector.Field("TeloletViral2", TeloletViral2);
+    inspector.Field("TeloletViral3", TeloletViral3);
+    inspector.Bind("TombolSirene", this, &BasuriControl::TombolSirene);
+    inspector.Bind("TombolTeloletV3", this, &BasuriControl::TombolTeloletV3);
+    inspector.Bind("TombolTeloletV4", this, &BasuriControl::TombolTeloletV4);
+    inspector.Bind("TombolTeloletViral1", this, &BasuriControl::TombolTeloletViral1);
+    inspector.Bind("TombolTeloletViral2", this, &BasuriControl::TombolTeloletViral2);
+    inspector.Bind("TombolTeloletViral3", this, &BasuriControl::TombolTeloletViral3);
+}
+
+}  // namespace kv

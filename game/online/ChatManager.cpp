@@ -1,0 +1,125 @@
+#include "game/online/ChatManager.h"
+
+#include "game/online/Censor.h"
+#include "platform/input.h"
+
+namespace kv {
+
+namespace {
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+/// Keeps at most `limit` characters, cutting at a character boundary.
+std::string Bounded(std::string s, int limit) {
+    int chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars > limit) {
+            s.resize(i);
+            break;
+        }
+    return s;
+}
+}  // namespace
+
+void ChatManager::Awake() {
+    if (!censor) censor = GetComponent<Censor>();
+    if (!networkView) networkView = GetComponent<NetworkView>();
+    rpcs.Register("sendChatMaster", &ChatManager::sendChatMaster);
+    rpcs.Register("SendMsg", &ChatManager::SendMsg);
+    rpcs.Register("SendMsgConnectionMaster", &ChatManager::SendMsgConnectionMaster);
+    rpcs.Register("SendMsgConnectionAll", &ChatManager::SendMsgConnectionAll);
+}
+
+void ChatManager::Update() {
+    if (!TextSend) return;
+    bool ret = Input::GetKeyDown(KeyCode::Return);
+    const std::string& typed = TextSend->text();
+    if (ret && !isSelect) {
+        isSelect = true;
+    } else if (ret && !typed.empty()) {
+        isSelect = false;
+        sendChatOfMaster(censor ? censor->CensorText(typed) : typed);
+    } else if (ret) {
+        isSelect = false;
+        TextSend->SetText("");
+    } else if (!isSelect && !typed.empty()) {
+        isSelect = true;  // typed through the touch keyboard
+    }
+    TextSend->isFocused = isSelect;
+}
+
+void ChatManager::sendChatOfMasterViaBtn() {
+    std::string typed = TextSend ? TextSend->text() : std::string();
+    sendChatOfMaster(censor ? censor->CensorText(typed) : typed);
+}
+
+void ChatManager::sendChatOfMaster(const std::string& msg) {
+    if (msg.empty()) return;
+    if (networkView)
+        networkView->RPC("sendChatMaster", RpcTarget::MasterClient, Network::IsMasterClient(),
+                         Bounded(msg, kMaxMessageCharacters), Network::LocalPlayer().nickName);
+    if (TextSend) TextSend->SetText("");
+}
+
+void ChatManager::sendChatMaster(bool master, const std::string& msg, const std::string&, const MessageInfo& info) {
+    if (!Network::IsMasterClient() || !networkView) return;
+    // The name shown is the sender's as the server knows it, never the one the message claims.
+    networkView->RPC("SendMsg", RpcTarget::All, master, Bounded(msg, kMaxMessageCharacters), info.sender.nickName);
+}
+
+void ChatManager::SendMsg(bool, const std::string& msg, const std::string& pse, const MessageInfo& info) {
+    // Chat lines come from the master's relay alone.
+    if (!info.sender.isMasterClient && !(info.sender.isLocal && Network::IsMasterClient())) {
+        Log::Warning("[ChatManager] A chat line not relayed by the master client; dropped");
+        return;
+    }
+    std::string line = FormatLine(Bounded(msg, kMaxMessageCharacters), pse);
+    if (TextChat) TextChat->SetText(TextChat->text() + line);
+    if (TextPlayer) TextPlayer->SetText(line);
+}
+
+std::string ChatManager::FormatLine(std::string msg, const std::string& pse) const {
+    for (std::size_t i = 0; i < ShortcutSmileys.size(); ++i)
+        ReplaceAll(msg, ShortcutSmileys[i], " <size=150%><sprite=" + std::to_string(i) + "><size=100%>");
+    return "<color=#00FF00>" + pse + " : </color><color=#ffffffff>" + msg + "</color>\n";
+}
+
+void ChatManager::SendMsgConnection() {
+    if (networkView) networkView->RPC("SendMsgConnectionMaster", RpcTarget::MasterClient, Network::LocalPlayer().nickName);
+}
+
+void ChatManager::SendMsgConnectionMaster(const std::string&, const MessageInfo& info) {
+    if (!Network::IsMasterClient() || !networkView) return;
+    networkView->RPC("SendMsgConnectionAll", RpcTarget::All, info.sender.nickName);
+}
+
+void ChatManager::SendMsgConnectionAll(const std::string& pse, const MessageInfo& info) {
+    if (!info.sender.isMasterClient && !(info.sender.isLocal && Network::IsMasterClient())) return;
+    if (TextPlayer) TextPlayer->SetText("<color=#00FF00>New Driver:</color><color=#ffffffff>" + pse + "</color>\n");
+}
+
+void ChatManager::ShowSmileys() {
+    if (FrameSmiley) FrameSmiley->SetActive(!FrameSmiley->activeSelf());
+}
+
+void ChatManager::AddSmiley(int idSmiley) {
+    if (idSmiley < 0 || idSmiley >= static_cast<int>(ShortcutSmileys.size()) || !TextSend) return;
+    TextSend->SetText(TextSend->text() + " " + ShortcutSmileys[static_cast<std::size_t>(idSmiley)]);
+    if (FrameSmiley) FrameSmiley->SetActive(false);
+}
+
+void ChatManager::SelectInputByClick() { isSelect = true; }
+
+void ChatManager::Inspect(Inspector& inspector) {
+    inspector.Field("isSelect", isSelect);
+    inspector.Field("TextChat", TextChat ? TextChat->text() : std::string());
+    inspector.Field("TextPlayer", TextPlayer ? TextPlayer->text() : std::string());
+    inspector.Bind("sendChatOfMasterViaBtn", this, &ChatManager::sendChatOfMasterViaBtn);
+    inspector.Bind("ShowSmileys", this, &ChatManager::ShowSmileys);
+    inspector.Bind("AddSmiley", this, &ChatManager::AddSmiley);
+    inspector.Bind("SelectInputByClick", this, &ChatManager::SelectInputByClick);
+}
+
+}  // namespace kv

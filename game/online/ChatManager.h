@@ -1,0 +1,51 @@
+#pragma once
+// The room's chat: a message goes to the master client, which relays it to everybody; an
+// arrival is announced the same way. Typed text passes the word filter, emoticon shortcuts
+// become inline sprites.
+#include "game/online/TextInput.h"
+#include "platform/engine.h"
+#include "platform/multiplayer.h"
+#include "platform/ui.h"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+class Censor;
+
+class ChatManager : public Component, public RpcReceiver {
+public:
+    static constexpr int kMaxMessageCharacters = 120;  ///< longer messages are cut (characters)
+
+    Ref<Censor> censor;
+    Ref<TextInput> TextSend;
+    Ref<Text> TextChat;
+    Ref<Text> TextPlayer;
+    Ref<GameObject> FrameSmiley;
+    std::vector<std::string> ShortcutSmileys;  ///< shortcut i shows sprite i
+    bool isSelect = false;                     ///< the input is focused
+    Ref<NetworkView> networkView;
+
+    void Awake() override;
+    void Update() override;
+
+    void sendChatOfMasterViaBtn();
+    void sendChatOfMaster(const std::string& msg);
+    void ShowSmileys();
+    void AddSmiley(int idSmiley);
+    void SelectInputByClick();
+    void SendMsgConnection();
+
+    void sendChatMaster(bool master, const std::string& msg, const std::string& pse, const MessageInfo& info);
+    void SendMsg(bool master, const std::string& msg, const std::string& pse, const MessageInfo& info);
+    void SendMsgConnectionMaster(const std::string& pse, const MessageInfo& info);
+    void SendMsgConnectionAll(const std::string& pse, const MessageInfo& info);
+
+    /// The line SendMsg shows: shortcuts replaced by sprite markup, the name in green.
+    std::string FormatLine(std::string msg, const std::string& pse) const;
+
+    void Inspect(Inspector& inspector) override;
+};
+
+}  // namespace kv

@@ -1,0 +1,22 @@
+#pragma once
+// The content set a fresh server ships, made by code when the server starts: three horn
+// tunes encoded as MP3 and a banner picture as PNG. Files already in the folder are kept, so an
+// operator replaces one by putting their own file there.
+#include "server/http/ServerLog.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kv::server {
+
+/// The file names of the default set, in the content folder.
+const std::vector<std::string>& DefaultContentFiles();
+/// Writes every missing file of the default set; false when one could not be written.
+[[nodiscard]] bool EnsureDefaultContent(const std::filesystem::path& dir, const ServerLogSink& log);
+
+/// The generators, for tests: the bytes of a default file (empty for an unknown name).
+std::vector<uint8_t> MakeDefaultContent(const std::string& fileName);
+
+}  // namespace kv::server

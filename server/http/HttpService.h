@@ -1,0 +1,53 @@
+#pragma once
+// The HTTP side of kestrovan-server, on cpp-httplib:
+//   GET  /config                   the remote-configuration values
+//   GET  /messages?after=N         push messages after number N (without N: only the latest number)
+//   POST /admin/messages           the operator posts a message (Authorization: Bearer <token>)
+//   POST /analytics                a batch of analytics events, one JSON object a line
+//   GET  /content/...              static content: the horn sounds and the banner
+//   GET  /                         the page the billboards link to
+// Every body is bounded, every text field is bounded, and SQL sees values only through bound
+// parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
+#include "server/http/ServerLog.h"
+#include "server/http/ServerSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv::server {
+
+class HttpService {
+public:
+    static constexpr std::size_t kMaxBody = 1u << 20;        ///< bytes of one request body
+    static constexpr std::size_t kMaxEventLine = 4096;       ///< bytes of one analytics line
+    static constexpr std::size_t kMaxMessageField = 2048;    ///< bytes of one message value
+
+    explicit HttpService(ServerLogSink log);
+    ~HttpService();
+    HttpService(const HttpService&) = delete;
+    HttpService& operator=(const HttpService&) = delete;
+
+    /// Makes the default content, opens the database and starts listening on its own thread.
+    /// A port of 0 takes any free one (port() tells which). False, with the reason logged.
+    [[nodiscard]] bool Start(const ServerSettings& settings);
+    void Stop();
+    int port() const { return port_; }
+    /// The base address games use: the settings' public address, or http://bind:port.
+    std::string baseUrl() const;
+
+    /// What the endpoints would answer, for the console and the tests.
+    int64_t storedEvents() const;
+    std::vector<std::string> storedEventNames() const;
+    /// Posts a message as the operator's endpoint does; returns its number.
+    int64_t PostMessage(const nlohmann::json& data);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    int port_ = 0;
+};
+
+}  // namespace kv::server

@@ -1,0 +1,115 @@
+#include "server/http/ServerSettings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+namespace kv::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string NewToken() {
+    std::random_device device;
+    std::string token;
+    const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) token += hex[device() % 16];
+    return token;
+}
+
+}  // namespace
+
+nlohmann::json ServerSettings::DefaultRemoteConfig() {
+    return {
+        {"version", "1.0"},
+        {"banner", "{base}/content/banner_1.png"},
+        {"link", "{base}/"},
+        {"TeloletViral1_URL", "{base}/content/TeloletViral1.mp3"},
+        {"TeloletViral2_URL", "{base}/content/TeloletViral2.mp3"},
+        {"TeloletViral3_URL", "{base}/content/TeloletViral3.mp3"},
+    };
+}
+
+bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const ServerLogSink& log) {
+    out = ServerSettings{};
+    out.file = path;
+    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    out.contentDir = dir / "content";
+    out.database = dir / "server.sqlite";
+    std::ifstream in(path);
+    if (!in) {
+        out.operatorToken = NewToken();
+        out.remoteConfig = DefaultRemoteConfig();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (!out.Save(log)) return false;
+        log(ServerLogLevel::Info, "[Server] Wrote the default settings to " + path.string());
+        return true;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log(ServerLogLevel::Error, "[Server] " + path.string() + " is not a JSON object; the file is left as it is");
+        return false;
+    }
+    auto text = [&](const char* key, std::string& field) {
+        if (auto it = j.find(key); it != j.end() && it->is_string()) field = it->get<std::string>();
+    };
+    text("http_bind", out.httpBind);
+    text("public_url", out.publicUrl);
+    text("operator_token", out.operatorToken);
+    if (auto it = j.find("http_port"); it != j.end()) {
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 65535) out.httpPort = it->get<int>();
+        else log(ServerLogLevel::Warning, "[Server] 'http_port' must be 0 to 65535; " + std::to_string(out.httpPort) + " is kept");
+    }
+    std::string content, database;
+    text("content_dir", content);
+    text("database", database);
+    if (!content.empty()) out.contentDir = dir / content;
+    if (!database.empty()) out.database = dir / database;
+    if (auto it = j.find("remote_config"); it != j.end() && it->is_object()) out.remoteConfig = *it;
+    else out.remoteConfig = DefaultRemoteConfig();
+    if (out.operatorToken.size() < 16) {
+        log(ServerLogLevel::Warning, "[Server] No operator token of 16 or more characters in " + path.string() +
+                                         "; a new one is written there");
+        out.operatorToken = NewToken();
+        if (!out.Save(log)) return false;
+    }
+    return true;
+}
+
+bool ServerSettings::Save(const ServerLogSink& log) const {
+    fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    nlohmann::json j = {{"http_bind", httpBind},
+                        {"http_port", httpPort},
+                        {"public_url", publicUrl},
+                        {"content_dir", fs::relative(contentDir, dir).string()},
+                        {"database", fs::relative(database, dir).string()},
+                        {"operator_token", operatorToken},
+                        {"remote_config", remoteConfig}};
+    fs::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid());
+    {
+        // Owner-only from the start: the token never sits in a readable file.
+        mode_t old = ::umask(077);
+        std::ofstream out(temp, std::ios::trunc);
+        ::umask(old);
+        out << j.dump(2) << "\n";
+        if (!out) {
+            log(ServerLogLevel::Error, "[Server] Cannot write " + temp.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, ec);
+    fs::rename(temp, file, ec);
+    if (ec) {
+        log(ServerLogLevel::Error, "[Server] Cannot write " + file.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kv::server

@@ -1,0 +1,34 @@
+#pragma once
+// The server's config file: where it listens, where its content and database live, the
+// operator's token and the remote-configuration values it hands out. Created with defaults on
+// the first start, readable by its owner only (it holds the token).
+#include "server/http/ServerLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace kv::server {
+
+struct ServerSettings {
+    std::string httpBind = "127.0.0.1";  ///< address the HTTP side listens on
+    int httpPort = 8480;                 ///< 0: any free port
+    std::string publicUrl;               ///< the base address games reach; empty: http://bind:port
+    std::filesystem::path contentDir;    ///< static content, served under /content/
+    std::filesystem::path database;      ///< SQLite file: analytics and messages
+    std::string operatorToken;           ///< required by the operator's endpoints; never logged
+    /// Remote-configuration values; "{base}" in a value becomes the public base address.
+    nlohmann::json remoteConfig = nlohmann::json::object();
+    std::filesystem::path file;          ///< where these settings were read from
+
+    /// The remote configuration a fresh server hands out: the default content set.
+    static nlohmann::json DefaultRemoteConfig();
+    /// Reads `path`, writing it with defaults (and a new operator token) when absent. Paths in
+    /// the file are relative to its folder. False, with the reason logged, for a broken file.
+    [[nodiscard]] static bool Load(const std::filesystem::path& path, ServerSettings& out, const ServerLogSink& log);
+    /// Writes the settings back (the embedded server records the port it got).
+    [[nodiscard]] bool Save(const ServerLogSink& log) const;
+};
+
+}  // namespace kv::server
