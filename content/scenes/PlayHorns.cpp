@@ -16,7 +16,7 @@ GameObject* MakeRow(const char* name, const char* label, Transform* panel, int l
     auto* row = ui::MakeBox(name, panel, {0, 1}, {x + width / 2, -40.0f - kRowHeight * static_cast<float>(line)},
                             {width, kRowHeight - 6});
     if (label[0]) {
-        auto* text = ui::MakeBox("Label", row->transform(), {0, 0.5f}, {70, 0}, {140, kRowHeight - 6});
+        auto* text = ui::MakeBox("Label", row->transform(), {0, 0.5f}, {76, 0}, {128, kRowHeight - 6});
         ui::AddText(text, label, 28, ui::palette::text, TextAnchor::MiddleLeft);
     }
     return row;

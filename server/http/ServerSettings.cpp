@@ -82,11 +82,16 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
 
 bool ServerSettings::Save(const ServerLogSink& log) const {
     fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    // Worked out on the names alone: a folder we may not look into must not stop the save.
+    auto relative = [&dir](const fs::path& p) {
+        fs::path r = p.lexically_relative(dir);
+        return (r.empty() ? p : r).string();
+    };
     nlohmann::json j = {{"http_bind", httpBind},
                         {"http_port", httpPort},
                         {"public_url", publicUrl},
-                        {"content_dir", fs::relative(contentDir, dir).string()},
-                        {"database", fs::relative(database, dir).string()},
+                        {"content_dir", relative(contentDir)},
+                        {"database", relative(database)},
                         {"operator_token", operatorToken},
                         {"remote_config", remoteConfig}};
     fs::path temp = file;
