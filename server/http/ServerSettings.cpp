@@ -82,11 +82,17 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
 
 bool ServerSettings::Save(const ServerLogSink& log) const {
     fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    // Relative to the file's folder when that can be worked out (it may be unreadable).
+    auto relative = [&](const fs::path& p) {
+        std::error_code ec;
+        fs::path r = fs::relative(p, dir, ec);
+        return ec || r.empty() ? p.string() : r.string();
+    };
     nlohmann::json j = {{"http_bind", httpBind},
                         {"http_port", httpPort},
                         {"public_url", publicUrl},
-                        {"content_dir", fs::relative(contentDir, dir).string()},
-                        {"database", fs::relative(database, dir).string()},
+                        {"content_dir", relative(contentDir)},
+                        {"database", relative(database)},
                         {"operator_token", operatorToken},
                         {"remote_config", remoteConfig}};
     fs::path temp = file;
