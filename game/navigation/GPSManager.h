@@ -1,6 +1,5 @@
 #pragma once
-// Route guidance. It holds the player's truck handed over by the spawner; the rest of its
-// behaviour lands with its own feature.
+// Route guidance. For now it only holds the player's truck, handed over by the spawner.
 #include "platform/engine.h"
 
 namespace kv {

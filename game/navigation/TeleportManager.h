@@ -1,6 +1,5 @@
 #pragma once
-// Teleport to a destination. It holds the player's truck handed over by the spawner; the rest of its
-// behaviour lands with its own feature.
+// Teleport to a destination. For now it only holds the player's truck, handed over by the spawner.
 #include "platform/engine.h"
 
 namespace kv {
