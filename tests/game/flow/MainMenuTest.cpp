@@ -102,7 +102,11 @@ TEST_P(QuickBrowsing, LeavesTheDisplayTruckStandingOnItsSpot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainMenu, QuickBrowsing,
-                         testing::Values(Browsing{6, 0}, Browsing{12, 1}, Browsing{8, 2}, Browsing{6, 5}));
+                         testing::Values(Browsing{6, 0}, Browsing{12, 1}, Browsing{8, 2}, Browsing{6, 5}),
+                         [](const testing::TestParamInfo<Browsing>& info) {
+                             return std::to_string(info.param.presses) + "Presses" +
+                                    std::to_string(info.param.framesBetween) + "FramesApart";
+                         });
 
 TEST_F(MainMenu, OneTruckTemplateLeavesBothBrowseButtonsInert) {
     Boot();
