@@ -1,8 +1,9 @@
 #pragma once
 // The game's math: vectors, rotations, matrices, colours and boxes.
-// Left-handed, y up, z forward, x right; angles in degrees at the API. The game logic was
-// tuned against a mainstream component engine, so thresholds and edge cases follow it
-// unless noted; where it would give NaN or undefined behaviour we give a sound value.
+// Left-handed, y up, z forward, x right; angles in degrees at the API. The game's numbers rely
+// on the thresholds and edge cases stated at each function (Lerp clamps its fraction, Round
+// halves to even, Approximately compares relative to the larger value); where a formula would
+// give NaN or undefined behaviour we give a sound value instead.
 //
 // Defaults: vectors and colours start at zero (colour alpha at 1); Quaternion and
 // Matrix4x4 start at identity, so a default-constructed rotation never collapses a vector.

@@ -10,8 +10,8 @@
 // assumes (the steering wheel measures angles from the screen's up direction). A front end whose
 // window has y down flips y before it calls the EventSystem.
 //
-// Layout follows the component engine the game was written against: each element has a
-// RectTransform beside its Transform, anchored in its parent's rectangle. The layout position lives
+// Layout: each element has a RectTransform beside its Transform, anchored in its parent's
+// rectangle. The layout position lives
 // in the RectTransform (anchoredPosition); the Transform's localPosition is not used by the
 // interface, its localScale and localRotation are.
 #include "platform/engine.h"

@@ -12,12 +12,15 @@
 namespace kv {
 
 /// Friction against slip: rises to the extremum, falls to the asymptote, then stays flat.
+/// Slip is a slip ratio along the wheel and an angle in radians across it; values are grip,
+/// the friction force per newton of load.
 struct WheelFrictionCurve {
-    float extremumSlip = 0.4f;
-    float extremumValue = 1.0f;
-    float asymptoteSlip = 0.8f;
-    float asymptoteValue = 0.5f;
-    float stiffness = 1.0f;
+    float extremumSlip = 0.4f;    ///< slip where the grip peaks
+    float extremumValue = 1.0f;   ///< the peak grip, N per N of load
+    float asymptoteSlip = 0.8f;   ///< slip from which the grip stays flat
+    float asymptoteValue = 0.5f;  ///< the sliding grip, N per N of load
+    float stiffness = 1.0f;       ///< factor on the whole curve
+    /// The grip at `slip`, N per N of load, before the road's friction.
     float Evaluate(float slip) const;
 };
 
@@ -28,14 +31,14 @@ struct JointSpring {
 };
 
 struct WheelHit {
-    Vector3 point;
-    Vector3 normal;
-    Vector3 forwardDir;
-    Vector3 sidewaysDir;
+    Vector3 point;        ///< where the tyre meets the ground, world metres
+    Vector3 normal;       ///< the ground's normal there, unit length
+    Vector3 forwardDir;   ///< the rolling direction along the ground, unit length
+    Vector3 sidewaysDir;  ///< across the tyre, to its right, unit length
     float force = 0.0f;         ///< suspension load, N
     float forwardSlip = 0.0f;   ///< slip ratio, positive when the tyre spins faster than the road
     float sidewaysSlip = 0.0f;  ///< slip angle in radians, positive sliding right
-    Collider* collider = nullptr;
+    Collider* collider = nullptr;  ///< what the wheel stands on
 };
 
 /// A wheel on the nearest Rigidbody above it. Its position is the top of the suspension travel.
@@ -43,29 +46,34 @@ class WheelCollider : public Component {
 public:
     enum class Cast { Ray, Sphere };
 
-    float radius = 0.5f;
-    float mass = 20.0f;
-    float wheelDampingRate = 0.25f;
-    float suspensionDistance = 0.3f;
-    Vector3 center = Vector3::zero;
-    JointSpring suspensionSpring;
-    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float motorTorque = 0.0f;  ///< N·m, positive forward
-    float brakeTorque = 0.0f;  ///< N·m
-    float steerAngle = 0.0f;   ///< degrees, positive right
+    // Settings, as the truck's builder authors them.
+    float radius = 0.5f;              ///< m
+    float mass = 20.0f;               ///< kg, of the wheel and tyre: their spin inertia
+    float wheelDampingRate = 0.25f;   ///< N·m of drag torque per rad/s of spin
+    float suspensionDistance = 0.3f;  ///< travel of the suspension, m
+    Vector3 center = Vector3::zero;   ///< offset of the wheel's top from its object, local metres
+    JointSpring suspensionSpring;     ///< the spring and damper over the travel
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};   ///< along the wheel
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; ///< across it
+
     /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles.
     Cast cast = Cast::Ray;
     /// Layers the wheel stands on.
     int layerMask = Physics::DefaultRaycastLayers;
 
+    // Inputs, written by the vehicle each physics step.
+    float motorTorque = 0.0f;  ///< N·m, positive forward
+    float brakeTorque = 0.0f;  ///< N·m
+    float steerAngle = 0.0f;   ///< degrees, positive right
+
+    /// Spin in revolutions per minute, positive rolling forward.
     float rpm() const { return rpm_; }
     bool isGrounded() const { return grounded_; }
     /// The contact of the last step; false (and the hit untouched) in the air.
     bool GetGroundHit(WheelHit& hit) const;
     /// Where the wheel's visual goes: on the suspension, steered and spun.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
-    /// The share of the body's mass this wheel carries.
+    /// The share of the body's mass this wheel carries, kg.
     float sprungMass() const { return sprungMass_; }
     /// 0 fully extended, 1 fully compressed.
     float compression() const { return compression_; }
@@ -95,42 +103,46 @@ private:
 /// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.
 class VehicleController : public Component {
 public:
-    // Inputs, written each physics step: steering -1..1 (negative left), pedals 0..1.
-    float steerInput = 0.0f;
-    float throttleInput = 0.0f;
-    float brakeInput = 0.0f;
-    float handbrakeInput = 0.0f;
+    // Inputs, written each physics step.
+    float steerInput = 0.0f;      ///< -1..1, negative left
+    float throttleInput = 0.0f;   ///< 0..1
+    float brakeInput = 0.0f;      ///< 0..1; held at a standstill it engages reverse
+    float handbrakeInput = 0.0f;  ///< 0..1
 
+    // Settings, as the truck's builder authors them.
     /// The wheels, front axle first: FL, FR, RL, RR, then RL2, RR2 on a second rear axle.
     std::vector<Ref<WheelCollider>> wheels;
     int drivenAxlesFrom = 1;  ///< axles from this index on are driven (the rear ones)
 
     // Engine: torque in N·m at the rpm points, linear in between.
-    std::vector<Vector2> torqueCurve = {{600, 1500}, {1100, 2300}, {1600, 2400}, {2100, 2000}, {2500, 0}};
-    float idleRPM = 600.0f;
-    float maxRPM = 2500.0f;
-    std::vector<float> gearRatios = {8.0f, 5.2f, 3.4f, 2.2f, 1.45f, 1.0f};
-    float reverseRatio = 7.0f;
-    float finalDrive = 4.2f;
-    float drivetrainEfficiency = 0.85f;
-    float upshiftRPM = 2050.0f;
-    float downshiftRPM = 1150.0f;
-    float shiftTime = 0.4f;         ///< no drive while shifting, seconds
-    float minTimeBetweenShifts = 2.0f;
+    std::vector<Vector2> torqueCurve = {{600, 1500}, {1100, 2300}, {1600, 2400}, {2100, 2000}, {2500, 0}};  ///< (rpm, N·m)
+    float idleRPM = 600.0f;   ///< rpm
+    float maxRPM = 2500.0f;   ///< rpm, where the torque ends
+    std::vector<float> gearRatios = {8.0f, 5.2f, 3.4f, 2.2f, 1.45f, 1.0f};  ///< engine turns per gearbox output turn
+    float reverseRatio = 7.0f;           ///< engine turns per gearbox output turn
+    float finalDrive = 4.2f;             ///< gearbox output turns per wheel turn
+    float drivetrainEfficiency = 0.85f;  ///< share of the engine's torque that reaches the wheels
+    float upshiftRPM = 2050.0f;          ///< rpm
+    float downshiftRPM = 1150.0f;        ///< rpm
+    float shiftTime = 0.4f;              ///< no drive while shifting, seconds
+    float minTimeBetweenShifts = 2.0f;   ///< seconds
 
     float maxSteerAngle = 35.0f;        ///< at a standstill, degrees
-    float highSpeedSteerAngle = 8.0f;   ///< at highSpeed
+    float highSpeedSteerAngle = 8.0f;   ///< at highSpeed, degrees
     float highSpeed = 25.0f;            ///< m/s
     float brakeTorque = 4000.0f;        ///< per wheel at full brake, N·m
-    float handbrakeTorque = 12000.0f;   ///< per rear wheel
-    float antiRoll = 60000.0f;          ///< N per unit of compression difference on an axle
+    float handbrakeTorque = 12000.0f;   ///< per rear wheel, N·m
+    float antiRoll = 60000.0f;          ///< N per unit of compression difference (0..1) on an axle
     float dragCoefficient = 3.0f;       ///< air drag N per (m/s)^2
     float rollingResistance = 0.008f;   ///< times the weight
 
     /// Forward speed in m/s, negative backwards.
     float speed() const { return speed_; }
+    /// The front wheels' angle now, degrees, positive right.
     float steerAngle() const { return steerAngle_; }
+    /// maxSteerAngle, degrees.
     float maxSteeringAngle() const { return maxSteerAngle; }
+    /// rpm, idleRPM at the least.
     float engineRPM() const { return engineRPM_; }
     /// 1.. forward gears, -1 reverse, 0 neutral.
     int gear() const { return gear_; }
@@ -175,9 +187,9 @@ class VehicleAudio : public Component {
 public:
     Ref<GameObject> Driver;  ///< the truck's driver character object
     float Speed = 0.0f;      ///< the speed figure: body speed in m/s x 3.2, each physics step
-    float minPitch = 0.6f, maxPitch = 1.8f;
-    float enginePitch = 0.6f;
-    float engineVolume = 0.3f;
+    float minPitch = 0.6f, maxPitch = 1.8f;  ///< the engine loop's pitch at idle and at maxRPM, x normal
+    float enginePitch = 0.6f;   ///< x normal, now
+    float engineVolume = 0.3f;  ///< 0..1, now
     Ref<AudioSource> engineSource;  ///< the engine loop: its pitch and volume follow the engine
 
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace kv::server {
@@ -29,7 +30,7 @@ struct Reader {
             } else {
                 if (!it->is_number_integer()) return Problem(where, std::string("expected ") + expected);
                 auto v = it->get<long long>();
-                if (v < 0 || v > static_cast<long long>(std::numeric_limits<T>::max()))
+                if (v < 0 || static_cast<unsigned long long>(v) > std::numeric_limits<T>::max())
                     return Problem(where, std::string("expected ") + expected);
                 out = static_cast<T>(v);
             }

@@ -212,7 +212,7 @@ void BuildMenu() {
                    [menu] { menu->TombolBackToGarage(); });
     scene->SetActive(false);
 
-    // Settings and sound: filled by the settings issue; each closes itself.
+    // Settings and sound: the settings screens fill them; each closes itself.
     for (auto [name, field] : {std::pair{"SettingPanel", &menu->settingPanel}, std::pair{"SoundPanel", &menu->soundPanel}}) {
         auto* panel = Panel(name, canvas->transform(), true);
         *field = panel;

@@ -57,8 +57,14 @@ GameObject* Group(const char* name, Transform* parent, Vector3 position = Vector
 TruckMaterials Materials(int truckIndex, const TruckStyle& style) {
     TruckMaterials m;
     std::string prefix = "Truck" + std::to_string(truckIndex);
-    m.body = MakeMaterial(prefix + "_body", style.paint);
-    m.body->SetMainTexture(nullptr);
+    // The paint is the body's template livery, a texture of one pixel on a white material, so
+    // that a livery put in its place shows its own colours.
+    m.body = MakeMaterial(prefix + "_body", Color::white);
+    auto paint = std::make_shared<Texture2D>(1, 1, TextureFormat::RGB24);
+    paint->SetPixel(0, 0, style.paint);
+    paint->Apply();
+    paint->name = prefix + "_paint";
+    m.body->SetMainTexture(paint);
     m.glass = MakeMaterial(prefix + "_glass", {0.55f, 0.70f, 0.80f, 0.45f}, ShaderKind::Transparent);
     m.trim = MakeMaterial("Trim", {0.10f, 0.10f, 0.11f, 1});
     m.chrome = MakeMaterial("Chrome", {0.85f, 0.86f, 0.88f, 1});

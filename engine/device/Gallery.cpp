@@ -3,6 +3,7 @@
 #include "platform/device.h"
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiInternal.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
 
@@ -44,14 +45,7 @@ void Deliver(std::optional<std::string> path) {
     if (answer) answer(std::move(path));
 }
 
-GameObject* Box(std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* go = GameObject::Create(std::move(name), parent);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return go;
-}
+using uicore::MakeBox;
 
 Text* Label(GameObject* go, std::string text, int size) {
     auto* t = go->AddComponent<Text>();
@@ -100,29 +94,29 @@ void BuildScreen(GalleryState& s, const std::string& title, const std::string& m
     root->AddComponent<RectTransform>();
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetSortingOrder(90);
-    auto* back = Box("Background", root->transform(), {0.5f, 0.5f}, {0, 0}, {1920, 1080});
+    auto* back = MakeBox("Background", root->transform(), {0.5f, 0.5f}, {0, 0}, {1920, 1080});
     back->AddComponent<Image>()->SetColor({0.05f, 0.06f, 0.08f, 0.96f});
-    Label(Box("Title", root->transform(), {0.5f, 1}, {0, -70}, {1400, 80}), title, 48);
-    Label(Box("Hint", root->transform(), {0.5f, 1}, {0, -140}, {1600, 50}),
+    Label(MakeBox("Title", root->transform(), {0.5f, 1}, {0, -70}, {1400, 80}), title, 48);
+    Label(MakeBox("Hint", root->transform(), {0.5f, 1}, {0, -140}, {1600, 50}),
           "From " + Gallery::PicturesFolder() + ", or drop a picture on the window", 26);
     auto files = Pictures(mimeType);
-    if (files.empty()) Label(Box("Empty", root->transform(), {0.5f, 0.5f}, {0, 0}, {1400, 60}), "No pictures found", 36);
+    if (files.empty()) Label(MakeBox("Empty", root->transform(), {0.5f, 0.5f}, {0, 0}, {1400, 60}), "No pictures found", 36);
     for (std::size_t i = 0; i < files.size(); ++i) {
         float x = -780.0f + 260.0f * static_cast<float>(i % 7);
         float y = 280.0f - 250.0f * static_cast<float>(i / 7);
-        auto* cell = Box("Picture_" + std::to_string(i), root->transform(), {0.5f, 0.5f}, {x, y}, {220, 220});
+        auto* cell = MakeBox("Picture_" + std::to_string(i), root->transform(), {0.5f, 0.5f}, {x, y}, {220, 220});
         auto* image = cell->AddComponent<Image>();
         image->SetColor(Color::white);
         if (auto thumb = Thumbnail(files[i])) image->SetSprite(std::make_shared<Sprite>(Sprite{thumb->name, thumb, {}}));
         else image->SetColor({0.3f, 0.3f, 0.3f, 1});
         std::string path = files[i].string();
         cell->AddComponent<Button>()->onClick.AddListener([path] { Deliver(path); });
-        Label(Box("Name", cell->transform(), {0.5f, 0}, {0, -22}, {240, 36}), files[i].filename().string(), 20);
+        Label(MakeBox("Name", cell->transform(), {0.5f, 0}, {0, -22}, {240, 36}), files[i].filename().string(), 20);
     }
-    auto* cancel = Box("ButtonCancel", root->transform(), {0.5f, 0}, {0, 90}, {360, 100});
+    auto* cancel = MakeBox("ButtonCancel", root->transform(), {0.5f, 0}, {0, 90}, {360, 100});
     cancel->AddComponent<Image>()->SetColor({0.16f, 0.45f, 0.78f, 1});
     cancel->AddComponent<Button>()->onClick.AddListener([] { Gallery::Cancel(); });
-    Label(Box("Text", cancel->transform(), {0.5f, 0.5f}, {0, 0}, {360, 100}), "Cancel", 36);
+    Label(MakeBox("Text", cancel->transform(), {0.5f, 0.5f}, {0, 0}, {360, 100}), "Cancel", 36);
     s.screen = root;
 }
 

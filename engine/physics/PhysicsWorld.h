@@ -87,8 +87,8 @@ public:
 
     /// Brings Bullet up to date with the scene: attachments, shapes, moved transforms.
     void Sync();
-    /// Sync for a scene query: the scene's colliders as of this frame (moves made after the
-    /// frame's first query show from the next frame or step on, as with the mainstream engine).
+    /// Sync for a scene query: the scene's colliders as of this frame's first query; moves made
+    /// after it show from the next frame or physics step on.
     void SyncForQuery();
 
     /// Called from Bullet's pre-tick callback each step, in registration order.

@@ -1,5 +1,6 @@
 #include "platform/color_picker.h"
 
+#include "engine/ui/UiInternal.h"
 #include "platform/rendering.h"
 
 #include <cmath>
@@ -22,14 +23,7 @@ std::shared_ptr<const Sprite> SquareSprite() {
     return std::make_shared<Sprite>(Sprite{"ColorPickerSquare", texture, {}});
 }
 
-GameObject* Box(std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* go = GameObject::Create(std::move(name), parent);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->SetAnchors(anchor, anchor);
-    rect->SetAnchoredPosition(position);
-    rect->SetSizeDelta(size);
-    return go;
-}
+using uicore::MakeBox;
 
 Image* Paint(GameObject* go, Color c, bool hits) {
     auto* image = go->AddComponent<Image>();
@@ -69,31 +63,31 @@ void ColorPicker::ToHSV(Color c, float& h, float& s, float& v) {
 }
 
 ColorPicker* ColorPicker::Create(std::string name, Transform* parent, Vector2 anchor, Vector2 position, float size) {
-    auto* root = Box(std::move(name), parent, anchor, position, {size, size});
+    auto* root = MakeBox(std::move(name), parent, anchor, position, {size, size});
     auto* square = Paint(root, Color::white, true);
     square->SetSprite(SquareSprite());
     auto* picker = root->AddComponent<ColorPicker>();
     picker->square = square;
 
-    auto* marker = Box("Marker", root->transform(), {0, 0}, {0, 0}, {24, 24});
+    auto* marker = MakeBox("Marker", root->transform(), {0, 0}, {0, 0}, {24, 24});
     picker->marker = Paint(marker, Color::white, false);
-    auto* dot = Box("Dot", marker->transform(), {0.5f, 0.5f}, {0, 0}, {12, 12});
+    auto* dot = MakeBox("Dot", marker->transform(), {0.5f, 0.5f}, {0, 0}, {12, 12});
     Paint(dot, Color::black, false);
 
-    auto* bar = Box("ValueSlider", root->transform(), {0.5f, 0}, {-size * 0.1f, -60}, {size * 0.8f, 50});
+    auto* bar = MakeBox("ValueSlider", root->transform(), {0.5f, 0}, {-size * 0.1f, -60}, {size * 0.8f, 50});
     Paint(bar, {0.25f, 0.27f, 0.3f, 1}, true);
     auto* slider = bar->AddComponent<Slider>();
-    auto* fill = Box("Fill", bar->transform(), {0, 0}, {0, 0}, {0, 0});
+    auto* fill = MakeBox("Fill", bar->transform(), {0, 0}, {0, 0}, {0, 0});
     fill->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     Paint(fill, {0.8f, 0.8f, 0.8f, 1}, false);
-    auto* handle = Box("Handle", bar->transform(), {0, 0.5f}, {0, 0}, {36, 20});
+    auto* handle = MakeBox("Handle", bar->transform(), {0, 0.5f}, {0, 0}, {36, 20});
     Paint(handle, Color::white, false);
     slider->SetFillRect(fill->GetComponent<RectTransform>());
     slider->SetHandleRect(handle->GetComponent<RectTransform>());
     slider->SetValueWithoutNotify(1.0f);
     picker->valueSlider = slider;
 
-    auto* swatch = Box("Preview", root->transform(), {1, 0}, {-size * 0.08f, -60}, {size * 0.14f, 50});
+    auto* swatch = MakeBox("Preview", root->transform(), {1, 0}, {-size * 0.08f, -60}, {size * 0.14f, 50});
     picker->preview = Paint(swatch, Color::white, false);
 
     Ref<ColorPicker> self = picker;

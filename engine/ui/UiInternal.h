@@ -7,6 +7,17 @@
 
 namespace kv::uicore {
 
+/// An element of fixed size at `anchor` of its parent plus `position`: what the engine's own
+/// screens (the gallery picker, the colour picker) are built of.
+inline GameObject* MakeBox(std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* go = GameObject::Create(std::move(name), parent);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor, anchor);
+    rect->SetAnchoredPosition(position);
+    rect->SetSizeDelta(size);
+    return go;
+}
+
 /// A 2D affine map: p -> x * p.x + y * p.y + t.
 struct Affine2 {
     Vector2 x{1.0f, 0.0f};

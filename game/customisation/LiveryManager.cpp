@@ -1,7 +1,7 @@
 #include "game/customisation/LiveryManager.h"
 
-#include "game/ads/RewardedAdManager.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/Reward.h"
 #include "game/common/TextureHelper.h"
 #include "game/customisation/LiveryImage.h"
 #include "game/settings/SoundManager.h"
@@ -58,8 +58,7 @@ void LiveryManager::TombolRewardedLivery() {
         Log::Warning("[LiveryManager] No accepted picture to keep");
         return;
     }
-    Ref<LiveryManager> self = this;
-    auto keep = [self] {
+    AfterRewardedAd([self = Ref<LiveryManager>(this)] {
         if (!self) return;
         Show(self->ModalLivery, false);
         if (!self->CopyImageToPersistentDataPath(self->liveryPath)) return;
@@ -67,9 +66,7 @@ void LiveryManager::TombolRewardedLivery() {
         Prefs().DeleteKey(PrefKeys::Indexed(PrefKeys::LiveryReady, self->VehicleID));
         self->LoadLivery();
         SoundManager::playClick();
-    };
-    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
-    else keep();
+    });
 }
 
 bool LiveryManager::CopyImageToPersistentDataPath(const std::string& sourceImagePath) {

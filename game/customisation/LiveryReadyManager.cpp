@@ -1,7 +1,7 @@
 #include "game/customisation/LiveryReadyManager.h"
 
-#include "game/ads/RewardedAdManager.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/Reward.h"
 #include "game/customisation/LiveryImage.h"
 #include "game/settings/SoundManager.h"
 #include "platform/prefs.h"
@@ -65,16 +65,13 @@ void LiveryReadyManager::TombolChangeLivery(int nomer) {
 
 void LiveryReadyManager::TombolRewardedLiveryReady() {
     SoundManager::playClick();
-    Ref<LiveryReadyManager> self = this;
-    auto keep = [self] {
+    AfterRewardedAd([self = Ref<LiveryReadyManager>(this)] {
         if (!self) return;
         // Kept: the own livery gives way only now, so a cancelled ad loses nothing.
         Prefs().SetInt(PrefKeys::Indexed(PrefKeys::LiveryReady, self->VehicleID), self->LiveryNumber);
         Prefs().DeleteKey(PrefKeys::Indexed(PrefKeys::Livery, self->VehicleID));
         Show(self->LiveryReadyModal, false);
-    };
-    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
-    else keep();
+    });
 }
 
 void LiveryReadyManager::ResetLivery() {

@@ -1,7 +1,7 @@
 #include "game/customisation/ModController.h"
 
-#include "game/ads/RewardedAdManager.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/Reward.h"
 #include "game/customisation/VehicleMod.h"
 #include "game/settings/SoundManager.h"
 #include "platform/prefs.h"
@@ -22,17 +22,16 @@ void ModController::Start() {
     isUnlocked = PrefKeys::IsUnlocked(Prefs().GetInt(unlockKey, 0));
     isPreviewing = false;
     UpdateButtonState();
-    Ref<ModController> self = this;
-    auto wire = [self](const Ref<Button>& button, void (ModController::*op)()) {
+    using Op = void (ModController::*)();
+    const std::pair<Button*, Op> wiring[] = {{tryButton.get(), &ModController::OnTryClick},
+                                             {watchAdButton.get(), &ModController::OnWatchAdClick},
+                                             {removeButton.get(), &ModController::OnRemoveClick},
+                                             {cancelButton.get(), &ModController::OnCancelClick}};
+    for (auto [button, op] : wiring)
         if (button)
-            button->onClick.AddListener([self, op] {
+            button->onClick.AddListener([self = Ref<ModController>(this), op] {
                 if (self) (self.get()->*op)();
             });
-    };
-    wire(tryButton, &ModController::OnTryClick);
-    wire(watchAdButton, &ModController::OnWatchAdClick);
-    wire(removeButton, &ModController::OnRemoveClick);
-    wire(cancelButton, &ModController::OnCancelClick);
 }
 
 void ModController::UpdateButtonState() {
@@ -67,13 +66,7 @@ void ModController::ResetOtherControllers(bool fullReset) {
 void ModController::OnWatchAdClick() {
     if (!vehicleMod) return;
     SoundManager::playClick();
-    auto* ads = RewardedAdManager::Instance();
-    if (!ads) {
-        UnlockVariant();
-        return;
-    }
-    Ref<ModController> self = this;
-    ads->ShowAd([self] {
+    AfterRewardedAd([self = Ref<ModController>(this)] {
         if (self) self->UnlockVariant();
     });
 }

@@ -1,7 +1,7 @@
 #include "game/customisation/RimsManager.h"
 
-#include "game/ads/RewardedAdManager.h"
 #include "game/common/PrefKeys.h"
+#include "game/customisation/Reward.h"
 #include "game/customisation/HtmlColor.h"
 #include "game/customisation/LiveryReadyManager.h"
 #include "game/settings/SoundManager.h"
@@ -62,14 +62,11 @@ void RimsManager::TombolRewardedRimsColor() {
         Log::Warning("[RimsManager] No colour tried yet; nothing to keep");
         return;
     }
-    Ref<RimsManager> self = this;
-    auto keep = [self] {
+    AfterRewardedAd([self = Ref<RimsManager>(this)] {
         if (!self) return;
         Prefs().SetString(PrefKeys::Indexed(PrefKeys::RimsColor, self->VehicleID), self->ColorCode);
         Show(self->RimsColorModal, false);
-    };
-    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
-    else keep();
+    });
 }
 
 void RimsManager::TombolChangeRims(int nomer) {
@@ -83,14 +80,11 @@ void RimsManager::TombolChangeRims(int nomer) {
 
 void RimsManager::TombolRewardedRimsModel() {
     SoundManager::playClick();
-    Ref<RimsManager> self = this;
-    auto keep = [self] {
+    AfterRewardedAd([self = Ref<RimsManager>(this)] {
         if (!self) return;
         Prefs().SetInt(PrefKeys::Indexed(PrefKeys::ModelRims, self->VehicleID), self->RimNumber);
         Show(self->RimsModelModal, false);
-    };
-    if (auto* ads = RewardedAdManager::Instance()) ads->ShowAd(keep);
-    else keep();
+    });
 }
 
 void RimsManager::Inspect(Inspector& in) {

@@ -6,22 +6,25 @@ namespace kv {
 
 class SpeedoMeter : public Component {
 public:
-    Ref<GameObject> player;
-    Ref<GameObject> needleRPM;
-    Ref<GameObject> needleSpeed;
-    float currentSpeed = 0.0f;
-    float maxSpeed = 250.0f;
-    Ref<VehicleController> vehicleController;
-    float maxRPM = 10000.0f;
-    float startAngle = 520.0f;
-    float endAngle = 100.0f;
-    float currentRPM = 0.0f;
-    float angle = 0.0f, prevAngle = 0.0f;
-    float percent = 0.0f;
-    float percentSpeed = 0.0f;
-    float anglespeed = 0.0f;
-    float startAngleSpeed = 505.0f;
-    float endAngleSpeed = 100.0f;
+    // Set in the scene.
+    Ref<GameObject> needleRPM;    ///< turned about z to show the revs
+    Ref<GameObject> needleSpeed;  ///< turned about z to show the speed
+    float maxSpeed = 250.0f;         ///< the speed figure at the end of the dial (m/s x 2.7)
+    float maxRPM = 10000.0f;         ///< rpm at the end of the rev dial
+    float startAngle = 520.0f;       ///< rev needle at 0 rpm, degrees about z
+    float endAngle = 100.0f;         ///< rev needle at maxRPM, degrees about z
+    float startAngleSpeed = 505.0f;  ///< speed needle at a standstill, degrees about z
+    float endAngleSpeed = 100.0f;    ///< speed needle at maxSpeed, degrees about z
+
+    // Found at start, and what the needles show now.
+    Ref<GameObject> player;                  ///< the player's truck (offline)
+    Ref<VehicleController> vehicleController;  ///< on the player's truck
+    float currentSpeed = 0.0f;  ///< the speed figure: |forward speed in m/s| x 2.7
+    float currentRPM = 0.0f;    ///< rpm the rev needle follows
+    float angle = 0.0f, prevAngle = 0.0f;  ///< the rev needle now and a frame ago, degrees about z
+    float percent = 0.0f;       ///< currentRPM / maxRPM, 0..1
+    float percentSpeed = 0.0f;  ///< currentSpeed / maxSpeed, 0..1
+    float anglespeed = 0.0f;    ///< the speed needle now, degrees about z
 
     void Start() override;
     void Update() override;

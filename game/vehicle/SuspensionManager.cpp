@@ -32,19 +32,18 @@ void SuspensionManager::Open() {
 void SuspensionManager::Start() {
     if (wired_) return;
     wired_ = true;
-    Ref<SuspensionManager> self = this;
-    auto wire = [self](const Ref<Slider>& slider, void (SuspensionManager::*op)(float)) {
+    using Op = void (SuspensionManager::*)(float);
+    const std::pair<Slider*, Op> wiring[] = {{camberFrontSlider.get(), &SuspensionManager::changeCamberFront},
+                                             {camberRearSlider.get(), &SuspensionManager::changeCamberRear},
+                                             {travelFrontSlider.get(), &SuspensionManager::changeFront},
+                                             {offsetFrontSlider.get(), &SuspensionManager::changeFront},
+                                             {travelRearSlider.get(), &SuspensionManager::changeRear},
+                                             {offsetRearSlider.get(), &SuspensionManager::changeRear}};
+    for (auto [slider, op] : wiring)
         if (slider)
-            slider->onValueChanged.AddListener([self, op](float v) {
+            slider->onValueChanged.AddListener([self = Ref<SuspensionManager>(this), op](float v) {
                 if (self) (self.get()->*op)(v);
             });
-    };
-    wire(camberFrontSlider, &SuspensionManager::changeCamberFront);
-    wire(camberRearSlider, &SuspensionManager::changeCamberRear);
-    wire(travelFrontSlider, &SuspensionManager::changeFront);
-    wire(offsetFrontSlider, &SuspensionManager::changeFront);
-    wire(travelRearSlider, &SuspensionManager::changeRear);
-    wire(offsetRearSlider, &SuspensionManager::changeRear);
 }
 
 std::array<GameObject*, 6> SuspensionManager::Wheels() const {

@@ -84,8 +84,12 @@ TEST_F(DataFolderFaults, AReadOnlyFolderOrStoreIsReadWithAWarningThatChangesAreN
         SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only store");
         fs::remove_all(data);
         ASSERT_EQ(Play("pref set Vehicle2 int 3\npref set Username string Budi\nquit\n").status, 0) << Errors();
-        for (const auto& e : fs::directory_iterator(data))
-            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        const auto traversable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            // In the read-only folder its subfolders cannot even be looked into: the embedded
+            // server's settings once threw there.
+            fs::permissions(e.path(), e.is_directory() && !wholeFolder ? readable | traversable : readable);
         fs::permissions(data, wholeFolder ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
                                           : fs::perms::all);

@@ -32,7 +32,7 @@ protected:
     std::vector<WheelCollider*> wheels;
 };
 
-TEST(WheelColliderDefaults, AreTheMainstreamEnginesOnes) {
+TEST(WheelColliderDefaults, AreTheOnesTheTrucksAreTunedOn) {
     WheelCollider w;
     EXPECT_FLOAT_EQ(w.mass, 20.0f);
     EXPECT_FLOAT_EQ(w.radius, 0.5f);

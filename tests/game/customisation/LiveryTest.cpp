@@ -125,7 +125,7 @@ TEST_F(LiveryTest, PicturesThatAreNotSmallSquarePngsAreRefusedWithAMessageAndNot
         WatchAd();
         EXPECT_FALSE(Prefs().HasKey("Livery0"));
         EXPECT_TRUE(!fs::exists(root / "data" / "liveries") || fs::is_empty(root / "data" / "liveries"));
-        EXPECT_EQ(BodyTexture(), "");
+        EXPECT_EQ(BodyTexture(), "Truck0_paint");  // the template livery
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(LiveryTest, AnUnkeptThumbnailIsUndoneByATabChange) {
          "Livery0.png"},
         {"the kept ready-made livery", [&] { ready->TombolChangeLivery(1); ready->TombolRewardedLiveryReady(); WatchAd(); },
          ready->DesignLivery.at(1)->name},
-        {"the template", [] {}, ""},
+        {"the template", [] {}, "Truck0_paint"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

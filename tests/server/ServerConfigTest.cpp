@@ -1,0 +1,45 @@
+// kestrovan-server's config file: every problem named with its key; good values taken.
+#include "server/ServerConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kv::test {
+namespace {
+
+TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
+    auto path = std::filesystem::temp_directory_path() / ("kestrovan-server-config-" + std::to_string(::getpid()) + ".json");
+    struct Case {
+        const char* json;
+        bool ok;
+        const char* problem;
+    } cases[] = {
+        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16}})", true, ""},
+        {R"({"rooms": {"port": 70000}})", false, "/rooms/port"},
+        {R"({"rooms": {"maxPeers": -1}})", false, "/rooms/maxPeers"},
+        {R"({"rooms": {"maxPlayersPerRoom": 0}})", false, "/rooms/maxPlayersPerRoom"},
+        {R"({"rooms": {"prot": 1}})", false, "/rooms/prot: unknown key"},
+        {R"({"log": {"level": "loud"}})", false, "/log/level"},
+        {R"([1, 2])", false, "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(path) << c.json;
+        server::ServerConfig config;
+        std::vector<std::string> problems;
+        EXPECT_EQ(server::LoadServerConfig(path.string(), config, problems), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(config.rooms.maxPeers, 2048u);
+            EXPECT_EQ(config.rooms.bindAddress, "0.0.0.0");
+        } else {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace kv::test
