@@ -229,11 +229,13 @@ GameObject* BuildPlaySettings() {
     BuildGraphicsScreen(graphics, graphics);
     auto* sound = panel("SoundPanel");
     BuildSoundScreen(sound, sound, nullptr, /*debug=*/false);
-    // Beside the menu button of the driving controls.
-    MakeButton("ButtonSetting", canvas->transform(), "Settings", {0, 1}, {410, -70}, {240, 90},
-               Clicked([graphics] { graphics->SetActive(true); }));
-    MakeButton("ButtonSound", canvas->transform(), "Sound", {0, 1}, {670, -70}, {240, 90},
-               Clicked([sound] { sound->SetActive(true); }));
+    // Beside the menu button of the driving controls; drawn first, so an open screen covers them.
+    auto* soundButton = MakeButton("ButtonSound", canvas->transform(), "Sound", {0, 1}, {670, -70}, {240, 90},
+                                   Clicked([sound] { sound->SetActive(true); }));
+    soundButton->transform()->SetAsFirstSibling();
+    auto* settingButton = MakeButton("ButtonSetting", canvas->transform(), "Settings", {0, 1}, {410, -70},
+                                     {240, 90}, Clicked([graphics] { graphics->SetActive(true); }));
+    settingButton->transform()->SetAsFirstSibling();
     graphics->SetActive(false);
     sound->SetActive(false);
     return canvas;

@@ -71,6 +71,9 @@ void LoadingManager::Update() {
     m_Time += ProgressLerpSpeed * Time::deltaTime();
     CurrentLerpPercentage = ActualLoadPercentage * Mathf::Clamp(m_Time, 0.0f, 1.0f);
     if (circle) circle->SetFillAmount(CurrentLerpPercentage / 100.0f);
+    // The status line follows this ramp too: the start-up's "Complete" must not sit beside a bar at 2 %.
+    int p = static_cast<int>(std::trunc(CurrentLerpPercentage));
+    if (const char* status = StatusFor(p); status && loadingInfo) loadingInfo->SetText(status);
     if (CurrentLerpPercentage >= 100.0f) {
         if (circle) circle->SetFillAmount(0.0f);
         if (percent) percent->SetText("0%");
@@ -89,6 +92,7 @@ Sequence LoadingManager::LoadPlaySequence() {
     ActualLoadPercentage = 0;
     prossesLoading = true;
     if (LoadingPanel) LoadingPanel->SetActive(true);
+    if (loadingInfo) loadingInfo->SetText(StatusFor(1));
     auto load = SceneManager::LoadSceneAsync("play");
     load->allowSceneActivation = true;
     while (!load->isDone()) {

@@ -73,6 +73,14 @@ void MenuManager::Update() {
     Log::Info("[MenuManager] H pressed: every stored key was deleted");
 }
 
+// Destroy takes effect at the end of the frame; until then the old truck's bodies would share
+// the spot with the new one and shove it. Deactivating takes them out of the world at once.
+void MenuManager::HideShownTruck() {
+    if (!Player) return;
+    Player->SetActive(false);
+    Destroy(Player.get());
+}
+
 void MenuManager::ShowTruck() {
     if (vehicles.empty() || !vehicles[static_cast<std::size_t>(VehicleID)]) return;
     Vector3 pos = SpawnPoint ? SpawnPoint->position() : Vector3::zero;
@@ -159,7 +167,7 @@ void MenuManager::KontrolTilt() {
 
 void MenuManager::NextCar() {
     if (VehicleID >= static_cast<int>(vehicles.size()) - 1) return;
-    if (Player) Destroy(Player.get());
+    HideShownTruck();
     ++VehicleID;
     ShowTruck();
     if (CarNumber) CarNumber->SetText(std::to_string(VehicleID));
@@ -170,7 +178,7 @@ void MenuManager::NextCar() {
 
 void MenuManager::PrevCar() {
     if (VehicleID <= 0) return;
-    if (Player) Destroy(Player.get());
+    HideShownTruck();
     --VehicleID;
     ShowTruck();
     if (CarNumber) CarNumber->SetText(std::to_string(VehicleID));

@@ -72,6 +72,8 @@ public:
 
 private:
     void ShowTruck();
+    /// Takes the shown truck out of the scene at once.
+    void HideShownTruck();
     /// The display truck and its index to the garage panels.
     void HandTruckToGarage();
     void SetBuyButtons();

@@ -62,9 +62,26 @@ TEST_F(Loading, PlaySceneThatLoadsAtOnceStillRampsForAboutThreeSeconds) {
     EXPECT_FALSE(lm()->LoadingPanel->activeSelf());
     EXPECT_FLOAT_EQ(lm()->circle->fillAmount(), 0.0f);
     EXPECT_EQ(lm()->percent->text(), "0%");
-    EXPECT_EQ(lm()->loadingInfo->text(), "Complete") << "a play load leaves the status line alone";
+    EXPECT_EQ(lm()->loadingInfo->text(), "Complete") << "a full ring ends on the last status";
     engine->RunFor(1.1);
     EXPECT_LE(lm()->screenFade->color().a, 0.0f) << "the view fades in over a second";
+}
+
+TEST_F(Loading, PlayLoadStatusLineFollowsItsOwnRing) {
+    BootAndWait();
+    ASSERT_EQ(lm()->loadingInfo->text(), "Complete") << "the start-up's last status";
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonPlay"));
+    std::vector<std::string> statuses;
+    float fillAtComplete = -1;
+    while (lm()->prossesLoading && Time::time() < 60.0f) {
+        engine->Tick();
+        if (!lm()->prossesLoading) break;
+        const std::string& status = lm()->loadingInfo->text();
+        if (statuses.empty() || status != statuses.back()) statuses.push_back(status);
+        if (status == "Complete" && fillAtComplete < 0) fillAtComplete = lm()->circle->fillAmount();
+    }
+    EXPECT_THAT(statuses, ElementsAre("Loading...", "Preparing...", "Please wait...", "Complete"));
+    EXPECT_GE(fillAtComplete, 0.98f) << "\"Complete\" only beside a full ring";
 }
 
 TEST_F(Loading, SecondMenuEntryShowsNoStartUpAndKeepsOneManager) {

@@ -6,6 +6,7 @@
 #include "game/flow/CameraMenu.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
+#include "platform/physics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,38 @@ TEST_F(MainMenu, BrowsingShowsEachTruckAndStoresNothing) {
     menu()->NoSelectCar();
     EXPECT_EQ(menu()->VehicleID, 0);
 }
+
+struct Browsing {
+    int presses;        ///< next, then back, alternately
+    int framesBetween;  ///< 0: every press in one frame
+};
+
+class QuickBrowsing : public MainMenu, public testing::WithParamInterface<Browsing> {};
+
+TEST_P(QuickBrowsing, LeavesTheDisplayTruckStandingOnItsSpot) {
+    BootAndWait();
+    ASSERT_GE(menu()->vehicles.size(), 2u);
+    for (int press = 0; press < GetParam().presses; ++press) {
+        if (press % 2 == 0) menu()->NextCar();
+        else menu()->PrevCar();
+        engine->TickFrames(GetParam().framesBetween);
+    }
+    engine->RunFor(2.0);
+    ASSERT_NE(menu()->Player, nullptr);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 1u);
+    Transform* truck = menu()->Player->transform();
+    Vector3 at = truck->position(), stand = At("MenuManager/SpawnPoint")->transform()->position();
+    EXPECT_NEAR(at.x, stand.x, 0.05f);
+    EXPECT_NEAR(at.z, stand.z, 0.05f);
+    EXPECT_NEAR(at.y, stand.y, 1.0f);
+    EXPECT_GT(Vector3::Dot(truck->up(), Vector3::up), 0.99f) << "upright";
+    auto* body = menu()->Player->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_LT(body->velocity().magnitude(), 0.05f) << "at rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, QuickBrowsing,
+                         testing::Values(Browsing{6, 0}, Browsing{12, 1}, Browsing{8, 2}, Browsing{6, 5}));
 
 TEST_F(MainMenu, OneTruckTemplateLeavesBothBrowseButtonsInert) {
     Boot();

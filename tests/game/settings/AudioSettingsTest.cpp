@@ -145,5 +145,29 @@ TEST_F(PlaySettings, ThePlaySceneOpensBothScreensAndTheyReadTheStoreWhenFirstOpe
     EXPECT_EQ(At("CanvasSettings/SoundPanel/DebugPanel"), nullptr) << "the debug panel is the menu's";
 }
 
+TEST_F(PlaySettings, AnOpenScreenCoversThePlaySceneButtons) {
+    OpenPlay("Offline");
+    struct Case {
+        const char* opener;
+        const char* screen;
+    };
+    for (Case c : {Case{"ButtonSetting", "SettingPanel"}, Case{"ButtonSound", "SoundPanel"}}) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(Tap(std::string("CanvasSettings/") + c.opener));
+        engine->Tick();
+        GameObject* screen = At(std::string("CanvasSettings/") + c.screen);
+        ASSERT_TRUE(screen && screen->activeInHierarchy());
+        for (const char* button : {"ButtonSetting", "ButtonSound"}) {
+            auto point = UiPointer::TapPoint(At(std::string("CanvasSettings/") + button));
+            ASSERT_TRUE(point);
+            auto hits = EventSystem::RaycastAll(*point);
+            ASSERT_FALSE(hits.empty());
+            EXPECT_TRUE(hits.front().gameObject->transform()->IsChildOf(screen->transform()))
+                << button << " is drawn over the screen, under " << hits.front().gameObject->name();
+        }
+        ASSERT_TRUE(Tap(std::string("CanvasSettings/") + c.screen + "/Header/ButtonClose"));
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -31,6 +31,31 @@ TEST_F(DebugPanel, ListsTheEngineSettingsAndRefreshesEveryHalfSecond) {
     EXPECT_NE(Report().find("8 : AA\n"), std::string::npos);
 }
 
+TEST_F(DebugPanel, VolumeRowsShowTheMixerLevelInDecibels) {
+    BootAndWait();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonSound"));
+    struct Case {
+        const char* slider;
+        const char* row;
+        float value;
+        float db;
+    };
+    const Case cases[] = {
+        {"MainVolumeSlider", " : Vol Main\n", 0.5f, -6.0206f},
+        {"FXsVolumeSlider", " : Vol FXs\n", 0.1f, -20.0f},
+        {"MusicVolumeSlider", " : Vol Music\n", 0.0001f, -80.0f},
+    };
+    for (const Case& c : cases) {
+        Get<Slider>(std::string("CanvasMenu/SoundPanel/") + c.slider)->SetValue(c.value);
+        engine->RunFor(0.6);
+        const std::string report = Report();
+        std::size_t end = report.find(c.row);
+        ASSERT_NE(end, std::string::npos) << c.row << "in\n" << report;
+        std::size_t start = report.rfind('\n', end) + 1;
+        EXPECT_NEAR(std::stof(report.substr(start, end - start)), c.db, 1e-3f) << report;
+    }
+}
+
 TEST_F(DebugPanel, KeepsTheSampleSoundsGoingSoVolumeChangesCanBeHeard) {
     AudioRecorder recorder(*engine);
     BootAndWait();
