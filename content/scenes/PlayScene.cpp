@@ -9,6 +9,7 @@
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
 #include "content/scenes/PlayHorns.h"
+#include "content/scenes/PlayJobs.h"
 #include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
@@ -252,6 +253,7 @@ void BuildPlayScene(Scene&) {
     consumers.buttons->VehicleController = canvasOffline->transform()->Find("PanelKontrol")->gameObject();
     consumers.buttons->cameraController = consumers.cameraRig;
     BuildHornPanel(canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.buttons);
+    BuildJobs(canvasOffline, canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.gps, consumers.teleport);
     canvasOffline->SetActive(false);
     auto* canvasOnline = ui::MakeCanvas("CanvasOnline", 0);
     BuildOnlineHalf(online, canvasOnline, {consumers.buttons, consumers.cameraRig, consumers.teleport, consumers.gps,

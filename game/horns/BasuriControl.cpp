@@ -3,6 +3,7 @@
 #include "game/common/PrefKeys.h"
 #include "game/horns/TeloletManager.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 
 namespace kv {
 
@@ -16,8 +17,14 @@ void BasuriControl::Awake() {
         {"Sirene", &Sirene},   {"TeloletV3", &TeloletV3},         {"TeloletV4", &TeloletV4},
         {"TeloletViral1", &TeloletViral1}, {"TeloletViral2", &TeloletViral2}, {"TeloletViral3", &TeloletViral3},
     };
-    for (const auto& [set, row] : rows)
-        if (*row) (*row)->SetActive(PrefKeys::IsUnlocked(Prefs().GetInt(UnlockKey(set, VehicleID))));
+    bool anyShown = false;
+    for (const auto& [set, row] : rows) {
+        bool unlocked = PrefKeys::IsUnlocked(Prefs().GetInt(UnlockKey(set, VehicleID)));
+        if (*row) (*row)->SetActive(unlocked);
+        anyShown = anyShown || (*row && unlocked);
+    }
+    // With no set unlocked the panel's backing would be an empty box over the road.
+    if (auto* backing = GetComponent<Image>()) backing->SetEnabled(anyShown);
 }
 
 void BasuriControl::OnEnable() {

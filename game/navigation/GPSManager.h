@@ -1,14 +1,45 @@
 #pragma once
-// Route guidance. For now it only holds the player's truck, handed over by the spawner.
+// Route guidance: the play scene's registry of road nodes, destinations ("Teleport" objects) and
+// crane points ("Crane" objects), and the route search over the node graph. Routes take the
+// fewest connections, not the fewest metres. One per scene; Instance is the last one created.
+#include "game/navigation/GPSNode.h"
 #include "platform/engine.h"
+
+#include <optional>
+#include <vector>
 
 namespace kv {
 
 class GPSManager : public Component {
 public:
-    Ref<GameObject> Player;  ///< the player's truck
+    Ref<GameObject> Player;                      ///< the player's truck; the "Player" object at the first frame when unset
+    std::vector<Ref<GameObject>> destinationPoints;  ///< every "Teleport" object; the index is the job number
+    std::vector<Ref<GameObject>> cranePoints;    ///< every "Crane" object
+    int currentDestinationIndex = 0;             ///< the selected destination
+    std::vector<Ref<GPSNode>> nodes;             ///< every node in the scene when the manager was made
 
-    void Inspect(Inspector& inspector) override { inspector.Field("Player", Player); }
+    static GPSManager* Instance() { return instance_.get(); }
+
+    void RefreshDestinations();
+    void RefreshNodes();
+    /// Selects destination `index`; an index out of range changes nothing.
+    void SetDestination(int index);
+    /// Selects `target` when it is a destination; anything else changes nothing.
+    void SetDestination(GameObject* target);
+    /// The strictly nearest node; the earlier of two equally near wins. None without nodes.
+    GPSNode* GetNearestNode(const Vector3& pos) const;
+    GameObject* GetNearestCrane(GameObject* player) const;
+    void UpdateDestinationToNearestCrane();
+    /// Breadth-first: from `start` to `goal` inclusive, fewest hops, first found on ties;
+    /// empty when there is no chain (or either end is missing).
+    static std::vector<GPSNode*> FindPath(GPSNode* start, GPSNode* goal);
+
+    void Awake() override;
+    void Start() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    static inline Ref<GPSManager> instance_;
 };
 
 }  // namespace kv

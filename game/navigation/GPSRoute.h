@@ -1,0 +1,50 @@
+#pragma once
+// The route ribbon from the player's truck to the selected destination: a flat strip just above
+// the road through the route's nodes, with arrows along it. Rebuilt when the destination changes
+// or the truck strays from the route; within arrivalDistance of the goal the ribbon ends.
+#include "game/navigation/GPSNode.h"
+#include "platform/engine.h"
+#include "platform/rendering.h"
+
+#include <vector>
+
+namespace kv {
+
+class GPSRoute : public Component {
+public:
+    float routeWidth = 2.0f;            ///< ribbon width, metres
+    float yOffset = 0.2f;               ///< above the route points, metres
+    float arrivalDistance = 10.0f;      ///< the route ends this near the goal, metres
+    float offRouteDistance = 30.0f;     ///< farther than this from the ribbon the route is rebuilt, metres
+    TemplatePtr arrowPrefab;            ///< the arrow model; no arrows without it
+    float arrowSpacing = 15.0f;         ///< between route arrows, metres
+    Vector3 arrowRotationOffset{0, 180, 0};  ///< applied after aiming, degrees
+    Ref<GameObject> playerArrow;        ///< rides on the truck
+    std::vector<Vector3> waypoints;     ///< the route's node positions, world metres
+    std::vector<Ref<GPSNode>> routeNodes;  ///< the route's nodes, in order
+    Ref<MeshFilter> meshFilter;
+    Ref<MeshRenderer> meshRenderer;
+    Vector3 lastDestinationPos;         ///< where the destination was when last requested
+    bool routeBuilt = false;            ///< a ribbon exists for the current request
+    bool arrived = false;               ///< the truck is within arrivalDistance of the goal
+    std::vector<Ref<GameObject>> routeArrows;
+    Ref<GameObject> arrowFolder;        ///< child "Arrows"
+
+    void RequestPath();
+    GameObject* GetCurrentDestination() const;
+    void FindPathCallback(const std::vector<GPSNode*>& path);
+    void BuildMesh();
+    void SpawnRouteArrows();
+    /// One quad from a to b, `width` wide, with texture rows `uvIndex` to `uvIndex` + 1.
+    static void AddQuad(Vector3 a, Vector3 b, float width, std::vector<Vector3>& verts, std::vector<int>& tris,
+                        std::vector<Vector2>& uvs, int& index, float uvIndex);
+
+    void Awake() override;
+    void Update() override;
+    void Inspect(Inspector& inspector) override;
+
+private:
+    bool OffRoute(const Vector3& at) const;
+};
+
+}  // namespace kv

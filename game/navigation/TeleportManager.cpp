@@ -1,0 +1,122 @@
+#include "game/navigation/TeleportManager.h"
+
+#include "game/ads/RewardedAdPlay.h"
+#include "game/navigation/GPSManager.h"
+#include "platform/physics.h"
+
+namespace kv {
+
+namespace {
+const std::vector<Ref<GameObject>> kNone;
+}
+
+void TeleportManager::Awake() {
+    RefreshCranes();
+    if (!gpsManager) gpsManager = GPSManager::Instance();
+}
+
+void TeleportManager::RefreshCranes() {
+    cranePositions.clear();
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Crane")) cranePositions.emplace_back(go);
+}
+
+const std::vector<Ref<GameObject>>& TeleportManager::teleportPoints() const {
+    return gpsManager ? gpsManager->destinationPoints : kNone;
+}
+
+void TeleportManager::Arm(int index, bool crane) {
+    auto* ads = RewardedAdPlay::Instance();
+    if (!ads) {
+        Log::Error("[TeleportManager] No rewarded placement in this run; no teleport");
+        return;
+    }
+    Ref<TeleportManager> self = this;
+    ads->ShowAd([self, index, crane] {
+        if (!self) return;
+        if (self->ReadyTeleportPannel) self->ReadyTeleportPannel->SetActive(true);
+        self->isCraneTeleport = crane;
+        self->selectedTeleportIndex = index;
+    });
+}
+
+void TeleportManager::TombolTeleportIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(teleportPoints().size())) return;
+    Arm(index, false);
+}
+
+void TeleportManager::TombolTeleportCrane() { Arm(-1, true); }
+
+void TeleportManager::TombolTeleport() {
+    if (isCraneTeleport) {
+        isCraneTeleport = false;
+        CraneTeleport();
+        Log::Info("Teleport Crane");
+        return;
+    }
+    const auto& points = teleportPoints();
+    if (selectedTeleportIndex < 0 || selectedTeleportIndex >= static_cast<int>(points.size())) return;
+    GameObject* target = points[static_cast<std::size_t>(selectedTeleportIndex)];
+    selectedTeleportIndex = -1;
+    ObjectTeleport(target);
+    if (target) Log::Info("Teleport: " + target->name());
+}
+
+GameObject* TeleportManager::GetClosestTeleportPosition(GameObject* player) const {
+    if (!player) return nullptr;
+    const Vector3 at = player->transform()->position();
+    GameObject* best = nullptr;
+    float bestSqr = 0.0f;
+    for (const auto& crane : cranePositions) {
+        if (!crane) continue;
+        float d = (crane->transform()->position() - at).sqrMagnitude();
+        if (!best || d < bestSqr) {
+            best = crane;
+            bestSqr = d;
+        }
+    }
+    return best;
+}
+
+void TeleportManager::CraneTeleport() {
+    if (GameObject* crane = GetClosestTeleportPosition(Player)) ObjectTeleport(crane);
+}
+
+void TeleportManager::ObjectTeleport(GameObject* teleport) {
+    if (!teleport || !Player) return;
+    Player->transform()->SetPositionAndRotation(teleport->transform()->position(), teleport->transform()->rotation());
+    ResetPlayerPhysics();
+    StartCoroutine(ImageFadeOut(0.3f));
+}
+
+void TeleportManager::ResetPlayerPhysics() {
+    if (!Player) return;
+    if (auto* body = Player->GetComponent<Rigidbody>()) {
+        body->SetVelocity(Vector3::zero);
+        body->SetAngularVelocity(Vector3::zero);
+    }
+}
+
+Sequence TeleportManager::ImageFadeOut(float speed) {
+    if (!imageFade) co_return;
+    Color c = imageFade->color();
+    c.a = 1.0f;
+    imageFade->SetColor(c);
+    while (imageFade && c.a > 0.0f) {
+        co_await NextFrame();
+        if (!imageFade) co_return;
+        c.a -= Time::deltaTime() * speed;
+        imageFade->SetColor(c);
+    }
+}
+
+void TeleportManager::Inspect(Inspector& in) {
+    in.Field("Player", Player);
+    in.Field("selectedTeleportIndex", selectedTeleportIndex);
+    in.Field("isCraneTeleport", isCraneTeleport);
+    in.Field("ReadyTeleportPannel", ReadyTeleportPannel);
+    in.Bind("TombolTeleportIndex", this, &TeleportManager::TombolTeleportIndex);
+    in.Bind("TombolTeleportCrane", this, &TeleportManager::TombolTeleportCrane);
+    in.Bind("TombolTeleport", this, &TeleportManager::TombolTeleport);
+}
+
+}  // namespace kv
