@@ -1,5 +1,6 @@
 #include "game/customisation/LiveryImage.h"
 
+#include "platform/log.h"
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,21 @@ bool PngSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& heigh
 LiveryPicture Refused(std::string problem) { return {nullptr, std::move(problem), {}}; }
 
 }  // namespace
+
+std::shared_ptr<Texture2D> LoadKeptLivery(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) {
+        Log::Error("File not found");
+        return nullptr;
+    }
+    LiveryPicture picture = ReadLiveryPicture(path, /*pickRules=*/false);
+    if (!picture.texture) {
+        Log::Error("Failed to load texture from file.");
+        return nullptr;
+    }
+    picture.texture->Apply();
+    return picture.texture;
+}
 
 LiveryPicture ReadLiveryPicture(const std::string& path, bool pickRules) {
     std::error_code ec;

@@ -25,6 +25,10 @@ struct LiveryPicture {
 /// kMaxLiverySide wide (checked from its header before decoding).
 LiveryPicture ReadLiveryPicture(const std::string& path, bool pickRules);
 
+/// The kept livery at `path` as a texture ready to paint with; null, with its log line, when the
+/// file is gone or cannot be read.
+std::shared_ptr<Texture2D> LoadKeptLivery(const std::string& path);
+
 /// Writes the bytes of a checked picture to "<data folder>/liveries/Livery<vehicle>.png" through
 /// a temporary file and a rename, so a failed copy never leaves half a file. Returns the
 /// destination, or empty with `error` set.

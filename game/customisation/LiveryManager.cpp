@@ -88,19 +88,10 @@ bool LiveryManager::CopyImageToPersistentDataPath(const std::string& sourceImage
 }
 
 void LiveryManager::LoadLivery() {
-    std::error_code ec;
-    if (!std::filesystem::exists(liveryPath, ec)) {
-        Log::Error("File not found");
-        return;
-    }
-    LiveryPicture picture = ReadLiveryPicture(liveryPath, /*pickRules=*/false);
-    if (!picture.texture) {
-        Log::Error("Failed to load texture from file.");
-        return;
-    }
-    picture.texture->Apply();
-    if (Material* body = models.Body(VehicleID)) body->SetMainTexture(picture.texture);
-    if (Material* glass = models.Glass(VehicleID)) glass->SetMainTexture(picture.texture);
+    auto texture = LoadKeptLivery(liveryPath);
+    if (!texture) return;
+    if (Material* body = models.Body(VehicleID)) body->SetMainTexture(texture);
+    if (Material* glass = models.Glass(VehicleID)) glass->SetMainTexture(texture);
 }
 
 void LiveryManager::ResetLivery() {

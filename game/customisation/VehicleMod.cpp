@@ -163,19 +163,10 @@ void VehicleMod::LoadVariants() {
 }
 
 void VehicleMod::LoadLivery() {
-    std::error_code ec;
-    if (liveryPath.empty() || !std::filesystem::exists(liveryPath, ec)) {
-        Log::Error("File not found");
-        return;
-    }
-    LiveryPicture picture = ReadLiveryPicture(liveryPath, /*pickRules=*/false);
-    if (!picture.texture) {
-        Log::Error("Failed to load texture from file.");
-        return;
-    }
-    picture.texture->Apply();
-    if (materialBody) materialBody->SetMainTexture(picture.texture);
-    if (materialGlass) materialGlass->SetMainTexture(picture.texture);
+    auto texture = LoadKeptLivery(liveryPath);
+    if (!texture) return;
+    if (materialBody) materialBody->SetMainTexture(texture);
+    if (materialGlass) materialGlass->SetMainTexture(texture);
 }
 
 void VehicleMod::SyncAllVariantMods() {
