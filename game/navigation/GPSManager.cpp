@@ -1,29 +1,12 @@
 #include "game/navigation/GPSManager.h"
 
+#include "game/navigation/NearestPoint.h"
+
 #include <deque>
 #include <unordered_map>
 
 namespace kv {
 
-namespace {
-// Strictly nearer replaces the best, so the earliest of equals wins.
-template <class List, class Position>
-auto Nearest(const List& list, const Vector3& pos, Position position) -> decltype(list.front().get()) {
-    decltype(list.front().get()) best = nullptr;
-    float bestDistance = 0.0f;
-    for (const auto& entry : list) {
-        if (!entry) continue;
-        float d = Vector3::Distance(position(entry.get()), pos);
-        if (!best || d < bestDistance) {
-            best = entry.get();
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-Vector3 NodePosition(const GPSNode* node) { return node->transform()->position(); }
-Vector3 ObjectPosition(const GameObject* go) { return go->transform()->position(); }
-}  // namespace
 
 void GPSManager::Awake() {
     instance_ = this;
@@ -64,11 +47,11 @@ void GPSManager::SetDestination(GameObject* target) {
     }
 }
 
-GPSNode* GPSManager::GetNearestNode(const Vector3& pos) const { return Nearest(nodes, pos, NodePosition); }
+GPSNode* GPSManager::GetNearestNode(const Vector3& pos) const { return NearestTo(nodes, pos); }
 
 GameObject* GPSManager::GetNearestCrane(GameObject* player) const {
     if (!player) return nullptr;
-    return Nearest(cranePoints, player->transform()->position(), ObjectPosition);
+    return NearestTo(cranePoints, player->transform()->position());
 }
 
 void GPSManager::UpdateDestinationToNearestCrane() {

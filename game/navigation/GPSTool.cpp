@@ -1,5 +1,7 @@
 #include "game/navigation/GPSTool.h"
 
+#include "game/navigation/NearestPoint.h"
+
 namespace kv {
 
 GameObject* GPSTool::GetRoot() const {
@@ -11,17 +13,7 @@ GameObject* GPSTool::GetRoot() const {
 GPSNode* GPSTool::FindNearestNode(const Vector3& pos, const GPSNode* exclude) const {
     GameObject* root = GetRoot();
     if (!root) root = gameObject();
-    GPSNode* best = nullptr;
-    float bestDistance = 0.0f;
-    for (GPSNode* node : root->GetComponentsInChildren<GPSNode>(true)) {
-        if (!node || node == exclude) continue;
-        float d = Vector3::Distance(node->transform()->position(), pos);
-        if (!best || d < bestDistance) {
-            best = node;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return NearestTo(root->GetComponentsInChildren<GPSNode>(true), pos, exclude);
 }
 
 void GPSTool::AutoConnectNode(GPSNode* newNode) const {

@@ -2,6 +2,7 @@
 
 #include "game/ads/RewardedAdPlay.h"
 #include "game/navigation/GPSManager.h"
+#include "game/navigation/NearestPoint.h"
 #include "platform/physics.h"
 
 namespace kv {
@@ -63,18 +64,7 @@ void TeleportManager::TombolTeleport() {
 
 GameObject* TeleportManager::GetClosestTeleportPosition(GameObject* player) const {
     if (!player) return nullptr;
-    const Vector3 at = player->transform()->position();
-    GameObject* best = nullptr;
-    float bestSqr = 0.0f;
-    for (const auto& crane : cranePositions) {
-        if (!crane) continue;
-        float d = (crane->transform()->position() - at).sqrMagnitude();
-        if (!best || d < bestSqr) {
-            best = crane;
-            bestSqr = d;
-        }
-    }
-    return best;
+    return NearestTo(cranePositions, player->transform()->position());
 }
 
 void TeleportManager::CraneTeleport() {
