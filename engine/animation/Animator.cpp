@@ -1,6 +1,8 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimatorState.h"
 
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -47,6 +49,10 @@ Animator::State& AnimatorAccess::Of(Animator& a) {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
+    if (!std::isfinite(value)) {
+        Log::Warning("[Animator] {}: {} for '{}' refused", gameObject()->Path(), value, name);
+        return;
+    }
     if (int i = Parameter(*this, name, AnimatorParameterType::Float); i >= 0) state_->floats[static_cast<std::size_t>(i)] = value;
 }
 
@@ -102,7 +108,10 @@ float Animator::GetCurrentStateTime(int layer) const {
 
 void Animator::Rebind() { AnimatorAccess::Of(*this).bound = false; }
 
-void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 worldPosition) { GoalOf(*this, goal).position = worldPosition; }
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 worldPosition) {
+    if (std::isfinite(worldPosition.x) && std::isfinite(worldPosition.y) && std::isfinite(worldPosition.z))
+        GoalOf(*this, goal).position = worldPosition;
+}
 void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion worldRotation) { GoalOf(*this, goal).rotation = worldRotation; }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     GoalOf(*this, goal).positionWeight = Mathf::Clamp01(weight);

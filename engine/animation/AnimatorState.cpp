@@ -17,6 +17,14 @@ void Animator::State::Sync(const std::shared_ptr<const AnimatorController>& c) {
     }
     current = previous = {};
     fadeTime = fadeDuration = 0.0f;
+    if (!c) return;
+    auto check = [&](const AnimatorTransition& t) {
+        if (FindState(t.to) < 0 && FirstWarning(t.to))
+            Log::Warning("[Animator] controller '{}': a transition goes to '{}', which is no state of it", c->name, t.to);
+    };
+    for (const AnimatorTransition& t : c->anyStateTransitions) check(t);
+    for (const AnimatorState& s : c->states)
+        for (const AnimatorTransition& t : s.transitions) check(t);
 }
 
 int Animator::State::FindParameter(std::string_view name) const {

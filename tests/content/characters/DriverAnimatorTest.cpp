@@ -1,5 +1,6 @@
 #include "content/characters/CharacterFigure.h"
 #include "content/characters/DriverAnimator.h"
+#include "platform/rendering.h"
 #include "tests/support/SceneFixture.h"
 
 namespace kv::test {
@@ -92,6 +93,25 @@ TEST_F(DriverAnimatorTest, PosesTheFigureStandingWalkingAndSeated) {
     EXPECT_NEAR(Quaternion::Angle(leftThigh->localRotation(), Quaternion::identity), 90.0f, 0.5f);
     // The motions stay in place: the driver's own object never moves.
     EXPECT_EQ(driver->transform()->position(), Vector3::zero);
+}
+
+TEST_F(DriverAnimatorTest, AFaceWithBlendShapesOnTheHeadKeepsItsWeightsAndMovesWithTheHead) {
+    auto mesh = Mesh::CreateBox({0.2f, 0.2f, 0.05f});
+    std::vector<Vector3> squint(mesh->vertices().size(), Vector3{0, -0.02f, 0});
+    ASSERT_TRUE(mesh->AddBlendShapeFrame("Squint", squint));
+    auto* face = GameObject::Create("Face", Joint("Hips/Spine/Neck/Head"))->AddComponent<SkinnedMeshRenderer>();
+    face->SetSharedMesh(mesh);
+    face->SetBlendShapeWeight(0, 100.0f);
+    animator->Play("Dance 1");  // arms up, the head swaying
+    engine->Tick();
+    const Vector3 first = face->bounds().center;
+    float farthest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        engine->Tick();
+        farthest = std::max(farthest, Vector3::Distance(face->bounds().center, first));
+    }
+    EXPECT_FLOAT_EQ(face->GetBlendShapeWeight(0), 100.0f);
+    EXPECT_GT(farthest, 0.03f);  // the face rides on the swaying head
 }
 
 }  // namespace

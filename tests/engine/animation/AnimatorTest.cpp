@@ -3,6 +3,7 @@
 #include "tests/support/SceneFixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -115,6 +116,17 @@ TEST_F(AnimatorFixture, UnknownNamesAreWarnedAboutOnce) {
     EXPECT_TRUE(animator->GetBool("grounded"));  // its default
     EXPECT_TRUE(animator->HasState("Walk"));
     EXPECT_FALSE(animator->HasState("Walk", 1));
+
+    animator->SetFloat("speed", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(animator->GetFloat("speed"), 0.0f);
+    EXPECT_TRUE(Logged("nan for 'speed' refused"));
+
+    AnimatorController broken = *TestController();
+    broken.states[0].transitions.push_back({"Gone", {}, 0.0f});
+    animator->controller = std::make_shared<const AnimatorController>(broken);
+    engine->TickFrames(90);  // the broken transition is never taken
+    EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+    EXPECT_EQ(CountLogged("goes to 'Gone', which is no state of it"), 1);
 }
 
 TEST_F(AnimatorFixture, CrossFadesForTheTransitionsDurationAndTimeFollowsTheSpeed) {
