@@ -84,7 +84,11 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     /// "Mouse X" and "Mouse Y": the mouse movement in this frame, pixels x 0.1; "Mouse ScrollWheel":
-    /// wheel steps in this frame. An unknown axis reads 0 and logs a warning once.
+    /// wheel steps in this frame. "HorizontalJoystick", "VerticalJoystick" (walking) and "Camera X",
+    /// "Camera Y" (turning the on-foot camera): -1..1, x right and y up, the sum of the on-screen
+    /// sticks, W/A/S/D (walking), the controllers' left (walking) and right sticks (camera) and the
+    /// mouse moved with its right button held (camera, pixels x 0.1). An unknown axis reads 0 and
+    /// logs a warning once.
     static float GetAxis(std::string_view axisName);
 
     /// Controllers are numbered from 1 in the order they were connected.
