@@ -62,6 +62,12 @@ void PlayFabManager::InitializedPlayfab() {
 std::string PlayFabManager::ReturnMobileID() { return Device::deviceUniqueIdentifier(); }
 
 void PlayFabManager::PlayfabLogin() {
+    if (Account::settings().serverUrl.empty()) {
+        // Nothing to sign in to (the game's own server could not start): the menu plays on without.
+        Log::Warning("[PlayFabManager] No account service is configured; no sign-in this run");
+        SetShown(LoadingPanel, false);
+        return;
+    }
     if (!Connectivity::HasNetworkConnection()) {
         Log::Info("Error. Check internet connection!");
         SetShown(LoadingPanel, false);

@@ -131,6 +131,24 @@ TEST_F(AccountLoginTest, TheNameDialogRefusesShortTakenAndProfaneNamesAndKeepsAn
     EXPECT_EQ(Network::NickName(), "Budi Santoso");
 }
 
+TEST_F(AccountLoginTest, DeletingTheAccountWipesTheStoreAtOnceAndQuitsWhenTheServiceAnswers) {
+    Launch();
+    RunUntilReal(*engine, [&] { return Prefs().HasKey("UserID"); });
+    Submit("Sari Dewi");
+    ASSERT_EQ(Shown(), "Sukses");
+    Prefs().SetInt("Vehicle1", 3);
+
+    Manager()->DeleteAccount();
+    EXPECT_FALSE(Prefs().HasKey("Username"));
+    EXPECT_FALSE(Prefs().HasKey("Vehicle1"));
+    RunUntilReal(*engine, [] { return Application::quitRequested(); }, 10.0);
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_TRUE(Logged("Android device ID unlinked successfully."));
+    EXPECT_TRUE(Logged("Player statistics deleted successfully."));
+    EXPECT_TRUE(Logged("User logged out."));
+    EXPECT_FALSE(Account::IsClientLoggedIn());
+}
+
 TEST_F(AccountLoginTest, WithNoServerToReachTheSignInFailsToTheNoConnectionNoticeAndTheOnlineGameDoesNotStart) {
     GameConfig config;
     config.ContentServer = "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort());
@@ -154,6 +172,13 @@ TEST_F(AccountLoginTest, WithNoServerToReachTheSignInFailsToTheNoConnectionNotic
     Manager()->TombolMultiplayer();
     EXPECT_TRUE(Active("CanvasMenu/NoInternetPannel"));
     EXPECT_FALSE(Active("CanvasMenu/LoadingPanel"));
+
+    // Deleting with no service: the store is wiped all the same, and the game stays open.
+    Manager()->DeleteAccount();
+    EXPECT_FALSE(Prefs().HasKey("UserID"));
+    RunUntilReal(*engine, [&] { return Logged("Error deleting player statistics: "); }, 10.0);
+    EXPECT_TRUE(Logged("Error unlinking Android device ID: "));
+    EXPECT_FALSE(Application::quitRequested());
 }
 
 }  // namespace
