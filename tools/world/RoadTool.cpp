@@ -156,8 +156,12 @@ std::vector<Frame> Frames(const std::vector<Vector3>& points) {
         if (i > 0) dist += (points[i] - points[i - 1]).magnitude();
         Vector3 d = i + 1 < points.size() ? points[i + 1] - points[i] : (i > 0 ? points[i] - points[i - 1] : Vector3::zero);
         d = d.magnitude() < 0.00001f ? Vector3::zero : d.normalized();
-        // Turned +90 degrees about the vertical: points right and keeps d's climb.
-        frames.push_back({d, Vector3{d.z, d.y, -d.x}, static_cast<float>(dist)});
+        // Level and a metre long, to the right of d: a cross-section that took d's climb into its
+        // side would bank every climb sideways by its own incline, and a truck on it drifts off
+        // its heading towards the low side.
+        Vector3 side{d.z, 0.0f, -d.x};
+        side = side.magnitude() < 0.00001f ? Vector3::zero : side.normalized();
+        frames.push_back({d, side, static_cast<float>(dist)});
     }
     return frames;
 }

@@ -171,6 +171,31 @@ TEST_F(RoadBuild, GeneratesTheNamedPiecesAndDrivableSurface) {
     EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
 }
 
+TEST_F(RoadBuild, AClimbingRoadIsLevelAcrossAndAsWideAsOnTheFlat) {
+    // 5 degrees up along +z, then along +x: a cross-section that took the climb into its side
+    // would tilt sideways by the incline and narrow the road.
+    const float rise = std::tan(5.0f * Mathf::Deg2Rad) * 100.0f;
+    for (Vector3 end : {Vector3{0, rise, 100}, Vector3{100, rise, 0}}) {
+        RoadTool* tool = MakeRoad({{0, 0, 0}, end});
+        tool->maxIncline = 10.0f;
+        tool->GenerateRoad();
+        engine->Tick();
+        const Vector3 along = end.normalized(), across = Vector3::Cross(Vector3::up, along).normalized();
+        RaycastHit left, right;
+        const Vector3 mid = end * 0.5f + Vector3::up * 20.0f;
+        ASSERT_TRUE(Physics::Raycast(mid - across * 2.0f, Vector3::down, left, 50.0f));
+        ASSERT_TRUE(Physics::Raycast(mid + across * 2.0f, Vector3::down, right, 50.0f));
+        EXPECT_NEAR(left.point.y, right.point.y, 1e-3f) << "banked towards one side, heading " << along;
+        EXPECT_NEAR(Vector3::Dot(left.normal, across), 0.0f, 1e-4f);
+        const auto& edge = tool->terrainOuterRight;
+        ASSERT_FALSE(edge.empty());
+        Vector3 flatOffset = edge[0] - Vector3::zero;
+        flatOffset.y = 0;
+        EXPECT_NEAR(flatOffset.magnitude(), 155.0f, 0.01f) << "the side reaches as far as on the flat";
+        Object::DestroyImmediate(tool->gameObject());
+    }
+}
+
 TEST_F(RoadBuild, TerrainEdgesLieAtTheirWidths) {
     RoadTool* tool = MakeRoad({{0, 0, 0}, {0, 0, 100}});
     tool->GenerateRoad();
