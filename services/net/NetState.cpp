@@ -106,6 +106,12 @@ void NetState::OnConnected(int playerCount) {
     Raise([](NetworkCallbacks& cb) { cb.OnConnectedToMaster(); });
 }
 
+void NetState::OnNickName(const std::string& name) {
+    if (name != nickName) Log::Info("[Network] The server names this player \"{}\"", name);
+    nickName = name;
+    RefreshLocal();
+}
+
 void NetState::OnDisconnected(DisconnectCause cause) {
     bool hadRoom = room != nullptr;
     state = ClientState::Disconnected;

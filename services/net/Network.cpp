@@ -1,5 +1,6 @@
 // The platform's multiplayer API over NetState: offline everything stays local; in a room the
 // requests go through the room link and the answers come back as NetState events.
+#include "platform/account.h"
 #include "services/net/NetState.h"
 #include "services/net/RoomClient.h"
 
@@ -138,6 +139,7 @@ bool Network::ConnectUsingSettings() {
     options.nickName = s.nickName;
     options.appId = s.settings.appId;
     options.appVersion = s.settings.appVersion;
+    options.sessionToken = Account::SessionTicket();
     options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, s.settings.disconnectTimeout) * 1000.0f);
     if (s.settings.serverAddress.empty()) {
         // No server named: the game serves its own rooms, as a friend on the network may join.
