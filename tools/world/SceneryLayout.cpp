@@ -284,7 +284,12 @@ SceneryKeepOut::SceneryKeepOut(const MapDescription& map) : map_(map) {
     for (const auto& d : map.destinations) circle(d.pose.position, 10, "destination '" + d.name + "'");
     for (const auto& c : map.cranes) circle(c.position, 16, "a crane");
     for (const auto& n : map.gpsNodes) circle(n.position, 6, "GPS node '" + n.id + "'");
-    for (const auto& b : map.billboards) circle(b.position, 5, "a billboard");
+    for (const auto& b : map.billboards) {
+        circle(b.position, 5, "a billboard");
+        // And the ground in front of it, so that the road sees it.
+        const auto [x, z] = Axes(b.yaw);
+        segments_.push_back({Flat(b.position), Flat(b.position) + z * 30.0f, 6.0f, "the view of a billboard"});
+    }
     for (const auto& l : map.streetLamps) circle(l.position, 1.5f, "a street lamp");
     for (const auto& c : map.cinematic) circle(c.position, 3, "a camera point");
     for (const auto& c : map.crossroads) circle(c.pose.position, 16, "crossroads '" + c.id + "'");
