@@ -2,6 +2,7 @@
 
 #include "protocol/Wire.h"
 #include "server/accounts/SessionToken.h"
+#include "server/rooms/LiveryBuffer.h"
 
 #include <enet/enet.h>
 
@@ -72,6 +73,7 @@ struct Buffered {
     int viewId = 0;     ///< the call's view, or the object's first view
     bool instantiate = false;
     std::vector<uint8_t> packet;
+    LiveryTag livery;   ///< a livery call: a newer livery of the view replaces it
 };
 
 struct Room {
@@ -501,7 +503,7 @@ struct RoomServer::Impl {
         for (int v = m.view_id; v < m.view_id + m.view_count; ++v) room->viewOwner[v] = p.actor;
         m.owner = p.actor;
         auto bytes = Encode(m);
-        room->buffer.push_back({p.actor, m.view_id, true, bytes});
+        room->buffer.push_back({p.actor, m.view_id, true, bytes, {}});
         ToRoom(*room, bytes, p.actor);
     }
 
@@ -529,12 +531,14 @@ struct RoomServer::Impl {
         if (!room) return Fault(p, "remote call outside a room");
         if (m.name.empty() || !ValidText(m.name, kMaxRpcNameLength)) return Fault(p, "bad remote call name");
         if (m.args.size() > kMaxRpcArgs) return Fault(p, "too many arguments");
+        std::vector<WireValue> values;
         for (auto& a : m.args) {
             if (!a) return Fault(p, "missing argument");
             auto v = FromWire(*a);
             if (!v) return Fault(p, "argument of unknown type");
             if (std::holds_alternative<std::string>(*v) && ValueLength(*v) > kMaxStringValue)
                 return Fault(p, "string argument over " + std::to_string(kMaxStringValue) + " bytes");
+            values.push_back(std::move(*v));
         }
         if (!MayUse(p, m.view_id, false))
             return Fault(p, "remote call \"" + m.name + "\" on view " + std::to_string(m.view_id) + ", not the sender's");
@@ -557,9 +561,14 @@ struct RoomServer::Impl {
             }
             case Target::AllBuffered:
             case Target::OthersBuffered: {
+                std::string why;
+                auto livery = ReadLiveryTag(m.name, values, why);
+                if (!livery) return Fault(p, why);
+                if (!KeepLatestLivery(room->buffer, m.view_id, *livery))
+                    return Fault(p, "livery chunk beyond the size of its picture");
                 if (room->buffer.size() >= options.maxBufferedPerRoom) return Fault(p, "room buffer full");
                 auto bytes = Encode(m);
-                room->buffer.push_back({p.actor, m.view_id, false, bytes});
+                room->buffer.push_back({p.actor, m.view_id, false, bytes, *livery});
                 ToRoom(*room, bytes, p.actor);
                 return;
             }

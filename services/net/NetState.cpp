@@ -47,7 +47,10 @@ bool NetState::StartEmbeddedServer(uint16_t& port) {
     std::string error;
     auto srv = Factory()(settings, log, error);
     if (!srv) {
-        Log::Error("[Network] The embedded room server did not start: {}", error);
+        if (settings.port != 0)
+            Log::Info("[Network] No embedded room server ({}): joining the rooms on that port", error);
+        else
+            Log::Error("[Network] The embedded room server did not start: {}", error);
         return false;
     }
     port = srv->port();

@@ -144,13 +144,17 @@ bool Network::ConnectUsingSettings() {
     if (s.settings.serverAddress.empty()) {
         // No server named: the game serves its own rooms, as a friend on the network may join.
         uint16_t port = 0;
-        if (!s.StartEmbeddedServer(port)) {
+        if (s.StartEmbeddedServer(port)) {
+            options.port = port;
+        } else if (s.settings.port != 0) {
+            // The rooms' port is taken, as by another game on this machine serving them: join those.
+            options.port = s.settings.port;
+        } else {
             s.state = ClientState::Disconnected;
             s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
             return false;
         }
         options.host = "127.0.0.1";
-        options.port = port;
     } else {
         options.host = s.settings.serverAddress;
         options.port = s.settings.port;
