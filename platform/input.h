@@ -72,6 +72,13 @@ public:
     static bool GetKeyUp(KeyCode key);    ///< went up in this frame
     static bool anyKeyDown();
 
+    /// The text typed since the previous frame (UTF-8, as the keyboard's layout made it).
+    static std::string inputString();
+    /// A focused text field calls this every frame it wants text: the desktop then turns key
+    /// presses into text (and the letter, digit and space keys stop going down as keys), a phone
+    /// shows its keyboard. The frame after nobody asks, text input stops.
+    static void RequestTextInput();
+
     static int touchCount();
     /// Touch i of this frame, in the order the fingers landed. Asserts on a bad index.
     static Touch GetTouch(int index);
