@@ -1,6 +1,7 @@
 #include "content/characters/Characters.h"
 
 #include "content/characters/CharacterFigure.h"
+#include "game/character/DisableAnimator.h"
 #include "game/flow/CharacterMenu.h"
 #include "platform/engine.h"
 
@@ -12,6 +13,9 @@ void RegisterCharacters() {
         Resources::Add<Template>(CharacterMenu::kFolder, name, MakeTemplate(name, [name, i] {
             auto* root = GameObject::Create(name);
             BuildCharacterFigure(i, root->transform());
+            // Its own animator moves it in the menu; in play the driver character's does.
+            root->AddComponent<Animator>();
+            root->AddComponent<DisableAnimator>();
             return root;
         }));
     }

@@ -1,6 +1,7 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckDriver.h"
 #include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
 #include "content/trucks/TruckCustomisation.h"
@@ -120,6 +121,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     manager->ReflectionProbe = probe;
 
     Assemble(root, BuildTruckModel(root, index, entry.style), driver);
+    AddTruckDriver(root);
     return root;
 }
 
