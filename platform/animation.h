@@ -61,7 +61,15 @@ struct AnimatorController {
 };
 
 /// Plays a controller on the jointed figure under its object. Unknown parameter or state names
-/// are refused with a warning and change nothing.
+/// are refused with a warning (once per name) and change nothing.
+///
+/// Each frame, after the frame's updates (docs/FrameOrder.md), an enabled animator advances its
+/// state, takes the first transition whose conditions hold (those from any state first; a
+/// trigger is used up by the transition that fires on it), poses the figure, raises
+/// onAnimatorIK and bends the limbs towards their goals. The state entered by a transition is
+/// the current state at once, while the one left fades out over the transition's duration.
+/// The motions are in place: the figure's own object is never moved, whatever applyRootMotion
+/// says (the character's body moves it).
 class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
@@ -87,6 +95,8 @@ public:
     void Rebind();
 
     // Inverse kinematics: set inside onAnimatorIK; a weight of 0 leaves the limb as animated.
+    // The weights go back to 0 every frame before onAnimatorIK, so a goal holds only while its
+    // listener keeps setting it.
     void SetIKPosition(AvatarIKGoal goal, Vector3 worldPosition);
     void SetIKRotation(AvatarIKGoal goal, Quaternion worldRotation);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);  ///< 0..1
@@ -95,6 +105,8 @@ public:
     /// Raised for each layer every frame after the pose and before the limbs are solved.
     Event<int> onAnimatorIK;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Inspect(Inspector& inspector) override;
 
     struct State;  ///< what the engine's animation layer keeps per animator

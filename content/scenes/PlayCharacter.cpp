@@ -1,5 +1,7 @@
 #include "content/scenes/PlayCharacter.h"
 
+#include "content/characters/DriverAnimator.h"
+#include "content/scenes/PlayJoysticks.h"
 #include "content/ui/UiFactory.h"
 #include "game/character/CharacterCamera.h"
 #include "game/common/GameMode.h"
@@ -16,7 +18,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kEmotes = 4;  // "Dance 1" to "Dance 4"
+constexpr int kEmotes = kDriverDances;  // "Dance 1" to "Dance 4"
 
 struct CharacterControls {
     GameObject* walkPanel = nullptr;
@@ -41,6 +43,12 @@ CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
 
     auto* panel = ui::MakeStretch("PanelWalk", canvas->transform());
     made.walkPanel = panel;
+    // The walk and camera sticks show and hide with the rest of the walking controls.
+    if (Transform* sticks = canvas->transform()->Find(kJoystickPanel)) {
+        sticks->SetParent(panel->transform(), false);
+        sticks->SetAsFirstSibling();
+        sticks->gameObject()->SetActive(true);
+    }
     made.getIn = ui::MakeButton("ButtonRide", panel->transform(), "Get in", {0.5f, 0}, {0, 420}, {300, 110},
                                 Clicked([buttons] { buttons->TombolRide(); }))
                      ->gameObject();

@@ -1,5 +1,6 @@
 #include "content/trucks/TruckDriver.h"
 
+#include "content/characters/DriverAnimator.h"
 #include "content/generated/GeneratedAssets.h"
 #include "content/shapes/MeshShapes.h"
 #include "game/character/CharacterController.h"
@@ -85,6 +86,7 @@ CharacterManager* AddDriverCharacter(GameObject* driver) {
     steps->SetVolume(0.6f);
     if (auto mixer = AudioMixer::Find("MasterMixer")) steps->SetOutput(mixer, mixer->FindGroup("FX"));
     auto* animator = driver->AddComponent<Animator>();
+    animator->controller = DriverAnimatorController();
     if (!driver->GetComponent<CharacterInput>()) driver->AddComponent<CharacterInput>();
     auto* controller = driver->AddComponent<CharacterController>();
     controller->animator = animator;

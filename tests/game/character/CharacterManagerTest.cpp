@@ -152,5 +152,35 @@ TEST_F(CharacterManagerTest, TheDriverGetsBackInOnlyFromTheEntryZone) {
     EXPECT_TRUE(Active("CanvasOffline/PanelKontrol")) << "the driving controls come back after half a second";
 }
 
+TEST_F(CharacterManagerTest, AnEmotePlaysUntilItEndsOrTheDriverMovesAndAnUnknownOneChangesNothing) {
+    Open();
+    GetOut();
+    engine->RunFor(0.5);
+    Animator* animator = manager->animator;
+    ASSERT_NE(animator, nullptr);
+    manager->PlayDancing(7);
+    EXPECT_TRUE(Logged("No emote 7"));
+    EXPECT_EQ(animator->GetCurrentStateName(), "Locomotion");
+
+    // Standing still the dance runs to its end; "interrupted" is the stick leaving the centre:
+    // the speed or steer blend value past 0.1 ends it for walking at once.
+    manager->PlayDancing(1);
+    EXPECT_EQ(animator->GetCurrentStateName(), "Dance 1");
+    engine->RunFor(3.5);
+    EXPECT_EQ(animator->GetCurrentStateName(), "Dance 1");
+    engine->RunFor(1.0);
+    EXPECT_EQ(animator->GetCurrentStateName(), "Locomotion") << "it ended by itself";
+
+    manager->PlayDancing(3);
+    engine->RunFor(0.5);
+    ASSERT_EQ(animator->GetCurrentStateName(), "Dance 3");
+    Vector3 from = driver->transform()->position();
+    RunScript("keydown W\nwait 0.3");
+    EXPECT_EQ(animator->GetCurrentStateName(), "Locomotion") << "walking ends the emote";
+    EXPECT_GT(animator->GetFloat("speed"), 0.1f);
+    RunScript("wait 0.5\nkeyup W");
+    EXPECT_GT(Vector3::Distance(from, driver->transform()->position()), 1.0f);
+}
+
 }  // namespace
 }  // namespace kv::test
