@@ -125,6 +125,7 @@ struct RoomClient::Impl {
                     r.isProtected = e->is_protected;
                     r.removedFromList = e->removed;
                     r.customProperties = FromWire(e->props);
+                    r.serverAddress = e->server;
                     rooms.push_back(std::move(r));
                 }
                 return events.OnRoomList(rooms, m.players_online, m.room_count, m.players_in_rooms);
@@ -225,6 +226,8 @@ void RoomClient::Poll() {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 s.connected = true;
+                // No throttle on the streams (the server's side says why).
+                enet_peer_throttle_configure(s.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 HelloT hello;
                 hello.app_id = s.options.appId;
                 hello.app_version = s.options.appVersion;
