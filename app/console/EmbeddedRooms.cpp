@@ -3,6 +3,8 @@
 #include "server/rooms/RoomServer.h"
 #include "services/net/EmbeddedServer.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -35,6 +37,10 @@ void InstallEmbeddedRoomServer() {
         options.bindAddress = settings.embeddedBindAddress;
         options.port = settings.port;
         options.appId = settings.appId;
+        // As patient with a silent player as the player's side is with it (the default keeps
+        // the server's own, shorter limits, which the master's hand-over counts on).
+        auto patience = static_cast<uint32_t>(std::max(0.5f, settings.disconnectTimeout) * 1000.0f);
+        if (patience > options.timeoutMaximumMs + 500) options.timeoutMinimumMs = options.timeoutMaximumMs = patience - 500;
         options.log = [log](server::LogLevel level, const std::string& text) { log(ToLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;

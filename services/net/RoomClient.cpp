@@ -204,7 +204,8 @@ RoomClient::RoomClient(RoomClientOptions options, RoomEvents& events)
     }
     address.port = s.options.port;
     s.peer = enet_host_connect(s.host, &address, kEnetChannels, 0);
-    if (s.peer) enet_peer_timeout(s.peer, 0, 1000, s.options.timeoutMs);
+    // Given up when an answer has been missing for the whole timeout, never sooner.
+    if (s.peer) enet_peer_timeout(s.peer, 0, s.options.timeoutMs, s.options.timeoutMs);
 }
 
 RoomClient::~RoomClient() {

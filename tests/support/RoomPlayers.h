@@ -26,10 +26,12 @@ struct Call {
 
 class RecordingPlayer : public RoomEvents {
 public:
-    RecordingPlayer(uint16_t port, std::string nick) {
+    /// `timeoutMs`: how long the server may stay silent before the player gives up.
+    RecordingPlayer(uint16_t port, std::string nick, uint32_t timeoutMs = 3000) {
         RoomClientOptions o;
         o.port = port;
         o.nickName = std::move(nick);
+        o.timeoutMs = timeoutMs;
         client = std::make_unique<RoomClient>(o, *this);
     }
 

@@ -24,7 +24,11 @@ protected:
     OnlinePlayTest() {
         InstallEmbeddedRoomServer();
         Prefs().SetString("Username", "Budi");
+        // A frame that builds a truck can take seconds on a loaded machine, with nobody polling
+        // the sockets meanwhile: no side may take that silence for a lost connection.
+        Network::settings().disconnectTimeout = kPatience / 1000.0f;
     }
+    static constexpr uint32_t kPatience = 60000;  ///< ms
 
     /// Ticks the engine and polls the other players until `done`; bounded by a count of rounds.
     bool Run(const std::function<bool()>& done, int rounds = 3000) {
@@ -41,7 +45,7 @@ protected:
         return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
     }
     RecordingPlayer& Other(const std::string& nick) {
-        others.push_back(std::make_unique<RecordingPlayer>(Port(), nick));
+        others.push_back(std::make_unique<RecordingPlayer>(Port(), nick, kPatience));
         auto& p = *others.back();
         EXPECT_TRUE(Run([&] { return p.connected; }));
         return p;
