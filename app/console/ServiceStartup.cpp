@@ -1,5 +1,6 @@
 #include "app/console/ServiceStartup.h"
 
+#include "platform/account.h"
 #include "platform/remote.h"
 #include "platform/web.h"
 #include "server/http/EmbeddedServer.h"
@@ -25,6 +26,8 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
     remote.serverUrl = serverUrl_;
     remote.promoPictureUrl = config.PromoPicture;
     RemoteService::Configure(remote);
+    // Accounts live on the same server as the content.
+    Account::Configure({serverUrl_, config.PlayFabTitleID});
 }
 
 ServiceStartup::~ServiceStartup() {

@@ -6,6 +6,7 @@
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
 #include "content/scenes/PlayHorns.h"
@@ -272,6 +273,7 @@ void BuildPlayScene(Scene&) {
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
     BuildCameraControls();
+    for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
 }
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include "content/audio/EngineClips.h"
 #include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
+#include "content/trucks/TruckLivery.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
@@ -88,6 +89,7 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
 
     AddTruckLamps(root, parts);
     AddTruckCustomisation(root);
+    AddTruckLivery(root);
 
     // Last: the look-ups above see active objects only, and this hides every mod variant (the
     // roof strobes among them), so a step that must find one goes before it.

@@ -1,33 +1,12 @@
 #include "server/http/ServerDatabase.h"
 
-#include <sqlite3.h>
+#include "server/http/SqlStatement.h"
 
 #include <chrono>
 
 namespace kv::server {
 
 namespace {
-
-// One prepared statement, finalised on every path.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-    ~Statement() { sqlite3_finalize(s_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return s_ != nullptr; }
-    void Bind(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-    void Bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-    int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
-    int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
-    std::string Text(int col) const {
-        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
-        return p ? std::string(p) : std::string();
-    }
-
-private:
-    sqlite3_stmt* s_ = nullptr;
-};
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -110,24 +110,27 @@ std::string Stamp(double t) {
     return buf;
 }
 
-Reply Run(redisContext* c, const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    std::vector<size_t> lens;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
+/// A command's words as hiredis takes them (binary-safe: names may hold any byte).
+struct Argv {
+    std::vector<const char*> words;
+    std::vector<size_t> lengths;
+    explicit Argv(const std::vector<std::string>& args) {
+        for (auto& a : args) {
+            words.push_back(a.data());
+            lengths.push_back(a.size());
+        }
     }
-    return Reply(static_cast<redisReply*>(redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data())));
+    int count() const { return static_cast<int>(words.size()); }
+};
+
+Reply Run(redisContext* c, const std::vector<std::string>& args) {
+    Argv a(args);
+    return Reply(static_cast<redisReply*>(redisCommandArgv(c, a.count(), a.words.data(), a.lengths.data())));
 }
 
 void Append(redisContext* c, const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    std::vector<size_t> lens;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
-    }
-    redisAppendCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data());
+    Argv a(args);
+    redisAppendCommandArgv(c, a.count(), a.words.data(), a.lengths.data());
 }
 
 Reply Next(redisContext* c) {

@@ -1,5 +1,6 @@
 #include "services/net/NetState.h"
 
+#include "platform/account.h"
 #include "protocol/Address.h"
 #include "services/net/EmbeddedServer.h"
 #include "services/net/RoomClient.h"
@@ -49,7 +50,10 @@ bool NetState::StartEmbeddedServer(uint16_t& port) {
     std::string error;
     auto srv = Factory()(settings, log, error);
     if (!srv) {
-        Log::Error("[Network] The embedded room server did not start: {}", error);
+        if (settings.port != 0)
+            Log::Info("[Network] No embedded room server ({}): joining the rooms on that port", error);
+        else
+            Log::Error("[Network] The embedded room server did not start: {}", error);
         return false;
     }
     port = srv->port();
@@ -107,6 +111,7 @@ void NetState::OpenLink(const std::string& host, uint16_t port) {
     options.nickName = nickName;
     options.appId = settings.appId;
     options.appVersion = settings.appVersion;
+    options.sessionToken = Account::SessionTicket();
     options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, settings.disconnectTimeout) * 1000.0f);
     link = std::make_unique<RoomClient>(std::move(options), *this);
     Log::Info("[Network] Connecting to {} as \"{}\"", link->Address(), nickName);
@@ -144,6 +149,12 @@ void NetState::OnConnected(int playerCount) {
     }
     state = ClientState::ConnectedToMasterServer;
     Raise([](NetworkCallbacks& cb) { cb.OnConnectedToMaster(); });
+}
+
+void NetState::OnNickName(const std::string& name) {
+    if (name != nickName) Log::Info("[Network] The server names this player \"{}\"", name);
+    nickName = name;
+    RefreshLocal();
 }
 
 void NetState::OnDisconnected(DisconnectCause cause) {

@@ -1,5 +1,6 @@
 // The platform's multiplayer API over NetState: offline everything stays local; in a room the
 // requests go through the room link and the answers come back as NetState events.
+#include "platform/account.h"
 #include "services/net/NetState.h"
 #include "services/net/RoomClient.h"
 
@@ -138,11 +139,16 @@ bool Network::ConnectUsingSettings() {
     uint16_t port = s.settings.port;
     if (host.empty()) {
         // No server named: the game serves its own rooms, as a friend on the network may join.
-        if (!s.StartEmbeddedServer(port)) {
+        uint16_t embedded = 0;
+        if (s.StartEmbeddedServer(embedded)) {
+            port = embedded;
+        } else if (s.settings.port == 0) {
             s.state = ClientState::Disconnected;
             s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
             return false;
         }
+        // Without the embedded server the rooms' port is taken, as by another game on this
+        // machine serving them: the settings' port joins those.
         host = "127.0.0.1";
     }
     s.state = ClientState::ConnectingToMasterServer;

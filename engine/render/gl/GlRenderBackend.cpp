@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <unordered_map>
+#include <utility>
 
 namespace kv {
 
@@ -227,6 +228,7 @@ struct GlState {
     bool captureWanted = false;
     std::shared_ptr<Texture2D> capture;
     double drawSeconds = 0.0;
+    int drawCalls = 0, lastDrawCalls = 0;  // glDraw* calls of the frame being drawn, of the last one
     int frames = 0;
 
     GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
@@ -464,6 +466,7 @@ GlRenderBackend::~GlRenderBackend() {
 
 bool GlRenderBackend::ok() const { return gl_->ok; }
 double GlRenderBackend::lastDrawSeconds() const { return gl_->drawSeconds; }
+int GlRenderBackend::lastDrawCalls() const { return gl_->lastDrawCalls; }
 
 bool GlRenderBackend::RequestCapture(std::string& error) {
     if (!gl_->ok) {
@@ -554,8 +557,10 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
         if (it.renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
         glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
         glBindVertexArray(it.mesh->vao);
-        for (auto [offset, count] : it.mesh->subMeshes)
+        for (auto [offset, count] : it.mesh->subMeshes) {
             glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+            ++g.drawCalls;
+        }
     }
     return light;
 }
@@ -587,6 +592,7 @@ void DrawMaterial(GlState& g, const DrawItem& it, const Material& mat, std::size
     glBindVertexArray(it.mesh->vao);
     auto [offset, count] = it.mesh->subMeshes[sub];
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
+    ++g.drawCalls;
 }
 
 // Binds the camera's target (the window or its texture), sets its viewport and clears it.
@@ -710,6 +716,7 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
     glBindTexture(GL_TEXTURE_2D, g.particleTex);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
+    ++g.drawCalls;
 }
 
 // Cameras with a target texture first, so the screen cameras can show what they saw.
@@ -754,6 +761,7 @@ void DrawInterface(GlState& g, int screenW, int screenH) {
         for (const UiBatch& b : g.uiGeometry.batches()) {
             glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            ++g.drawCalls;
         }
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -789,6 +797,7 @@ void GlRenderBackend::EndFrame() {
     if (++g.frames % 120 == 0) g.Forget();
     window_.Present();  // a software rasteriser does much of its work here, so it counts as drawing
     g.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    g.lastDrawCalls = std::exchange(g.drawCalls, 0);
 }
 
 }  // namespace kv

@@ -36,6 +36,8 @@ public:
 
     /// Seconds the last frame spent drawing, the buffer swap included.
     double lastDrawSeconds() const;
+    /// Draw calls (meshes' sub-meshes, shadow casters, particles, interface batches) of the last frame.
+    int lastDrawCalls() const;
 
 private:
     SdlWindow& window_;
