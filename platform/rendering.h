@@ -68,6 +68,9 @@ public:
     /// Decodes PNG or JPEG bytes into this texture (resizing it; RGBA32 if the image has alpha,
     /// else RGB24). Bytes that are no image leave it as it was and return false.
     [[nodiscard]] bool LoadImage(std::span<const uint8_t> bytes);
+    /// Takes raw pixels in this texture's layout (see data()); refused with an error unless
+    /// they are exactly width × height × bytesPerPixel bytes.
+    bool LoadRawTextureData(std::vector<uint8_t> pixels);
     /// Empty when the texture is not readable.
     std::vector<uint8_t> EncodeToPNG() const;
     std::vector<uint8_t> EncodeToJPG(int quality = 75) const;

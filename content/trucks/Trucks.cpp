@@ -1,8 +1,10 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckDriver.h"
 #include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
+#include "content/trucks/TruckLivery.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
@@ -88,6 +90,7 @@ void Assemble(GameObject* root, const TruckParts& parts, GameObject* driver) {
 
     AddTruckLamps(root, parts);
     AddTruckCustomisation(root);
+    AddTruckLivery(root);
 
     // Last: the look-ups above see active objects only, and this hides every mod variant (the
     // roof strobes among them), so a step that must find one goes before it.
@@ -120,6 +123,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     manager->ReflectionProbe = probe;
 
     Assemble(root, BuildTruckModel(root, index, entry.style), driver);
+    AddTruckDriver(root);
     return root;
 }
 

@@ -121,6 +121,17 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
     return true;
 }
 
+bool Texture2D::LoadRawTextureData(std::vector<uint8_t> pixels) {
+    if (!Readable("LoadRawTextureData")) return false;
+    if (pixels.size() != data_.size()) {
+        Log::Error("[Texture2D] LoadRawTextureData: {} bytes given for a {} x {} texture of {} bytes a pixel",
+                   pixels.size(), width_, height_, bytesPerPixel());
+        return false;
+    }
+    data_ = std::move(pixels);
+    return true;
+}
+
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<uint8_t> out;
     if (!Readable("EncodeToPNG")) return out;

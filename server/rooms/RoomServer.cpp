@@ -1,6 +1,8 @@
 #include "server/rooms/RoomServer.h"
 
 #include "protocol/Wire.h"
+#include "server/accounts/SessionToken.h"
+#include "server/rooms/LiveryBuffer.h"
 
 #include <enet/enet.h>
 
@@ -71,6 +73,7 @@ struct Buffered {
     int viewId = 0;     ///< the call's view, or the object's first view
     bool instantiate = false;
     std::vector<uint8_t> packet;
+    LiveryTag livery;   ///< a livery call: a newer livery of the view replaces it
 };
 
 struct Room {
@@ -366,15 +369,37 @@ struct RoomServer::Impl {
                  kMaxNickLength);
             return Disconnect(p, Refusal::BadHello);
         }
+        std::string nick = m.nick;
+        if (!SignedInName(p, m.token, nick)) return Disconnect(p, Refusal::BadHello);
         p.hello = true;
-        p.nick = m.nick;
+        p.nick = nick;
         WelcomeT w;
         w.server_time = Now();
+        w.nick = nick;
         RoomListT counts;
         FillCounts(counts);
         w.players_online = counts.players_online;
         Send(p, std::move(w));
         Logf(LogLevel::Info, "[Server] %s connected (peer %u)", p.nick.c_str(), p.id);
+    }
+
+    // With an account secret the name is the one the account service signed, whatever the hello
+    // says; a guest (when admitted) keeps the hello's name.
+    bool SignedInName(const Peer& p, const std::string& token, std::string& nick) {
+        if (options.accountSecret.empty()) return true;
+        std::string why;
+        auto claims = VerifySessionToken(options.accountSecret, token, UnixNow() + static_cast<int64_t>(clockOffset), why);
+        if (claims && !claims->displayName.empty() && ValidText(claims->displayName, kMaxNickLength)) {
+            nick = claims->displayName;
+            return true;
+        }
+        if (claims) why = claims->displayName.empty() ? "the account has no display name" : "the display name does not fit";
+        if (options.allowGuests) {
+            Logf(LogLevel::Info, "[Server] Peer %u joins as a guest (%s)", p.id, why.c_str());
+            return true;
+        }
+        Logf(LogLevel::Warning, "[Server] Peer %u refused: %s", p.id, why.c_str());
+        return false;
     }
 
     void OnCreateRoom(Peer& p, CreateRoomT& m) {
@@ -478,7 +503,7 @@ struct RoomServer::Impl {
         for (int v = m.view_id; v < m.view_id + m.view_count; ++v) room->viewOwner[v] = p.actor;
         m.owner = p.actor;
         auto bytes = Encode(m);
-        room->buffer.push_back({p.actor, m.view_id, true, bytes});
+        room->buffer.push_back({p.actor, m.view_id, true, bytes, {}});
         ToRoom(*room, bytes, p.actor);
     }
 
@@ -506,12 +531,14 @@ struct RoomServer::Impl {
         if (!room) return Fault(p, "remote call outside a room");
         if (m.name.empty() || !ValidText(m.name, kMaxRpcNameLength)) return Fault(p, "bad remote call name");
         if (m.args.size() > kMaxRpcArgs) return Fault(p, "too many arguments");
+        std::vector<WireValue> values;
         for (auto& a : m.args) {
             if (!a) return Fault(p, "missing argument");
             auto v = FromWire(*a);
             if (!v) return Fault(p, "argument of unknown type");
             if (std::holds_alternative<std::string>(*v) && ValueLength(*v) > kMaxStringValue)
                 return Fault(p, "string argument over " + std::to_string(kMaxStringValue) + " bytes");
+            values.push_back(std::move(*v));
         }
         if (!MayUse(p, m.view_id, false))
             return Fault(p, "remote call \"" + m.name + "\" on view " + std::to_string(m.view_id) + ", not the sender's");
@@ -534,9 +561,14 @@ struct RoomServer::Impl {
             }
             case Target::AllBuffered:
             case Target::OthersBuffered: {
+                std::string why;
+                auto livery = ReadLiveryTag(m.name, values, why);
+                if (!livery) return Fault(p, why);
+                if (!KeepLatestLivery(room->buffer, m.view_id, *livery))
+                    return Fault(p, "livery chunk beyond the size of its picture");
                 if (room->buffer.size() >= options.maxBufferedPerRoom) return Fault(p, "room buffer full");
                 auto bytes = Encode(m);
-                room->buffer.push_back({p.actor, m.view_id, false, bytes});
+                room->buffer.push_back({p.actor, m.view_id, false, bytes, *livery});
                 ToRoom(*room, bytes, p.actor);
                 return;
             }

@@ -1,0 +1,41 @@
+#pragma once
+// Sends the owner's livery to the other players of the room and takes theirs: each chunk the
+// encoder makes goes out as "RPC_SendMessage" (others, buffered) while the player has a custom
+// livery; with neither a custom nor a ready-made one, "RPC_Livery_Default" goes instead (a
+// ready-made livery travels as its number through VehicleMod). The choice is read from the
+// store at every chunk.
+#include "platform/engine.h"
+#include "platform/multiplayer.h"
+#include "platform/rendering.h"
+
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class GameViewDecoder;
+class VehicleMod;
+
+class SendManager : public Component, public RpcReceiver {
+public:
+    Ref<VehicleMod> vehicleMod;
+    std::vector<Ref<Renderer>> MeshBodyList, MeshGlassList;  ///< copied from vehicleMod when made
+    std::shared_ptr<Texture> Livery;  ///< the model's template livery, copied from vehicleMod
+    Ref<GameViewDecoder> gameViewDecoder;
+    Ref<NetworkView> networkView;
+    int VehicleID = 0;
+    int chunksSent = 0;    ///< "RPC_SendMessage" calls sent
+    int defaultsSent = 0;  ///< "RPC_Livery_Default" calls sent
+
+    void Awake() override;
+
+    /// Sends one chunk of the owner's livery (or the default call) to the others, buffered.
+    void SendToOthers(const Bytes& chunk);
+    void RPC_SendMessage(const Bytes& _byteData);
+    void RPC_Livery_Default();
+    void ApplyLiveryToMeshes(const std::shared_ptr<Texture>& texture);
+
+    void Inspect(Inspector& inspector) override;
+};
+
+}  // namespace kv
