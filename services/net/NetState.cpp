@@ -63,6 +63,10 @@ bool NetState::StartEmbeddedServer(uint16_t& port) {
 }
 
 void NetState::DrainServerLog() {
+    {
+        std::lock_guard lock(serverLogMutex);
+        if (serverLog.empty()) return;  // the usual frame: a new deque would allocate for nothing
+    }
     std::deque<ServerLine> lines;
     {
         std::lock_guard lock(serverLogMutex);
