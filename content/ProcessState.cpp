@@ -6,6 +6,7 @@
 #include "game/flow/CharacterMenu.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/MenuManager.h"
+#include "game/online/PlayFabManager.h"
 #include "game/remote/AdsManager.h"
 #include "game/remote/BannerDownloader.h"
 #include "game/remote/FirebaseManager.h"
@@ -19,6 +20,7 @@ namespace kv {
 
 void ResetProcessState() {
     MenuManager::isInitialized = false;
+    PlayFabManager::isInitialized = false;
     CharacterMenu::isInitialized = false;
     GoogleMobileAdsController::_isInitialized = false;
     GameInput::Reset();

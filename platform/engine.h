@@ -478,6 +478,9 @@ public:
     static const std::string& productName();         ///< "Kestrovan"
     static const std::string& version();
     static const std::string& persistentDataPath();  ///< the data folder; empty in tests
+    /// Asks the app to end: the window's loop and a console script stop after the current frame or command.
+    static void Quit();
+    static bool quitRequested();
 };
 
 class Random {

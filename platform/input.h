@@ -72,6 +72,13 @@ public:
     static bool GetKeyUp(KeyCode key);    ///< went up in this frame
     static bool anyKeyDown();
 
+    /// The text typed since the previous frame (UTF-8, as the keyboard's layout made it).
+    static std::string inputString();
+    /// A focused text field calls this every frame it wants text: the desktop then turns key
+    /// presses into text (and the letter, digit and space keys stop going down as keys), a phone
+    /// shows its keyboard. The frame after nobody asks, text input stops.
+    static void RequestTextInput();
+
     static int touchCount();
     /// Touch i of this frame, in the order the fingers landed. Asserts on a bad index.
     static Touch GetTouch(int index);
@@ -84,7 +91,11 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     /// "Mouse X" and "Mouse Y": the mouse movement in this frame, pixels x 0.1; "Mouse ScrollWheel":
-    /// wheel steps in this frame. An unknown axis reads 0 and logs a warning once.
+    /// wheel steps in this frame. "HorizontalJoystick", "VerticalJoystick" (walking) and "Camera X",
+    /// "Camera Y" (turning the on-foot camera): -1..1, x right and y up, the sum of the on-screen
+    /// sticks, W/A/S/D (walking), the controllers' left (walking) and right sticks (camera) and the
+    /// mouse moved with its right button held (camera, pixels x 0.1). An unknown axis reads 0 and
+    /// logs a warning once.
     static float GetAxis(std::string_view axisName);
 
     /// Controllers are numbered from 1 in the order they were connected.

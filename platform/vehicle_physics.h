@@ -38,7 +38,9 @@ struct WheelHit {
     float force = 0.0f;         ///< suspension load, N
     float forwardSlip = 0.0f;   ///< slip ratio, positive when the tyre spins faster than the road
     float sidewaysSlip = 0.0f;  ///< slip angle in radians, positive sliding right
-    Collider* collider = nullptr;  ///< what the wheel stands on
+    /// What the wheel stands on; reads as missing once that collider is destroyed, as a hit
+    /// kept from the last step can outlive it.
+    Ref<Collider> collider;
 };
 
 /// A wheel on the nearest Rigidbody above it. Its position is the top of the suspension travel.

@@ -24,7 +24,10 @@ struct Reader {
         if (it == obj.end()) return;
         std::string where = "/" + section + "/" + key;
         try {
-            if constexpr (std::is_same_v<T, std::string>) {
+            if constexpr (std::is_same_v<T, bool>) {
+                if (!it->is_boolean()) return Problem(where, std::string("expected ") + expected);
+                out = it->get<bool>();
+            } else if constexpr (std::is_same_v<T, std::string>) {
                 if (!it->is_string()) return Problem(where, std::string("expected ") + expected);
                 out = it->get<std::string>();
             } else {
@@ -70,12 +73,13 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
             r.Problem("/rooms", "expected an object");
         } else {
             auto& rooms = config.rooms;
-            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId"});
+            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId", "allowGuests"});
             r.Get(*it, "rooms", "bind", rooms.bindAddress, "an address");
             r.Get(*it, "rooms", "port", rooms.port, "a port number 0 to 65535");
             r.Get(*it, "rooms", "maxPeers", rooms.maxPeers, "a count");
             r.Get(*it, "rooms", "maxPlayersPerRoom", rooms.maxPlayersPerRoom, "a count 1 to 255");
             r.Get(*it, "rooms", "appId", rooms.appId, "a string");
+            r.Get(*it, "rooms", "allowGuests", rooms.allowGuests, "true or false");
             if (rooms.maxPlayersPerRoom == 0) r.Problem("/rooms/maxPlayersPerRoom", "expected a count 1 to 255");
         }
     }

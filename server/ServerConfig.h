@@ -3,7 +3,7 @@
 // wrong type is reported (file, key, what was expected) and the server does not start on it.
 //
 //   { "rooms": { "bind": "0.0.0.0", "port": 5056, "maxPeers": 512, "maxPlayersPerRoom": 16,
-//                "appId": "" },
+//                "appId": "", "allowGuests": false },
 //     "log": { "file": "/var/log/kestrovan/server.log", "level": "info" } }
 #include "server/rooms/RoomServer.h"
 

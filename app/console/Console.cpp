@@ -103,7 +103,7 @@ bool Console::Execute(const std::string& line, int lineNumber) {
         ReportMissingReference(nullptr, "the console's " + call[0], e);
         call.Error(call[0] + ": " + e.what());
     }
-    return !call.quit();
+    return !call.quit() && !Application::quitRequested();
 }
 
 }  // namespace kv

@@ -6,12 +6,13 @@
 namespace kv {
 
 void AddClockCommands(CommandTable& table);   // quit, frames, wait, scene, focus
-void AddInputCommands(CommandTable& table);   // click, down, up, key, keydown, keyup, pad, touch
+void AddInputCommands(CommandTable& table);   // click, down, up, key, keydown, keyup, type, pad, touch
 void AddObjectCommands(CommandTable& table);  // get, find, call, place, destroy
 void AddPrefCommands(CommandTable& table);    // pref
 void AddScreenCommands(CommandTable& table);  // screenshot, resize
 void AddReportCommands(CommandTable& table);  // log, sounds
 void AddDeviceCommands(CommandTable& table);  // gallery
+void AddNetworkCommands(CommandTable& table); // network
 
 /// Every group above.
 void AddConsoleCommands(CommandTable& table);

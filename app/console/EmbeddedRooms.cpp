@@ -28,13 +28,17 @@ LogLevel ToLevel(server::LogLevel level) {
 
 }  // namespace
 
-void InstallEmbeddedRoomServer() {
-    SetEmbeddedServerFactory([](const NetworkSettings& settings, EmbeddedServerLog log, std::string& error)
+void InstallEmbeddedRoomServer(std::string accountSecret) {
+    SetEmbeddedServerFactory([accountSecret](const NetworkSettings& settings, EmbeddedServerLog log, std::string& error)
                                  -> std::unique_ptr<EmbeddedServer> {
         server::RoomServerOptions options;
         options.bindAddress = settings.embeddedBindAddress;
         options.port = settings.port;
         options.appId = settings.appId;
+        // Names are checked against this game's own accounts. Opened to the local network, friends
+        // whose games keep their own accounts join as guests under the names they bring.
+        options.accountSecret = accountSecret;
+        options.allowGuests = settings.embeddedBindAddress != "127.0.0.1" && settings.embeddedBindAddress != "::1";
         options.log = [log](server::LogLevel level, const std::string& text) { log(ToLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;

@@ -35,6 +35,16 @@ void KeyCommand(CommandCall& c, Stroke stroke) {
     c.engine().TickFrames(stroke == Stroke::Tap ? 2 : 1);
 }
 
+void TypeCommand(CommandCall& c) {
+    if (!c.Need(2, "type TEXT")) return;
+    std::string text = c[1];
+    for (std::size_t i = 2; i < c.size(); ++i) text += " " + c[i];
+    auto& keyboard = Keyboard::Of(c.engine());
+    keyboard.QueueText(text);
+    c.engine().TickFrames(1);  // the text lands on the next frame, in the focused field
+    c.Reply({{"typed", keyboard.typedTaken()}});
+}
+
 void PadCommand(CommandCall& c) {
     if (!c.Need(3, "pad N connect|disconnect|down BUTTON|up BUTTON|axis AXIS VALUE")) return;
     long long number = 0;
@@ -102,6 +112,8 @@ void AddInputCommands(CommandTable& table) {
     table.Add({"key", "NAME", "taps a key (two frames)", [](CommandCall& c) { KeyCommand(c, Stroke::Tap); }});
     table.Add({"keydown", "NAME", "presses a key (one frame)", [](CommandCall& c) { KeyCommand(c, Stroke::Down); }});
     table.Add({"keyup", "NAME", "releases a key (one frame)", [](CommandCall& c) { KeyCommand(c, Stroke::Up); }});
+    table.Add({"type", "TEXT", "types text into the focused text field (one frame); {\"typed\": false} when none took it",
+               TypeCommand});
     table.Add({"pad", "N connect|disconnect|down BUTTON|up BUTTON|axis AXIS VALUE", "drives game controller N", PadCommand});
     table.Add({"touch", "ID down|move|up X Y", "a finger on the screen, in pixels", TouchCommand});
 }

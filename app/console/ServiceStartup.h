@@ -1,5 +1,5 @@
 #pragma once
-// What the game starts beside the engine: the remote service pointed at the configured server,
+// What the game starts beside the engine: the remote and account services pointed at the configured server,
 // or at its own embedded one on loopback when config.json names none; the pages the link buttons
 // open. Shared by the game's main() and the tests that run the game as a player launches it.
 #include "engine/core/Engine.h"
@@ -28,6 +28,8 @@ public:
     /// The embedded server, when the game runs its own.
     server::HttpService* embedded() { return embedded_.get(); }
     const std::string& serverUrl() const { return serverUrl_; }
+    /// The secret the embedded server signs session tickets with; empty when accounts are elsewhere.
+    std::string accountSecret() const { return embedded_ ? embedded_->settings().accountSecret : std::string(); }
 
 private:
     server::QueuedLog log_;

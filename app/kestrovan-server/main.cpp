@@ -72,20 +72,23 @@ int Run(const RunArgs& args) {
     sigaction(SIGINT, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    kv::server::RoomServer rooms(config.rooms);
-    std::string error;
-    if (!rooms.Start(error)) {
-        logger->error("{}", error);
-        return 1;
-    }
     kv::server::ServerLogSink httpLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
         using L = kv::server::ServerLogLevel;
         logger->log(level == L::Error ? spdlog::level::err : level == L::Warning ? spdlog::level::warn : spdlog::level::info,
                     text);
     };
     kv::server::ServerSettings http;
+    if (!kv::server::ServerSettings::Load(args.httpConfig, http, httpLog)) return 1;
+    // The rooms trust the names the account service beside them signs.
+    config.rooms.accountSecret = http.accountSecret;
+    kv::server::RoomServer rooms(config.rooms);
+    std::string error;
+    if (!rooms.Start(error)) {
+        logger->error("{}", error);
+        return 1;
+    }
     kv::server::HttpService content(httpLog);
-    if (!kv::server::ServerSettings::Load(args.httpConfig, http, httpLog) || !content.Start(http)) {
+    if (!content.Start(http)) {
         rooms.Stop();
         return 1;
     }

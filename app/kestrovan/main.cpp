@@ -41,7 +41,7 @@ fs::path DefaultDataDir() {
 void RunWindow(kv::Engine& engine, kv::SdlWindow& window) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!window.quitRequested()) {
+    while (!window.quitRequested() && !kv::Application::quitRequested()) {
         auto now = clock::now();
         engine.Tick(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
         kv::Network::settings() = config.NetSettings();
-        kv::InstallEmbeddedRoomServer();
+        kv::InstallEmbeddedRoomServer(services.accountSecret());
         kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         services.Attach(engine);
         kv::SdlWindow window;

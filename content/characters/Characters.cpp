@@ -1,7 +1,10 @@
 #include "content/characters/Characters.h"
 
 #include "content/characters/CharacterFigure.h"
+#include "content/characters/DriverAnimator.h"
+#include "game/character/DisableAnimator.h"
 #include "game/flow/CharacterMenu.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 
 namespace kv {
@@ -12,6 +15,9 @@ void RegisterCharacters() {
         Resources::Add<Template>(CharacterMenu::kFolder, name, MakeTemplate(name, [name, i] {
             auto* root = GameObject::Create(name);
             BuildCharacterFigure(i, root->transform());
+            // The model's own animator, for the menu's display; the play scene's driver brings its own.
+            root->AddComponent<Animator>()->controller = DriverAnimatorController();
+            root->AddComponent<DisableAnimator>();
             return root;
         }));
     }

@@ -14,6 +14,9 @@ namespace kv {
 
 void RegisterGeneratedSounds();
 void RegisterGeneratedPictures();
+/// The scenery's pictures in "Scenery/": "Facade", "Roof", "Bark", "Leaves" and "Signs" (cells four
+/// across, three up: stop, give way, direction, back; the speed limits 30, 40, 50, 60, 80).
+void RegisterSceneryPictures();
 
 /// Sample rate of every generated clip, frames per second.
 inline constexpr int kGeneratedRate = 22050;

@@ -174,6 +174,7 @@ void RegisterGeneratedPictures() {
     RegisterAds();
     RegisterRims();
     RegisterWordList();
+    RegisterSceneryPictures();
 }
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 // play, settings, sound and controls.
 #include "content/scenes/Scenes.h"
 #include "content/scenes/RemoteContent.h"
+#include "content/scenes/MenuAccount.h"
 
 #include "content/scenes/Environment.h"
 #include "content/scenes/MenuGarage.h"
@@ -247,6 +248,7 @@ void BuildMenuScene(Scene&) {
     BuildAds();
     BuildMenu();
     BuildMenuRemoteContent();
+    BuildMenuAccount();
 }
 
 }  // namespace kv

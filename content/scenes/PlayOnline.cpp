@@ -9,6 +9,7 @@
 #include "game/vehicle/ButtonManager.h"
 #include "game/online/ChatManager.h"
 #include "game/online/Censor.h"
+#include "game/online/ChatHistory.h"
 #include "game/online/ConnectionStatus.h"
 #include "game/online/ListLayout.h"
 #include "game/online/LobbyManager.h"
@@ -227,8 +228,14 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     });
 
     auto* chatPanel = ui::MakeBox("chatPanel", panel->transform(), {0.5f, 0}, {0, 220}, {780, 400});
-    chat->TextChat = Label("TextChat", chatPanel->transform(), "", {0.5f, 1}, {0, -130}, {760, 250}, 28);
+    // The history takes hits, so that the wheel and drags over it scroll it.
+    auto* history = ui::MakeBox("ChatHistory", chatPanel->transform(), {0.5f, 1}, {0, -130}, {760, 250});
+    ui::AddImage(history, {0, 0, 0, 0.25f});
+    chat->TextChat = Label("TextChat", history->transform(), "", {0.5f, 0.5f}, {0, 0}, {740, 240}, 28);
     chat->TextChat->SetAlignment(TextAnchor::LowerLeft);
+    chat->myScrollRect = history->AddComponent<ChatHistory>();
+    chat->myScrollRect->text = chat->TextChat;
+    chat->myScrollRect->visibleLines = 7;
     chat->TextSend = MakeInput("TextSend", chatPanel->transform(), {0, 0}, {270, 50}, {520, 80}, "Message",
                                ChatManager::kMaxMessageCharacters);
     Ref<ChatManager> cm = chat;

@@ -6,6 +6,8 @@
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayCharacter.h"
+#include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
 #include "content/scenes/PlayHorns.h"
@@ -272,6 +274,8 @@ void BuildPlayScene(Scene&) {
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
     BuildCameraControls();
+    for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
+    BuildPlayCharacter(consumers.buttons, canvasOffline, canvasOnline);
 }
 
 }  // namespace kv

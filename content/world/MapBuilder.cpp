@@ -3,6 +3,7 @@
 
 #include "content/world/Assets.h"
 #include "content/world/Crossroads.h"
+#include "content/world/SceneryBuilder.h"
 #include "game/navigation/GPSNode.h"
 #include "game/traffic/TrafficNode.h"
 #include "platform/physics.h"
@@ -265,6 +266,7 @@ GameObject* BuildWorld(const MapDescription& map) {
     BuildLanes(map, Folder("Traffic", world->transform())->transform());
     BuildGps(map, Folder("GPS", world->transform())->transform());
     BuildPoints(map, world->transform(), paint);
+    BuildScenery(map, world->transform());
     return world;
 }
 

@@ -22,6 +22,8 @@ bool UsePlayMapFile(const std::string& path) {
     return true;
 }
 
+void UsePlayMap(MapDescription map) { Engine::Current().Service<PlayMapChoice>().map = std::move(map); }
+
 std::optional<MapDescription> LoadPlayMap() {
     if (const auto& chosen = Engine::Current().Service<PlayMapChoice>().map) return chosen;
     return LoadFirstMap();

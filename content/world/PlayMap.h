@@ -12,6 +12,9 @@ namespace kv {
 /// has any, and then the first map stays in use.
 bool UsePlayMapFile(const std::string& path);
 
+/// Plays a description already read and checked (a benchmark's variant of a map).
+void UsePlayMap(MapDescription map);
+
 /// The description to build: the one given to UsePlayMapFile, else the first map (nullopt,
 /// with error lines, if that has problems).
 std::optional<MapDescription> LoadPlayMap();

@@ -41,4 +41,16 @@ const std::string& Application::productName() { return Engine::Current().options
 const std::string& Application::version() { return Engine::Current().options().version; }
 const std::string& Application::persistentDataPath() { return Engine::Current().options().dataPath; }
 
+namespace {
+struct QuitRequest final : EngineService {
+    bool requested = false;
+};
+}  // namespace
+
+void Application::Quit() {
+    Log::Info("[App] Quit requested");
+    Engine::Current().Service<QuitRequest>().requested = true;
+}
+bool Application::quitRequested() { return Engine::Exists() && Engine::Current().Service<QuitRequest>().requested; }
+
 }  // namespace kv

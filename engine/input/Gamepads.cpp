@@ -108,6 +108,13 @@ bool Gamepads::heldOnAny(GamepadButton b) const {
                        [&](const State& s) { return !s.leaving && Index(b) < kButtons && s.held[Index(b)]; });
 }
 
+float Gamepads::axisOnAll(GamepadAxis a) const {
+    float sum = 0.0f;
+    for (const State& s : pads_)
+        if (!s.leaving) sum += axis(s.number, a);
+    return sum;
+}
+
 float Gamepads::axis(int j, GamepadAxis a) const {
     const State* s = Pad(j);
     auto i = static_cast<std::size_t>(a);

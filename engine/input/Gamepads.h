@@ -38,6 +38,8 @@ public:
     /// Held on any connected controller.
     bool heldOnAny(GamepadButton b) const;
     float axis(int joystick, GamepadAxis a) const;
+    /// The sum of an axis over every connected controller.
+    float axisOnAll(GamepadAxis a) const;
     /// The gyro of the first controller that has reported one.
     Gyroscope gyro() const;
 

@@ -2,6 +2,7 @@
 #include "engine/input/DeviceMotion.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/TouchScreen.h"
+#include "engine/input/VirtualAxes.h"
 
 #include <cassert>
 
@@ -39,6 +40,7 @@ float Input::GetAxis(std::string_view axisName) {
     if (axisName == "Mouse X") return Screen().mouseDelta().x * kMouseAxisScale;
     if (axisName == "Mouse Y") return Screen().mouseDelta().y * kMouseAxisScale;
     if (axisName == "Mouse ScrollWheel") return Screen().wheel();
+    if (auto joystick = VirtualAxes::Of(Engine::Current()).Read(axisName)) return *joystick;
     // One line per unknown name, not one per frame.
     if (Screen().FirstAskForUnknownAxis(axisName)) Log::Warning("[Input] unknown axis '{}' reads 0", axisName);
     return 0.0f;

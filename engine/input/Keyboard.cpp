@@ -61,9 +61,28 @@ Keyboard::~Keyboard() {
 
 bool Keyboard::anyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }
 
+bool Keyboard::Types(KeyCode k) {
+    return (k >= KeyCode::A && k <= KeyCode::Z) || (k >= KeyCode::Alpha0 && k <= KeyCode::Alpha9) || k == KeyCode::Space;
+}
+
+void Keyboard::QueueText(std::string_view text) {
+    std::size_t room = kMaxQueuedText - std::min(kMaxQueuedText, textQueue_.size());
+    if (text.size() > room) {
+        // Back to the start of the character that does not fit whole.
+        while (room > 0 && (static_cast<unsigned char>(text[room]) & 0xC0) == 0x80) --room;
+        text = text.substr(0, room);
+    }
+    textQueue_ += text;
+}
+
 void Keyboard::BeginFrame() {
     down_.fill(false);
     up_.fill(false);
+    textActive_ = textRequested_;
+    textRequested_ = false;
+    typed_ = std::move(textQueue_);
+    textQueue_.clear();
+    typedTaken_ = false;
     // One change per key per frame, so a queued down-then-up shows the down this frame and
     // the up on the next.
     std::vector<Change> later;
@@ -75,6 +94,7 @@ void Keyboard::BeginFrame() {
             continue;
         }
         touched[i] = true;
+        if (c.down && textActive_ && Types(c.key)) continue;  // it types into the field instead
         if (c.down && !held_[i]) down_[i] = true;
         if (!c.down && held_[i]) up_[i] = true;
         held_[i] = c.down;
@@ -86,5 +106,7 @@ bool Input::GetKey(KeyCode key) { return Keyboard::Of(Engine::Current()).held(ke
 bool Input::GetKeyDown(KeyCode key) { return Keyboard::Of(Engine::Current()).down(key); }
 bool Input::GetKeyUp(KeyCode key) { return Keyboard::Of(Engine::Current()).up(key); }
 bool Input::anyKeyDown() { return Keyboard::Of(Engine::Current()).anyDown(); }
+std::string Input::inputString() { return Keyboard::Of(Engine::Current()).typed(); }
+void Input::RequestTextInput() { Keyboard::Of(Engine::Current()).RequestText(); }
 
 }  // namespace kv

@@ -59,7 +59,7 @@ void WheelCollider::Inspect(Inspector& in) {
         in.Field("force", hit_.force);
         in.Field("forwardSlip", hit_.forwardSlip);
         in.Field("sidewaysSlip", hit_.sidewaysSlip);
-        in.Field("collider", static_cast<const Component*>(hit_.collider));
+        in.Field("collider", static_cast<const Component*>(hit_.collider.get()));
         in.EndObject();
     }
 }

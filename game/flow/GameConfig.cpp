@@ -122,7 +122,8 @@ AdNetworkSettings GameConfig::AdSettings() const {
 NetworkSettings GameConfig::NetSettings() const {
     NetworkSettings s;
     s.serverAddress = ServerAddress;
-    s.port = ServerAddress.empty() ? 0 : static_cast<uint16_t>(ServerPort);
+    // The embedded server takes the same port, so that a second game on this machine finds it.
+    s.port = static_cast<uint16_t>(ServerPort);
     s.appId = PhotonAppID;
     s.appVersion = VersionName;
     s.embeddedBindAddress = EmbeddedServerBind;

@@ -35,7 +35,7 @@ struct GameConfig {
     double AdFillRate = 1.0;            ///< house network: share of requests filled, 0..1
     double AdCountdown = 5.0;           ///< house network: seconds a shown ad runs
     std::string ServerAddress;                   ///< room server host; empty: the game serves its own rooms
-    double ServerPort = 5056;                    ///< room server UDP port (the embedded one: 0 picks a free port)
+    double ServerPort = 5056;                    ///< room server UDP port, the embedded one's too (0: a free port, found by nobody else)
     std::string EmbeddedServerBind = "127.0.0.1";  ///< "0.0.0.0" lets the local network join the embedded server
     std::string ContentServer;  ///< kestrovan-server's HTTP base address; empty: the game runs its own
     std::string StorePage = "https://play.google.com/store/apps/details?id={id}";  ///< a store address opens this

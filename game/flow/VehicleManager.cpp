@@ -1,6 +1,7 @@
 #include "game/flow/VehicleManager.h"
 
 #include "game/common/GameMode.h"
+#include "game/common/Tags.h"
 #include "game/online/VehicleNetwork.h"
 #include "platform/multiplayer.h"
 #include "platform/vehicle_physics.h"
@@ -41,6 +42,9 @@ void VehicleManager::Awake() {
             Activate(Online, true);
             Enable(networkView, true);
             Enable(vehicleNetwork, true);
+            // Only the local truck is the "Player": what looks the player up by tag (cameras,
+            // lamps, traffic) must never find another player's copy.
+            if (networkView && !networkView->isMine) gameObject()->SetTag(std::string(kRemotePlayerTag));
             break;
         case GameMode::Neither: break;  // the template's own state stays
     }

@@ -1,6 +1,7 @@
 #include "game/online/ChatManager.h"
 
 #include "game/online/Censor.h"
+#include "game/online/ChatHistory.h"
 #include "platform/input.h"
 
 namespace kv {
@@ -33,21 +34,26 @@ void ChatManager::Awake() {
 }
 
 void ChatManager::Update() {
-    if (!TextSend) return;
+    // The chat's field is on the room panel: while that is hidden, Return belongs to other panels.
+    if (!TextSend || !TextSend->gameObject()->activeInHierarchy()) return;
+    isSelect = TextSend->isFocused();  // a press elsewhere lets go of it
     bool ret = Input::GetKeyDown(KeyCode::Return);
-    const std::string& typed = TextSend->text();
+    const std::string typed = TextSend->text();
     if (ret && !isSelect) {
-        isSelect = true;
+        TextSend->Focus();
     } else if (ret && !typed.empty()) {
-        isSelect = false;
+        TextSend->Unfocus();
         sendChatOfMaster(censor ? censor->CensorText(typed) : typed);
     } else if (ret) {
-        isSelect = false;
+        TextSend->Unfocus();
         TextSend->SetText("");
-    } else if (!isSelect && !typed.empty()) {
-        isSelect = true;  // typed through the touch keyboard
+    } else if (!isSelect && !typed.empty() && typed != seenText_) {
+        // Text put in from outside the keys (an emoticon, a phone's keyboard) takes the focus; a
+        // half-typed line the player clicked away from does not take it back.
+        TextSend->Focus();
     }
-    TextSend->isFocused = isSelect;
+    isSelect = TextSend->isFocused();
+    seenText_ = TextSend->text();
 }
 
 void ChatManager::sendChatOfMasterViaBtn() {
@@ -76,7 +82,8 @@ void ChatManager::SendMsg(bool, const std::string& msg, const std::string& pse, 
         return;
     }
     std::string line = FormatLine(Bounded(msg, kMaxMessageCharacters), pse);
-    if (TextChat) TextChat->SetText(TextChat->text() + line);
+    if (myScrollRect) myScrollRect->Add(line);  // shows the newest lines: the view's bottom
+    else if (TextChat) TextChat->SetText(TextChat->text() + line);
     if (TextPlayer) TextPlayer->SetText(line);
 }
 
@@ -110,11 +117,14 @@ void ChatManager::AddSmiley(int idSmiley) {
     if (FrameSmiley) FrameSmiley->SetActive(false);
 }
 
-void ChatManager::SelectInputByClick() { isSelect = true; }
+void ChatManager::SelectInputByClick() {
+    isSelect = true;
+    if (TextSend) TextSend->Focus();
+}
 
 void ChatManager::Inspect(Inspector& inspector) {
     inspector.Field("isSelect", isSelect);
-    inspector.Field("TextChat", TextChat ? TextChat->text() : std::string());
+    inspector.Field("TextChat", myScrollRect ? myScrollRect->All() : TextChat ? TextChat->text() : std::string());
     inspector.Field("TextPlayer", TextPlayer ? TextPlayer->text() : std::string());
     inspector.Bind("sendChatOfMasterViaBtn", this, &ChatManager::sendChatOfMasterViaBtn);
     inspector.Bind("ShowSmileys", this, &ChatManager::ShowSmileys);

@@ -13,12 +13,14 @@
 namespace kv {
 
 class Censor;
+class ChatHistory;
 
 class ChatManager : public Component, public RpcReceiver {
 public:
     static constexpr int kMaxMessageCharacters = 120;  ///< longer messages are cut (characters)
 
     Ref<Censor> censor;
+    Ref<ChatHistory> myScrollRect;  ///< the history view; without one the lines go straight to TextChat
     Ref<TextInput> TextSend;
     Ref<Text> TextChat;
     Ref<Text> TextPlayer;
@@ -46,6 +48,9 @@ public:
     std::string FormatLine(std::string msg, const std::string& pse) const;
 
     void Inspect(Inspector& inspector) override;
+
+private:
+    std::string seenText_;  // the field's text at the end of the last frame
 };
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "game/traffic/CarAIController.h"
 
+#include "game/common/Tags.h"
 #include "game/traffic/CarController.h"
 #include "game/traffic/TrafficManager.h"
 #include "game/traffic/TrafficPath.h"
@@ -157,7 +158,7 @@ bool CarAIController::StopSensor(const Vector3& origin, const Vector3& forward, 
         return false;
     if (IsOwn(hit.collider)) return false;
     const std::string& tag = HitTag(hit.collider);
-    if (tag == "Player") return true;
+    if (tag == kPlayerTag || tag == kRemotePlayerTag) return true;  // any player's truck
     if (tag != "Car") return false;
     const Vector3 theirs = hit.collider->transform()->forward();
     const float angle = (theirs.sqrMagnitude() == 0.0f || forward.sqrMagnitude() == 0.0f)

@@ -1,5 +1,6 @@
 #include "server/http/HttpService.h"
 
+#include "server/accounts/AccountEndpoints.h"
 #include "server/http/DefaultContent.h"
 #include "server/http/ServerDatabase.h"
 
@@ -40,6 +41,7 @@ struct HttpService::Impl {
     std::thread thread;
     mutable std::mutex lock;
     std::unique_ptr<ServerDatabase> db;
+    std::unique_ptr<AccountEndpoints> accounts;
     std::string base;
 
     void Routes();
@@ -63,6 +65,14 @@ bool HttpService::Start(const ServerSettings& settings) {
         s.log(ServerLogLevel::Error, "[Server] Cannot open " + settings.database.string() + ": " + error);
         return false;
     }
+    auto store = AccountStore::Open(settings.database, error);
+    if (!store) {
+        s.log(ServerLogLevel::Error, "[Server] Cannot keep accounts in " + settings.database.string() + ": " + error);
+        return false;
+    }
+    AccountOptions accounts{settings.accountSecret, settings.accountTitleId,
+                            static_cast<int64_t>(settings.sessionHours * 3600.0), ShippedWordList()};
+    s.accounts = std::make_unique<AccountEndpoints>(std::move(store), std::move(accounts), s.log);
     s.http.set_payload_max_length(kMaxBody);
     s.http.set_read_timeout(5, 0);
     s.http.set_write_timeout(5, 0);
@@ -86,7 +96,7 @@ bool HttpService::Start(const ServerSettings& settings) {
     s.thread = std::thread([this] { impl_->http.listen_after_bind(); });
     // Until it runs, a stop would not reach the loop: wait for it (briefly) before going on.
     for (int i = 0; i < 2000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s.log(ServerLogLevel::Info, "[Server] Content, remote configuration and messages at " + s.base);
+    s.log(ServerLogLevel::Info, "[Server] Accounts, content, remote configuration and messages at " + s.base);
     return true;
 }
 
@@ -97,6 +107,8 @@ void HttpService::Stop() {
 }
 
 std::string HttpService::baseUrl() const { return impl_->base; }
+
+const ServerSettings& HttpService::settings() const { return impl_->settings; }
 
 int64_t HttpService::storedEvents() const {
     std::lock_guard guard(impl_->lock);
@@ -118,6 +130,7 @@ void HttpService::Impl::Routes() {
     http.Get("/messages", [this](const httplib::Request& req, httplib::Response& res) { Messages(req, res); });
     http.Post("/admin/messages", [this](const httplib::Request& req, httplib::Response& res) { AdminMessage(req, res); });
     http.Post("/analytics", [this](const httplib::Request& req, httplib::Response& res) { Analytics(req, res); });
+    accounts->Mount(http, lock);
     http.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<!doctype html><title>Kestrovan</title><h1>Kestrovan</h1><p>Drive on.</p>", "text/html");
     });

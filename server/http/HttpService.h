@@ -6,6 +6,8 @@
 //   POST /analytics                a batch of analytics events, one JSON object a line
 //   GET  /content/...              static content: the horn sounds and the banner
 //   GET  /                         the page the billboards link to
+//   POST /account/...              device login, account info, display names, unlinking,
+//                                  statistics (server/accounts/AccountEndpoints.h)
 // Every body is bounded, every text field is bounded, and SQL sees values only through bound
 // parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
 #include "server/http/ServerLog.h"
@@ -36,6 +38,8 @@ public:
     int port() const { return port_; }
     /// The base address games use: the settings' public address, or http://bind:port.
     std::string baseUrl() const;
+    /// The settings it runs with (the room servers beside it take the account secret from here).
+    const ServerSettings& settings() const;
 
     /// What the endpoints would answer, for the console and the tests.
     int64_t storedEvents() const;

@@ -1,5 +1,7 @@
 #include "server/http/ServerSettings.h"
 
+#include "server/accounts/SessionToken.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,7 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     std::ifstream in(path);
     if (!in) {
         out.operatorToken = NewToken();
+        out.accountSecret = NewAccountSecret();
         out.remoteConfig = DefaultRemoteConfig();
         std::error_code ec;
         fs::create_directories(dir, ec);
@@ -60,6 +63,12 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     text("http_bind", out.httpBind);
     text("public_url", out.publicUrl);
     text("operator_token", out.operatorToken);
+    text("account_secret", out.accountSecret);
+    text("account_title_id", out.accountTitleId);
+    if (auto it = j.find("session_hours"); it != j.end()) {
+        if (it->is_number() && it->get<double>() > 0 && it->get<double>() <= 24 * 365) out.sessionHours = it->get<double>();
+        else log(ServerLogLevel::Warning, "[Server] 'session_hours' must be above 0 and at most a year; 24 is kept");
+    }
     if (auto it = j.find("http_port"); it != j.end()) {
         if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 65535) out.httpPort = it->get<int>();
         else log(ServerLogLevel::Warning, "[Server] 'http_port' must be 0 to 65535; " + std::to_string(out.httpPort) + " is kept");
@@ -75,6 +84,12 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
         log(ServerLogLevel::Warning, "[Server] No operator token of 16 or more characters in " + path.string() +
                                          "; a new one is written there");
         out.operatorToken = NewToken();
+        if (!out.Save(log)) return false;
+    }
+    if (out.accountSecret.size() < kMinAccountSecret) {
+        log(ServerLogLevel::Warning, "[Server] No account secret of 32 or more characters in " + path.string() +
+                                         "; a new one is written there (session tickets signed before are void)");
+        out.accountSecret = NewAccountSecret();
         if (!out.Save(log)) return false;
     }
     return true;
@@ -93,6 +108,9 @@ bool ServerSettings::Save(const ServerLogSink& log) const {
                         {"content_dir", relative(contentDir)},
                         {"database", relative(database)},
                         {"operator_token", operatorToken},
+                        {"account_secret", accountSecret},
+                        {"account_title_id", accountTitleId},
+                        {"session_hours", sessionHours},
                         {"remote_config", remoteConfig}};
     fs::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());

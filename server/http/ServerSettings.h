@@ -1,7 +1,7 @@
 #pragma once
 // The server's config file: where it listens, where its content and database live, the
-// operator's token and the remote-configuration values it hands out. Created with defaults on
-// the first start, readable by its owner only (it holds the token).
+// operator's token, the accounts' signing secret and the remote-configuration values it hands out. Created with defaults on
+// the first start, readable by its owner only (it holds the token and the secret).
 #include "server/http/ServerLog.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +18,9 @@ struct ServerSettings {
     std::filesystem::path contentDir;    ///< static content, served under /content/
     std::filesystem::path database;      ///< SQLite file: analytics and messages
     std::string operatorToken;           ///< required by the operator's endpoints; never logged
+    std::string accountSecret;           ///< signs the session tickets rooms trust; shared by one game's servers; never logged
+    std::string accountTitleId;          ///< when set, logins must name this title
+    double sessionHours = 24.0;          ///< hours a session ticket is valid
     /// Remote-configuration values; "{base}" in a value becomes the public base address.
     nlohmann::json remoteConfig = nlohmann::json::object();
     std::filesystem::path file;          ///< where these settings were read from

@@ -1,6 +1,7 @@
 #include "server/rooms/RoomServer.h"
 
 #include "protocol/Wire.h"
+#include "server/accounts/SessionToken.h"
 #include "server/rooms/LiveryBuffer.h"
 
 #include <enet/enet.h>
@@ -368,15 +369,37 @@ struct RoomServer::Impl {
                  kMaxNickLength);
             return Disconnect(p, Refusal::BadHello);
         }
+        std::string nick = m.nick;
+        if (!SignedInName(p, m.token, nick)) return Disconnect(p, Refusal::BadHello);
         p.hello = true;
-        p.nick = m.nick;
+        p.nick = nick;
         WelcomeT w;
         w.server_time = Now();
+        w.nick = nick;
         RoomListT counts;
         FillCounts(counts);
         w.players_online = counts.players_online;
         Send(p, std::move(w));
         Logf(LogLevel::Info, "[Server] %s connected (peer %u)", p.nick.c_str(), p.id);
+    }
+
+    // With an account secret the name is the one the account service signed, whatever the hello
+    // says; a guest (when admitted) keeps the hello's name.
+    bool SignedInName(const Peer& p, const std::string& token, std::string& nick) {
+        if (options.accountSecret.empty()) return true;
+        std::string why;
+        auto claims = VerifySessionToken(options.accountSecret, token, UnixNow() + static_cast<int64_t>(clockOffset), why);
+        if (claims && !claims->displayName.empty() && ValidText(claims->displayName, kMaxNickLength)) {
+            nick = claims->displayName;
+            return true;
+        }
+        if (claims) why = claims->displayName.empty() ? "the account has no display name" : "the display name does not fit";
+        if (options.allowGuests) {
+            Logf(LogLevel::Info, "[Server] Peer %u joins as a guest (%s)", p.id, why.c_str());
+            return true;
+        }
+        Logf(LogLevel::Warning, "[Server] Peer %u refused: %s", p.id, why.c_str());
+        return false;
     }
 
     void OnCreateRoom(Peer& p, CreateRoomT& m) {

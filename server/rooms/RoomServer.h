@@ -26,6 +26,10 @@ struct RoomServerOptions {
     std::size_t maxPeers = 512;              ///< connections at once
     uint8_t maxPlayersPerRoom = 16;          ///< a room asking for more (or for 0) gets this
     std::string appId;                       ///< when set, clients must name it in their hello
+    /// When set, a hello must carry a session ticket signed with it (server/accounts/SessionToken.h)
+    /// and the player is named as the ticket says; never logged.
+    std::string accountSecret;
+    bool allowGuests = false;                ///< with a secret: a hello without a valid ticket joins under its own name
     uint32_t timeoutMinimumMs = 1000;        ///< silent peer: dropped after at most timeoutMaximumMs
     uint32_t timeoutMaximumMs = 2500;
     uint32_t pingIntervalMs = 500;

@@ -47,7 +47,10 @@ bool NetState::StartEmbeddedServer(uint16_t& port) {
     std::string error;
     auto srv = Factory()(settings, log, error);
     if (!srv) {
-        Log::Error("[Network] The embedded room server did not start: {}", error);
+        if (settings.port != 0)
+            Log::Info("[Network] No embedded room server ({}): joining the rooms on that port", error);
+        else
+            Log::Error("[Network] The embedded room server did not start: {}", error);
         return false;
     }
     port = srv->port();
@@ -101,6 +104,12 @@ void NetState::OnConnected(int playerCount) {
     state = ClientState::ConnectedToMasterServer;
     playersOnline = playerCount;
     Raise([](NetworkCallbacks& cb) { cb.OnConnectedToMaster(); });
+}
+
+void NetState::OnNickName(const std::string& name) {
+    if (name != nickName) Log::Info("[Network] The server names this player \"{}\"", name);
+    nickName = name;
+    RefreshLocal();
 }
 
 void NetState::OnDisconnected(DisconnectCause cause) {

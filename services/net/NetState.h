@@ -29,6 +29,7 @@ public:
 
     // ---- events from the link (main thread, inside Poll) ----
     void OnConnected(int playerCount) override;
+    void OnNickName(const std::string& name) override;
     void OnDisconnected(DisconnectCause cause) override;
     void OnLobbyJoined() override;
     void OnLobbyLeft() override;

@@ -1,5 +1,6 @@
 // The platform's multiplayer API over NetState: offline everything stays local; in a room the
 // requests go through the room link and the answers come back as NetState events.
+#include "platform/account.h"
 #include "services/net/NetState.h"
 #include "services/net/RoomClient.h"
 
@@ -138,17 +139,22 @@ bool Network::ConnectUsingSettings() {
     options.nickName = s.nickName;
     options.appId = s.settings.appId;
     options.appVersion = s.settings.appVersion;
+    options.sessionToken = Account::SessionTicket();
     options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, s.settings.disconnectTimeout) * 1000.0f);
     if (s.settings.serverAddress.empty()) {
         // No server named: the game serves its own rooms, as a friend on the network may join.
         uint16_t port = 0;
-        if (!s.StartEmbeddedServer(port)) {
+        if (s.StartEmbeddedServer(port)) {
+            options.port = port;
+        } else if (s.settings.port != 0) {
+            // The rooms' port is taken, as by another game on this machine serving them: join those.
+            options.port = s.settings.port;
+        } else {
             s.state = ClientState::Disconnected;
             s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
             return false;
         }
         options.host = "127.0.0.1";
-        options.port = port;
     } else {
         options.host = s.settings.serverAddress;
         options.port = s.settings.port;

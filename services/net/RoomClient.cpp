@@ -107,7 +107,10 @@ struct RoomClient::Impl {
         }
         BodyUnion& b = env->body;
         switch (b.type) {
-            case Body::Welcome: return events.OnConnected(b.AsWelcome()->players_online);
+            case Body::Welcome:
+                // A server that checks accounts names the player as the account says.
+                if (!b.AsWelcome()->nick.empty()) events.OnNickName(b.AsWelcome()->nick);
+                return events.OnConnected(b.AsWelcome()->players_online);
             case Body::Refused: refusal = ToCause(b.AsRefused()->reason); return;
             case Body::LobbyJoined: return events.OnLobbyJoined();
             case Body::LobbyLeft: return events.OnLobbyLeft();
@@ -229,6 +232,7 @@ void RoomClient::Poll() {
                 hello.app_id = s.options.appId;
                 hello.app_version = s.options.appVersion;
                 hello.nick = s.options.nickName;
+                hello.token = s.options.sessionToken;
                 s.Send(std::move(hello));
                 break;
             }

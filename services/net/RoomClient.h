@@ -15,6 +15,7 @@ struct RoomClientOptions {
     std::string nickName;
     std::string appId;
     std::string appVersion = "1";
+    std::string sessionToken;   ///< the account service's ticket; servers that check accounts need it
     uint32_t timeoutMs = 3000;  ///< an unanswering server is given up after this
 };
 

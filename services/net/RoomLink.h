@@ -13,6 +13,8 @@ class RoomEvents {
 public:
     virtual ~RoomEvents() = default;
     virtual void OnConnected(int playersOnline) = 0;
+    /// The name the server gave the player (the account's display name), just before OnConnected.
+    virtual void OnNickName(const std::string& nickName) { (void)nickName; }
     virtual void OnDisconnected(DisconnectCause cause) = 0;
     virtual void OnLobbyJoined() = 0;
     virtual void OnLobbyLeft() = 0;

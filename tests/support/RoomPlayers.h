@@ -26,14 +26,16 @@ struct Call {
 
 class RecordingPlayer : public RoomEvents {
 public:
-    RecordingPlayer(uint16_t port, std::string nick) {
+    RecordingPlayer(uint16_t port, std::string nick, std::string sessionToken = {}) {
         RoomClientOptions o;
         o.port = port;
         o.nickName = std::move(nick);
+        o.sessionToken = std::move(sessionToken);
         client = std::make_unique<RoomClient>(o, *this);
     }
 
     void OnConnected(int) override { connected = true; }
+    void OnNickName(const std::string& name) override { givenName = name; }
     void OnDisconnected(DisconnectCause c) override {
         connected = false;
         disconnected = true;
@@ -88,6 +90,7 @@ public:
     }
 
     std::unique_ptr<RoomClient> client;
+    std::string givenName;  ///< the name the server gave, when it names players by their accounts
     bool connected = false, disconnected = false, inLobby = false, inRoom = false;
     DisconnectCause cause = DisconnectCause::None;
     std::map<std::string, RoomInfo> rooms;
@@ -123,8 +126,8 @@ protected:
         if (!server->Start(error)) ADD_FAILURE() << error;
     }
 
-    RecordingPlayer& AddPlayer(const std::string& nick) {
-        players.push_back(std::make_unique<RecordingPlayer>(server->port(), nick));
+    RecordingPlayer& AddPlayer(const std::string& nick, const std::string& sessionToken = {}) {
+        players.push_back(std::make_unique<RecordingPlayer>(server->port(), nick, sessionToken));
         return *players.back();
     }
     /// A connected player waiting in the lobby.

@@ -2,7 +2,9 @@
 
 #include "platform/files.h"
 #include "tools/world/JsonLocator.h"
+#include "tools/world/RoadIndex.h"
 #include "tools/world/RoadTool.h"
+#include "tools/world/SceneryLayout.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -189,6 +191,42 @@ public:
         if (!id.empty() && !ids.insert(id).second) Problem(at + "/id", "duplicate id '" + id + "'");
     }
 
+    /// A pair [least, most] under `key`, each from `min` to `max`.
+    void OptRange(const json& parent, const std::string& at, const char* key, Vector2& out, float min, float max) {
+        auto it = parent.find(key);
+        if (it == parent.end()) return;
+        const std::string here = at + "/" + key;
+        Vector2 v;
+        if (!it->is_array() || it->size() != 2) {
+            Problem(here, "expected a range [least, most]");
+        } else if (Number((*it)[0], here + "/0", v.x) && Number((*it)[1], here + "/1", v.y)) {
+            if (v.x < min || v.y > max || v.x > v.y)
+                Problem(here, fmt::format("a range from {:g} to {:g}, least first", min, max));
+            else out = v;
+        }
+    }
+
+    /// A number under `key` that must lie from `min` to `max`.
+    void OptBounded(const json& parent, const std::string& at, const char* key, float& out, float min, float max) {
+        float v = out;
+        auto it = parent.find(key);
+        if (it == parent.end() || !Number(*it, at + "/" + key, v)) return;
+        if (v < min || v > max) Problem(at + "/" + key, fmt::format("expected a number from {:g} to {:g}", min, max));
+        else out = v;
+    }
+
+    /// "left", "right" or "both" under `key` (absent: both).
+    void OptSides(const json& parent, const std::string& at, const char* key, bool& left, bool& right) {
+        std::string sides;
+        if (!String(parent, at, key, sides, false)) return;
+        if (sides == "left" || sides == "right" || sides == "both") {
+            left = sides != "right";
+            right = sides != "left";
+        } else {
+            Problem(at + "/" + key, "sides are \"left\", \"right\" or \"both\"");
+        }
+    }
+
     static std::string Kind(const json& j) {
         switch (j.type()) {
             case json::value_t::string: return "a string";
@@ -340,11 +378,123 @@ MapBox ReadBox(Reader& r, const json& j, const std::string& at) {
     return b;
 }
 
+MapBuildingRow ReadBuildingRow(Reader& r, const json& j, const std::string& at) {
+    MapBuildingRow row;
+    r.KnownKeys(j, at, {"id", "start", "end", "side", "width", "depth", "floors", "gap", "style"});
+    r.String(j, at, "id", row.id, true);
+    for (auto [key, out] : {std::pair{"start", &row.start}, std::pair{"end", &row.end}}) {
+        auto it = j.find(key);
+        if (it == j.end()) r.Problem(at, std::string("missing '") + key + "'");
+        else if (r.Vec3(*it, at + "/" + key, *out)) r.InWorld(*out, at + "/" + key);
+    }
+    bool left = false, right = true;
+    r.OptSides(j, at, "side", left, right);
+    if (left && right && j.contains("side")) r.Problem(at + "/side", "a row's buildings stand on one side: \"left\" or \"right\"");
+    row.left = left && !right;
+    r.OptRange(j, at, "width", row.width, 4.0f, 60.0f);
+    r.OptRange(j, at, "depth", row.depth, 4.0f, 60.0f);
+    Vector2 floors{static_cast<float>(row.floorsMin), static_cast<float>(row.floorsMax)};
+    r.OptRange(j, at, "floors", floors, 1.0f, 12.0f);
+    row.floorsMin = static_cast<int>(floors.x);
+    row.floorsMax = static_cast<int>(floors.y);
+    r.OptBounded(j, at, "gap", row.gap, 0.0f, 50.0f);
+    std::string style;
+    if (r.String(j, at, "style", style, false)) {
+        if (style == "industrial") row.industrial = true;
+        else if (style != "town") r.Problem(at + "/style", "style is \"town\" or \"industrial\"");
+    }
+    if ((row.end - row.start).magnitude() < 1.0f) r.Problem(at, "a row runs at least 1 m from start to end");
+    return row;
+}
+
+MapTreeRow ReadTreeRow(Reader& r, const json& j, const std::string& at) {
+    MapTreeRow row;
+    r.KnownKeys(j, at, {"road", "from", "to", "offset", "band", "spacing", "sides", "bushes", "conifers"});
+    r.String(j, at, "road", row.road, true);
+    r.OptNumber(j, at, "from", row.from);
+    r.OptNumber(j, at, "to", row.to);
+    r.OptBounded(j, at, "offset", row.offset, 0.0f, 500.0f);
+    r.OptBounded(j, at, "band", row.band, 0.0f, 200.0f);
+    r.OptBounded(j, at, "spacing", row.spacing, 3.0f, 500.0f);
+    r.OptSides(j, at, "sides", row.leftSide, row.rightSide);
+    r.OptBounded(j, at, "bushes", row.bushes, 0.0f, 1.0f);
+    r.OptBounded(j, at, "conifers", row.conifers, 0.0f, 1.0f);
+    return row;
+}
+
+MapSign ReadSign(Reader& r, const json& j, const std::string& at) {
+    MapSign sign;
+    r.KnownKeys(j, at, {"kind", "limit", "position", "yaw"});
+    std::string kind;
+    if (r.String(j, at, "kind", kind, true)) {
+        static const std::pair<const char*, SignKind> kinds[] = {{"stop", SignKind::Stop},
+                                                                 {"giveWay", SignKind::GiveWay},
+                                                                 {"speed", SignKind::Speed},
+                                                                 {"left", SignKind::DirectionLeft},
+                                                                 {"right", SignKind::DirectionRight}};
+        auto it = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return kind == k.first; });
+        if (it == std::end(kinds))
+            r.Problem(at + "/kind", "a sign is \"stop\", \"giveWay\", \"speed\", \"left\" or \"right\"");
+        else sign.kind = it->second;
+    }
+    if (auto it = j.find("limit"); it != j.end()) {
+        const std::set<long long> limits{30, 40, 50, 60, 80};
+        if (!it->is_number_integer() || !limits.count(it->get<long long>()))
+            r.Problem(at + "/limit", "a speed limit is 30, 40, 50, 60 or 80");
+        else sign.limit = it->get<int>();
+    }
+    r.Position(j, at, sign.pose.position);
+    r.OptNumber(j, at, "yaw", sign.pose.yaw);
+    return sign;
+}
+
+MapHills ReadHills(Reader& r, const json& j, const std::string& at) {
+    MapHills hills;
+    r.KnownKeys(j, at, {"road", "sides", "height", "depth"});
+    r.String(j, at, "road", hills.road, true);
+    r.OptSides(j, at, "sides", hills.leftSide, hills.rightSide);
+    r.OptRange(j, at, "height", hills.height, 0.0f, 1000.0f);
+    r.OptBounded(j, at, "depth", hills.depth, 20.0f, 2000.0f);
+    return hills;
+}
+
+void ReadScenery(Reader& r, const json& root, MapScenery& scenery) {
+    auto it = root.find("scenery");
+    if (it == root.end() || !r.Object(*it, "/scenery")) return;
+    const json& j = *it;
+    const std::string at = "/scenery";
+    r.KnownKeys(j, at, {"seed", "buildings", "trees", "signs", "parkedCars", "hills"});
+    if (auto seed = j.find("seed"); seed != j.end()) {
+        if (!seed->is_number_integer() || seed->get<long long>() < 0 || seed->get<long long>() > 0xFFFFFFFFll)
+            r.Problem(at + "/seed", "a seed is a whole number from 0 to 4294967295");
+        else scenery.seed = static_cast<uint32_t>(seed->get<long long>());
+    }
+    std::set<std::string> rowIds;
+    r.List(j, at, "buildings", [&](const json& e, const std::string& here) {
+        if (!r.Object(e, here)) return;
+        scenery.buildings.push_back(ReadBuildingRow(r, e, here));
+        r.Id(rowIds, scenery.buildings.back().id, here);
+    });
+    r.List(j, at, "trees", [&](const json& e, const std::string& here) {
+        if (r.Object(e, here)) scenery.trees.push_back(ReadTreeRow(r, e, here));
+    });
+    r.List(j, at, "signs", [&](const json& e, const std::string& here) {
+        if (r.Object(e, here)) scenery.signs.push_back(ReadSign(r, e, here));
+    });
+    r.List(j, at, "parkedCars", [&](const json& e, const std::string& here) {
+        MapPose p;
+        if (r.Pose(e, here, p)) scenery.parkedCars.push_back(p);
+    });
+    r.List(j, at, "hills", [&](const json& e, const std::string& here) {
+        if (r.Object(e, here)) scenery.hills.push_back(ReadHills(r, e, here));
+    });
+}
+
 void ReadAll(Reader& r, const json& root, MapDescription& map) {
     const std::string top;
     r.KnownKeys(root, top,
                 {"format", "name", "spawns", "roads", "terrain", "areas", "lanes", "gps", "destinations", "cranes",
-                 "mud", "crosswalks", "billboards", "cinematic", "streetLamps", "crossroads"});
+                 "mud", "crosswalks", "billboards", "cinematic", "streetLamps", "crossroads", "scenery"});
     auto format = root.find("format");
     if (format == root.end()) r.Problem(top, "missing 'format'");
     else if (!format->is_number_integer() || format->get<int>() != kFormat)
@@ -441,15 +591,7 @@ void ReadAll(Reader& r, const json& root, MapDescription& map) {
         r.Id(crossIds, c.id, at);
         map.crossroads.push_back(c);
     });
-}
-
-/// Distance in the horizontal plane from a point to a segment.
-float SegmentDistance(Vector3 p, Vector3 a, Vector3 b) {
-    Vector2 P{p.x, p.z}, A{a.x, a.z}, B{b.x, b.z};
-    Vector2 ab = B - A;
-    float len2 = ab.sqrMagnitude();
-    float t = len2 > 0 ? Mathf::Clamp01(Vector2::Dot(P - A, ab) / len2) : 0.0f;
-    return (P - (A + ab * t)).magnitude();
+    ReadScenery(r, root, map.scenery);
 }
 
 double PathLength(const std::vector<Vector3>& s) {
@@ -469,58 +611,6 @@ float EdgeDistance(const std::vector<std::vector<Vector3>>& sampled, const std::
     }
     return std::max(best, 0.0f);
 }
-
-/// The roads' segments on a grid, so that "is this point near a road?" looks at a few cells
-/// instead of every segment of the map.
-class RoadIndex {
-public:
-    RoadIndex(const std::vector<std::vector<Vector3>>& sampled, const std::vector<MapRoad>& roads, float reach)
-        : sampled_(sampled), roads_(roads) {
-        for (std::size_t r = 0; r < roads.size(); ++r) {
-            const auto& s = sampled[r];
-            const float margin = reach + roads[r].roadWidth / 2;
-            for (std::size_t k = 0; k < s.size(); ++k) {
-                const Vector3 a = s[k], b = k + 1 < s.size() ? s[k + 1] : s[k];
-                // Long segments go in cell-sized pieces, so each covers a few cells, not a square of them.
-                const int pieces = 1 + static_cast<int>(SegmentDistance(a, b, b) / kCell);
-                for (int i = 0; i < pieces; ++i) {
-                    const Vector3 p = Vector3::Lerp(a, b, static_cast<float>(i) / static_cast<float>(pieces));
-                    const Vector3 q = Vector3::Lerp(a, b, static_cast<float>(i + 1) / static_cast<float>(pieces));
-                    for (long cx = Cell(std::min(p.x, q.x) - margin); cx <= Cell(std::max(p.x, q.x) + margin); ++cx)
-                        for (long cz = Cell(std::min(p.z, q.z) - margin); cz <= Cell(std::max(p.z, q.z) + margin); ++cz) {
-                            auto& list = cells_[Key(cx, cz)];
-                            if (list.empty() || list.back() != std::pair{r, k}) list.emplace_back(r, k);
-                        }
-                }
-            }
-        }
-    }
-
-    /// The distance to the nearest paved edge when it is at most the reach, else nothing.
-    std::optional<float> Near(Vector3 p, float reach) const {
-        auto it = cells_.find(Key(Cell(p.x), Cell(p.z)));
-        if (it == cells_.end()) return std::nullopt;
-        float best = Mathf::Infinity;
-        for (auto [r, k] : it->second) {
-            const auto& s = sampled_[r];
-            const Vector3 b = k + 1 < s.size() ? s[k + 1] : s[k];
-            best = std::min(best, SegmentDistance(p, s[k], b) - roads_[r].roadWidth / 2);
-        }
-        if (best > reach) return std::nullopt;
-        return std::max(best, 0.0f);
-    }
-
-private:
-    static constexpr float kCell = 64.0f;  ///< m
-    static long Cell(float v) { return static_cast<long>(std::floor(v / kCell)); }
-    static uint64_t Key(long x, long z) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
-    }
-
-    const std::vector<std::vector<Vector3>>& sampled_;
-    const std::vector<MapRoad>& roads_;
-    std::unordered_map<uint64_t, std::vector<std::pair<std::size_t, std::size_t>>> cells_;
-};
 
 /// Samples the roads as the builder will, and checks that what it makes of the roads and
 /// areas stays within what it can build. A road that would sample to too many points is not
@@ -574,10 +664,61 @@ bool SampleWithinBounds(Reader& r, const MapDescription& map, std::vector<std::v
     return fits;
 }
 
+/// The scenery's references, its size once generated, and the placed pieces that would stand in the way.
+void CheckScenery(Reader& r, const MapDescription& map, const std::vector<std::vector<Vector3>>& sampled, bool fits) {
+    const MapScenery& scenery = map.scenery;
+    std::map<std::string, std::size_t> roads;
+    for (std::size_t i = 0; i < map.roads.size(); ++i) roads.emplace(map.roads[i].id, i);
+    // Each try along a building row moves on at least 4 m.
+    double items = static_cast<double>(scenery.signs.size() + scenery.parkedCars.size());
+    for (const MapBuildingRow& row : scenery.buildings) items += (row.end - row.start).magnitude() / 4.0;
+    auto roadLength = [&](const std::string& id, const std::string& at) -> std::optional<double> {
+        auto it = roads.find(id);
+        if (it == roads.end()) {
+            if (!id.empty()) r.Problem(at + "/road", "road '" + id + "' does not exist");
+            return std::nullopt;
+        }
+        if (!fits) return std::nullopt;
+        return PathLength(sampled[it->second]);
+    };
+    for (std::size_t i = 0; i < scenery.trees.size(); ++i) {
+        const MapTreeRow& row = scenery.trees[i];
+        const std::string at = "/scenery/trees/" + std::to_string(i);
+        auto length = roadLength(row.road, at);
+        if (!length) continue;
+        const double to = row.to < 0 ? *length : row.to;
+        if (row.from < 0 || to > *length + 0.5 || row.from >= to)
+            r.Problem(at, fmt::format("trees run {:.1f}..{:.1f} m along a road of {:.1f} m", row.from, to, *length));
+        else
+            items += std::ceil((to - row.from) / row.spacing) * ((row.leftSide ? 1 : 0) + (row.rightSide ? 1 : 0));
+    }
+    double hillSides = 0;
+    for (std::size_t i = 0; i < scenery.hills.size(); ++i) {
+        const MapHills& hills = scenery.hills[i];
+        if (auto length = roadLength(hills.road, "/scenery/hills/" + std::to_string(i)))
+            hillSides += *length * ((hills.leftSide ? 1 : 0) + (hills.rightSide ? 1 : 0));
+    }
+    if (items > static_cast<double>(Limits::kSceneryItems))
+        r.Problem("/scenery", fmt::format("the scenery makes up to {:.0f} pieces; a map has at most {}", items,
+                                          Limits::kSceneryItems));
+    if (hillSides > Limits::kHillLength)
+        r.Problem("/scenery/hills", fmt::format("the hills line {:.0f} m of road side; a map has at most {:.0f} m",
+                                                hillSides, Limits::kHillLength));
+    if (!fits || map.roads.empty() || (scenery.signs.empty() && scenery.parkedCars.empty())) return;
+    const SceneryKeepOut room(map);
+    for (std::size_t i = 0; i < scenery.signs.size(); ++i)
+        if (auto what = room.Blocks(scenery.signs[i].pose.position, scenery.signs[i].pose.yaw, {0.45f, 0.1f}); !what.empty())
+            r.Problem("/scenery/signs/" + std::to_string(i) + "/position", "the sign stands in the room of " + what);
+    for (std::size_t i = 0; i < scenery.parkedCars.size(); ++i)
+        if (auto what = room.Blocks(scenery.parkedCars[i].position, scenery.parkedCars[i].yaw, {0.9f, 2.1f}); !what.empty())
+            r.Problem("/scenery/parkedCars/" + std::to_string(i) + "/position", "the car stands in the room of " + what);
+}
+
 /// What can only be judged once everything is read: references, distances and the size of the build.
 void CheckWorld(Reader& r, const MapDescription& map) {
     std::vector<std::vector<Vector3>> sampled;
     const bool fits = SampleWithinBounds(r, map, sampled);
+    CheckScenery(r, map, sampled, fits);
 
     std::map<std::string, std::size_t> roads;
     for (std::size_t i = 0; i < map.roads.size(); ++i) roads.emplace(map.roads[i].id, i);
@@ -608,7 +749,9 @@ void CheckWorld(Reader& r, const MapDescription& map) {
         r.Problem("/lanes", fmt::format("the lanes make {:.0f} waypoints; a map has at most {}", waypoints,
                                         Limits::kWaypoints));
     if (map.roads.empty() || !fits) return;
-    const RoadIndex index(sampled, map.roads, kNearRoad);
+    std::vector<float> paved;
+    for (const MapRoad& road : map.roads) paved.push_back(road.roadWidth / 2);
+    const RoadIndex index(sampled, paved, kNearRoad);
     // The exact distance of a far point takes every segment: only for the problems that are listed.
     std::size_t exact = Limits::kListedProblems;
     auto near = [&](Vector3 p, const std::string& at, const std::string& what) {

@@ -87,6 +87,58 @@ struct MapCrossroads {
     MapPose pose;
 };
 
+/// A row of generated buildings: fronts along the line from `start` to `end`, bodies on its `side`.
+struct MapBuildingRow {
+    std::string id;
+    Vector3 start, end;
+    bool left = false;            ///< bodies stand left of the line (seen from start to end), else right
+    Vector2 width{8.0f, 16.0f};   ///< m along the row, least and most
+    Vector2 depth{8.0f, 14.0f};   ///< m back from the line, least and most
+    int floorsMin = 1, floorsMax = 3;
+    float gap = 2.0f;             ///< m between neighbours
+    bool industrial = false;      ///< sheds and halls with few windows (else shops and flats)
+};
+
+/// Trees and bushes planted along a road, on one side or both.
+struct MapTreeRow {
+    std::string road;
+    float from = 0.0f, to = -1.0f;  ///< m along the road; negative: its end
+    float offset = 12.0f;           ///< m from the centreline to the first trees
+    float band = 10.0f;             ///< m of the planted band, outward
+    float spacing = 14.0f;          ///< m between trees along the road
+    bool leftSide = true, rightSide = true;
+    float bushes = 0.3f;            ///< share of spots that get a bush
+    float conifers = 0.3f;          ///< share of trees that are conifers
+};
+
+enum class SignKind { Stop, GiveWay, Speed, DirectionLeft, DirectionRight };
+
+struct MapSign {
+    SignKind kind = SignKind::Stop;
+    int limit = 50;  ///< km/h, speed signs: 30, 40, 50, 60 or 80
+    MapPose pose;    ///< the plate faces along the yaw
+};
+
+/// Rolling hills along a road's sides, beyond its terrain: the edge of the world a player sees.
+struct MapHills {
+    std::string road;
+    bool leftSide = true, rightSide = true;
+    Vector2 height{20.0f, 60.0f};  ///< m above the road, least and most
+    float depth = 250.0f;          ///< m outward from the terrain's edge
+};
+
+struct MapScenery {
+    uint32_t seed = 1;  ///< varies every generated shape
+    std::vector<MapBuildingRow> buildings;
+    std::vector<MapTreeRow> trees;
+    std::vector<MapSign> signs;
+    std::vector<MapPose> parkedCars;
+    std::vector<MapHills> hills;
+    bool empty() const {
+        return buildings.empty() && trees.empty() && signs.empty() && parkedCars.empty() && hills.empty();
+    }
+};
+
 struct MapDescription {
     std::string name;
     MapPose offlineSpawn;
@@ -101,6 +153,7 @@ struct MapDescription {
     std::vector<MapPose> cranes, billboards, cinematic, streetLamps;
     std::vector<MapBox> mud, crosswalks;
     std::vector<MapCrossroads> crossroads;
+    MapScenery scenery;
 
     /// Metres of sampled road centreline, all roads together.
     float RoadLength() const;
@@ -131,6 +184,8 @@ struct MapLimits {
     static constexpr std::size_t kOutlineCorners = 64;    ///< corners of an area
     static constexpr float kAreaSpan = 2000.0f;           ///< m across an area, along x or z
     static constexpr float kFenceLength = 40000.0f;       ///< m of fence of all areas together
+    static constexpr std::size_t kSceneryItems = 20000;   ///< buildings, trees, bushes, signs and cars a map can make
+    static constexpr float kHillLength = 100000.0f;       ///< m of road side with hills, all together
 };
 
 struct MapCheck {

@@ -156,10 +156,33 @@ std::vector<Frame> Frames(const std::vector<Vector3>& points) {
         if (i > 0) dist += (points[i] - points[i - 1]).magnitude();
         Vector3 d = i + 1 < points.size() ? points[i + 1] - points[i] : (i > 0 ? points[i] - points[i - 1] : Vector3::zero);
         d = d.magnitude() < 0.00001f ? Vector3::zero : d.normalized();
-        // Turned +90 degrees about the vertical: points right and keeps d's climb.
-        frames.push_back({d, Vector3{d.z, d.y, -d.x}, static_cast<float>(dist)});
+        // Level and a metre long, to the right of d: a cross-section that took d's climb into its
+        // side would bank every climb sideways by its own incline, and a truck on it drifts off
+        // its heading towards the low side.
+        Vector3 side{d.z, 0.0f, -d.x};
+        side = side.magnitude() < 0.00001f ? Vector3::zero : side.normalized();
+        frames.push_back({d, side, static_cast<float>(dist)});
     }
     return frames;
+}
+
+/// Cuts every stretch longer than kMaxPiece into even pieces. Contact queries against long,
+/// thin triangles are imprecise: a wheel that crosses the diagonal of a quad 800 m long and 6 m
+/// wide, or stands on a kilometre-long climb of two triangles, reads normals that tilt or even
+/// point down, and the truck hops and turns aside.
+constexpr float kMaxPiece = 20.0f;  // m
+
+std::vector<Vector3> SplitLongStretches(const std::vector<Vector3>& points) {
+    std::vector<Vector3> out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) {
+            const Vector3 a = points[i - 1], b = points[i];
+            const int pieces = static_cast<int>(std::ceil((b - a).magnitude() / kMaxPiece));
+            for (int k = 1; k < pieces; ++k) out.push_back(Vector3::Lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+        }
+        out.push_back(points[i]);
+    }
+    return out;
 }
 
 /// The quads between consecutive cross-sections of four vertices (shoulders, terrain).
@@ -203,7 +226,7 @@ void RoadTool::GenerateRoad() {
     for (Transform* p : points)
         if (p->parent() != node) p->SetParent(node, true);
 
-    std::vector<Vector3> samples = GetSampledPoints();
+    std::vector<Vector3> samples = SplitLongStretches(GetSampledPoints());
     double length = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) length += (samples[i] - samples[i - 1]).magnitude();
     roadLength = static_cast<float>(length);

@@ -21,10 +21,13 @@ static_assert(static_cast<int>(GamepadButton::Touchpad) == SDL_CONTROLLER_BUTTON
 static_assert(static_cast<int>(GamepadAxis::Count) == SDL_CONTROLLER_AXIS_MAX);
 static_assert(static_cast<int>(GamepadAxis::TriggerRight) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
 
-// Per engine: which SDL finger and controller is which of ours.
-class SdlInputState final : public EngineService {
+// Per engine: which SDL finger and controller is which of ours; and SDL's text input kept on
+// exactly while a text field asks for text (SDL starts with it on).
+class SdlInputState final : public EngineService, public EngineSystem {
 public:
+    SdlInputState() { Engine::Current().AddSystem(this); }
     ~SdlInputState() override {
+        if (Engine::Exists()) Engine::Current().RemoveSystem(this);
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
             for (auto& [instance, pad] : pads)
                 if (pad.controller) SDL_GameControllerClose(pad.controller);
@@ -33,6 +36,15 @@ public:
         int number = 0;
         SDL_GameController* controller = nullptr;  // null for events made without SDL running (tests)
     };
+    SystemSlot slot() const override { return SystemSlot::Keys; }
+    void AfterUpdate() override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        bool want = Keyboard::Of(Engine::Current()).textWanted();
+        if (want == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+        if (want) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
     std::map<SDL_JoystickID, Pad> pads;
     bool mouseLeftHeld = false;
@@ -148,6 +160,7 @@ void FeedSdlEvent(const SDL_Event& e) {
             else Keyboard::Of(engine).QueueUp(*key);
             return;
         }
+        case SDL_TEXTINPUT: Keyboard::Of(engine).QueueText(e.text.text); return;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             screen.QueueMouseMove(WindowToScreen(e.motion.windowID, e.motion.x, e.motion.y));

@@ -189,5 +189,16 @@ TEST_F(SdlInput, TiltKeysTiltTheDeviceFully) {
     EXPECT_TRUE(Logged("tilt keys 'Q' and 'Q' refused"));
 }
 
+TEST_F(SdlInput, TypedTextArrivesAsTheFrameText) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "h\xC3\xA9", sizeof(e.text.text));
+    FeedSdlEvent(e);
+    engine.Tick();
+    EXPECT_EQ(Input::inputString(), "h\xC3\xA9");
+    engine.Tick();
+    EXPECT_EQ(Input::inputString(), "") << "for one frame";
+}
+
 }  // namespace
 }  // namespace kv

@@ -29,6 +29,12 @@ protected:
         mesh->triangles = {0, 2, 1, 0, 3, 2};
         GameObject::Create("Ground")->AddComponent<MeshCollider>()->SetSharedMesh(mesh);
     }
+    GameObject* GroundBox() {
+        auto* ground = GameObject::Create("GroundBox");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+        return ground;
+    }
     std::vector<WheelCollider*> wheels;
 };
 
@@ -81,6 +87,20 @@ TEST_F(WheelColliderTest, TheLoadPushesADynamicGroundBody) {
     Cart();
     engine->RunFor(0.5);
     EXPECT_LT(body->velocity().y, -0.3f);  // the cart's weight, and nothing else, presses it down
+}
+
+TEST_F(WheelColliderTest, AKeptHitNoLongerNamesAGroundDestroyedSinceTheStep) {
+    GameObject* ground = GroundBox();
+    Cart();
+    engine->RunFor(1.0);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    ASSERT_TRUE(hit.collider);
+    Object::DestroyImmediate(ground);
+    // No step has run since: the wheel still reports its last contact, but not a freed collider.
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_FALSE(hit.collider);
+    EXPECT_EQ(hit.collider, nullptr);
 }
 
 }  // namespace

@@ -315,5 +315,54 @@ TEST(MapCheck, WhatTheBuilderCannotBuildIsNamed) {
     }
 }
 
+TEST(MapCheck, SceneryIsReadCheckedAndKeptOutOfTheWay) {
+    // Sound: a row of buildings along the main road, trees on the side road, a sign, a car and hills.
+    const std::string scenery = R"("scenery": {
+    "seed": 3,
+    "buildings": [{"id": "row", "start": [120, 0, 14], "end": [480, 0, 14], "side": "right", "floors": [1, 3]}],
+    "trees": [{"road": "side", "offset": 9, "spacing": 12}],
+    "signs": [{"kind": "speed", "limit": 50, "position": [300, 0, -9], "yaw": 90}],
+    "parkedCars": [{"position": [400, 0, -9.5], "yaw": 90}],
+    "hills": [{"road": "main", "height": [10, 30]}]
+  },
+  "destinations": [)";
+    const std::string sound = Replace(kSmallMap, R"("destinations": [)", scenery);
+    MapCheck ok = CheckMap(sound);
+    for (const auto& p : ok.problems) ADD_FAILURE() << FormatProblem("scenery", p);
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(ok.map->scenery.seed, 3u);
+    EXPECT_EQ(ok.map->scenery.signs.at(0).kind, SignKind::Speed);
+
+    struct Case {
+        std::string from, to;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("seed": 3)", R"("seed": 3, "forest": true)", "/scenery/forest", "unknown key 'forest'"},
+        {R"("side": "right", "floors")", R"("side": "both", "floors")", "/scenery/buildings/0/side", "on one side"},
+        {R"("floors": [1, 3])", R"("floors": [3, 1])", "/scenery/buildings/0/floors", "least first"},
+        {R"("road": "side", "offset": 9)", R"("road": "lane", "offset": 9)", "/scenery/trees/0/road", "road 'lane' does not exist"},
+        {R"("spacing": 12)", R"("spacing": 12, "to": 900)", "/scenery/trees/0", "along a road of 300.0 m"},
+        {R"("spacing": 12)", R"("spacing": 1)", "/scenery/trees/0/spacing", "from 3 to 500"},
+        {R"("limit": 50)", R"("limit": 55)", "/scenery/signs/0/limit", "30, 40, 50, 60 or 80"},
+        {R"("kind": "speed")", R"("kind": "yield")", "/scenery/signs/0/kind", "a sign is"},
+        {R"([300, 0, -9])", R"([300, 0, -3])", "/scenery/signs/0/position", "the sign stands in the room of road 'main'"},
+        {R"([400, 0, -9.5])", R"([50, 0, 9])", "/scenery/parkedCars/0/position", "the car stands in the room of a spawn point"},
+        {R"([400, 0, -9.5])", R"([250, 0, 20])", "/scenery/parkedCars/0/position", "room of destination 'Depot'"},
+        {R"("height": [10, 30]})", R"("height": [10, 30], "depth": 5})", "/scenery/hills/0/depth", "from 20 to 2000"},
+        {R"("spacing": 12}])", R"("spacing": 12}, )" + Many(R"({"road": "main", "spacing": 3})", 70) + "]",
+         "/scenery", "pieces; a map has at most 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        MapCheck check = CheckMap(Replace(sound, c.from, c.to));
+        EXPECT_TRUE(HasProblem(check, c.pointer, c.message));
+        for (const auto& p : check.problems) EXPECT_GT(p.line, 0) << p.message;
+        if (!HasProblem(check, c.pointer, c.message))
+            for (const auto& p : check.problems) ADD_FAILURE() << FormatProblem("mutant", p);
+    }
+}
+
 }  // namespace
 }  // namespace kv

@@ -116,7 +116,9 @@ TEST(FloorTriangulation, ConcaveOutlineAndDegenerateInput) {
 }  // namespace
 }  // namespace kv
 
+#include "content/trucks/TruckPhysics.h"
 #include "platform/physics.h"
+#include "platform/vehicle_physics.h"
 #include "tests/support/SceneFixture.h"
 
 namespace kv {
@@ -157,8 +159,9 @@ TEST_F(RoadBuild, GeneratesTheNamedPiecesAndDrivableSurface) {
     const Mesh& mesh = *road->GetComponent<MeshFilter>()->sharedMesh();
     EXPECT_EQ(mesh.name, "RoadWithDirt");
     EXPECT_EQ(mesh.subMeshCount(), 2);
-    EXPECT_EQ(mesh.vertexCount(), 3 * 6);
-    EXPECT_EQ(mesh.GetTriangles(1).size(), 2u * 2 * 3) << "two quads of road between three samples";
+    // The two 100 m stretches are built in 20 m pieces: 11 cross-sections, 10 quads of road.
+    EXPECT_EQ(mesh.vertexCount(), 11 * 6);
+    EXPECT_EQ(mesh.GetTriangles(1).size(), 10u * 2 * 3);
     for (const Vector3& n : mesh.normals()) EXPECT_GT(n.y, 0.9f) << "the surfaces face up";
     auto* renderer = road->GetComponent<MeshRenderer>();
     EXPECT_EQ(renderer->shadowCastingMode, ShadowCastingMode::Off);
@@ -171,10 +174,70 @@ TEST_F(RoadBuild, GeneratesTheNamedPiecesAndDrivableSurface) {
     EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
 }
 
+TEST_F(RoadBuild, AClimbingRoadIsLevelAcrossAndAsWideAsOnTheFlat) {
+    // 5 degrees up along +z, then along +x: a cross-section that took the climb into its side
+    // would tilt sideways by the incline and narrow the road.
+    const float rise = std::tan(5.0f * Mathf::Deg2Rad) * 100.0f;
+    for (Vector3 end : {Vector3{0, rise, 100}, Vector3{100, rise, 0}}) {
+        RoadTool* tool = MakeRoad({{0, 0, 0}, end});
+        tool->maxIncline = 10.0f;
+        tool->GenerateRoad();
+        engine->Tick();
+        const Vector3 along = end.normalized(), across = Vector3::Cross(Vector3::up, along).normalized();
+        RaycastHit left, right;
+        const Vector3 mid = end * 0.5f + Vector3::up * 20.0f;
+        ASSERT_TRUE(Physics::Raycast(mid - across * 2.0f, Vector3::down, left, 50.0f));
+        ASSERT_TRUE(Physics::Raycast(mid + across * 2.0f, Vector3::down, right, 50.0f));
+        EXPECT_NEAR(left.point.y, right.point.y, 1e-3f) << "banked towards one side, heading " << along;
+        EXPECT_NEAR(Vector3::Dot(left.normal, across), 0.0f, 1e-4f);
+        const auto& edge = tool->terrainOuterRight;
+        ASSERT_FALSE(edge.empty());
+        Vector3 flatOffset = edge[0] - Vector3::zero;
+        flatOffset.y = 0;
+        EXPECT_NEAR(flatOffset.magnitude(), 155.0f, 0.01f) << "the side reaches as far as on the flat";
+        Object::DestroyImmediate(tool->gameObject());
+    }
+}
+
+TEST_F(RoadBuild, ATruckOnALongStraightHoldsItsHeadingWithItsWheelsOnTheRoad) {
+    // Two control points a long way apart: the mud track (flat, narrow, its lane crossing the
+    // stretch's diagonal) and the hill road's climb.
+    struct Case {
+        const char* name;
+        float slope, width, lane, start;  // degrees, m, m right of the centre, m along
+    };
+    for (Case c : {Case{"flat 6 m road", 0.0f, 6.0f, -1.5f, 420.0f}, Case{"5 degree climb", 5.0f, 7.0f, -2.5f, 20.0f}}) {
+        const float grade = std::tan(c.slope * Mathf::Deg2Rad);
+        RoadTool* tool = MakeRoad({{0, 0, 0}, {0, grade * 800.0f, 800}});
+        tool->roadWidth = c.width;
+        tool->GenerateRoad();
+        auto* truck = GameObject::Create("Truck");
+        truck->transform()->SetPositionAndRotation({c.lane, grade * c.start + 0.3f, c.start}, Quaternion::Euler(-c.slope, 0, 0));
+        VehicleController* v = AddTruckPhysics(truck);
+        engine->RunFor(1.0);
+        v->throttleInput = 1.0f;
+        int airborne = 0;
+        float worstYaw = 0;
+        for (int frame = 0; frame < 15 * 60; ++frame) {
+            engine->Tick();
+            for (WheelCollider* w : v->wheels)
+                if (!w->isGrounded()) ++airborne;
+            Vector3 f = v->rigidbody()->rotation() * Vector3::forward;
+            worstYaw = std::max(worstYaw, std::fabs(std::atan2(f.x, f.z)) * Mathf::Rad2Deg);
+        }
+        EXPECT_EQ(airborne, 0) << c.name << ": wheel-frames off the road";
+        EXPECT_LT(worstYaw, 0.5f) << c.name << ": degrees off its heading with no steering";
+        EXPECT_GT(v->rigidbody()->position().z, c.start + 150.0f) << c.name;
+        Object::DestroyImmediate(truck);
+        Object::DestroyImmediate(tool->gameObject());
+        engine->Tick();
+    }
+}
+
 TEST_F(RoadBuild, TerrainEdgesLieAtTheirWidths) {
     RoadTool* tool = MakeRoad({{0, 0, 0}, {0, 0, 100}});
     tool->GenerateRoad();
-    ASSERT_EQ(tool->terrainOuterLeft.size(), 2u);
+    ASSERT_EQ(tool->terrainOuterLeft.size(), 6u) << "100 m in 20 m pieces";
     // Heading +z, the right-hand side is +x.
     EXPECT_FLOAT_EQ(tool->terrainOuterLeft[0].x, -157.0f);
     EXPECT_FLOAT_EQ(tool->terrainOuterRight[0].x, 155.0f);
