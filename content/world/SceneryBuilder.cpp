@@ -64,6 +64,12 @@ struct Part {
     }
 };
 
+/// What a truck bumps into: boxes as bare triangles for the area's collider.
+struct Solid {
+    std::vector<Vector3> v;
+    std::vector<int> tris;
+};
+
 /// A piece's frame on the ground: its position and the directions of its x and z.
 struct Frame {
     Vector3 origin, x, z;
@@ -100,6 +106,17 @@ void Box(Part& part, const Frame& f, Vector3 centre, Vector3 size, Color color, 
                   color, Vector3::up);
 }
 
+/// A box in a frame, for the collider: eight corners, twelve triangles (the collider is two-sided).
+void SolidBox(Solid& solid, const Frame& f, Vector3 centre, Vector3 size) {
+    const Vector3 h = size * 0.5f;
+    const int base = static_cast<int>(solid.v.size());
+    for (int i = 0; i < 8; ++i)
+        solid.v.push_back(f(centre.x + (i & 1 ? h.x : -h.x), centre.y + (i & 2 ? h.y : -h.y), centre.z + (i & 4 ? h.z : -h.z)));
+    static constexpr int kFaces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    for (int k : kFaces) solid.tris.push_back(base + k);
+}
+
 /// A ring of `sides` around the y axis, from radius r0 at y0 to r1 at y1 (r1 = 0: a cone).
 void Ring(Part& part, Vector3 base, int sides, float r0, float y0, float r1, float y1, Color color, float twist = 0) {
     for (int i = 0; i < sides; ++i) {
@@ -111,27 +128,17 @@ void Ring(Part& part, Vector3 base, int sides, float r0, float y0, float r1, flo
         const Vector3 p0 = base + d0 * r0 + Vector3::up * y0, p1 = base + d1 * r0 + Vector3::up * y0;
         const Vector3 q0 = base + d0 * r1 + Vector3::up * y1, q1 = base + d1 * r1 + Vector3::up * y1;
         if (r1 <= 0.001f) part.Tri(p0, p1, q0, {u0, 0}, {u1, 0}, {u0, 1}, color, outward);
+        else if (r0 <= 0.001f) part.Tri(p0, q1, q0, {u0, 0}, {u1, 1}, {u0, 1}, color, outward);
         else part.Quad({p0, p1, q1, q0}, {Vector2{u0, y0}, {u1, y0}, {u1, y1}, {u0, y1}}, color, outward);
     }
 }
 
 /// A rough ball of leaves: rings from the bottom point to the top point.
 void Crown(Part& part, Vector3 centre, float radius, float height, Color color, float twist) {
-    static constexpr std::array<float, 5> kUp = {-1.0f, -0.55f, 0.15f, 0.7f, 1.0f};
-    static constexpr std::array<float, 5> kOut = {0.0f, 0.85f, 1.0f, 0.7f, 0.0f};
-    for (std::size_t k = 0; k + 1 < kUp.size(); ++k) {
-        const float y0 = kUp[k] * height / 2, y1 = kUp[k + 1] * height / 2;
-        if (kOut[k] <= 0.001f) {  // the bottom cap: a cone pointing down
-            for (int i = 0; i < 7; ++i) {
-                const float a0 = twist + 2 * Mathf::PI * static_cast<float>(i) / 7, a1 = twist + 2 * Mathf::PI * static_cast<float>(i + 1) / 7;
-                const Vector3 q0 = centre + Vector3{std::cos(a0), 0, std::sin(a0)} * (radius * kOut[k + 1]) + Vector3::up * y1;
-                const Vector3 q1 = centre + Vector3{std::cos(a1), 0, std::sin(a1)} * (radius * kOut[k + 1]) + Vector3::up * y1;
-                part.Tri(centre + Vector3::up * y0, q0, q1, {0.5f, 0}, {0, 1}, {1, 1}, color, (q0 + q1) * 0.5f - centre);
-            }
-            continue;
-        }
-        Ring(part, centre, 7, radius * kOut[k], y0, radius * kOut[k + 1], y1, color, twist);
-    }
+    static constexpr std::array<float, 5> kUp = {-1.0f, -0.5f, 0.2f, 0.75f, 1.0f};
+    static constexpr std::array<float, 5> kOut = {0.0f, 0.9f, 1.0f, 0.6f, 0.0f};
+    for (std::size_t k = 0; k + 1 < kUp.size(); ++k)
+        Ring(part, centre, 6, radius * kOut[k], kUp[k] * height / 2, radius * kOut[k + 1], kUp[k + 1] * height / 2, color, twist);
 }
 
 float Bits(uint32_t look, int shift, int count) { return static_cast<float>((look >> shift) % static_cast<uint32_t>(count)); }
@@ -151,7 +158,7 @@ const std::array<Color, 6> kCarPaint = {Color{0.80f, 0.10f, 0.10f, 1}, {0.15f, 0
                                         {0.20f, 0.20f, 0.22f, 1},      {0.85f, 0.70f, 0.15f, 1}, {0.40f, 0.55f, 0.35f, 1}};
 
 /// A building's body, windows, roof and door, and its solid box.
-void AddBuilding(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& b) {
+void AddBuilding(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& b) {
     const Frame f(b.position, b.yaw);
     const float w = b.size.x, h = b.size.y, d = b.size.z;
     const Color wall = b.industrial ? Pick(kHallWalls, b.look, 0) : Pick(kTownWalls, b.look, 0);
@@ -191,34 +198,68 @@ void AddBuilding(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem
         Box(parts[Plain], f, {0, h + 0.25f, 0}, {w + 0.3f, 0.5f, d + 0.3f}, wall * 0.85f);
         top = h + 0.5f;
     }
-    Box(solid, f, {0, top / 2, 0}, {w, top, d}, Color::white);
+    SolidBox(solid, f, {0, top / 2, 0}, {w, top, d});
 }
 
-void AddTree(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& t) {
+/// Appends a shape made once (at unit size, white) turned about y, scaled and tinted.
+void Append(Part& to, const Part& shape, Vector3 at, float turn, Vector3 scale, Color tint) {
+    const float c = std::cos(turn), s = std::sin(turn);
+    const std::size_t base = to.v.size(), count = shape.v.size();
+    // Sized once and written in place: this runs for every vertex of every plant.
+    to.v.resize(base + count);
+    to.n.resize(base + count);
+    Vector3* v = to.v.data() + base;
+    Vector3* n = to.n.data() + base;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vector3 p = Vector3::Scale(shape.v[i], scale);
+        v[i] = {at.x + c * p.x + s * p.z, at.y + p.y, at.z - s * p.x + c * p.z};
+        const Vector3 m{shape.n[i].x / scale.x, shape.n[i].y / scale.y, shape.n[i].z / scale.z};
+        n[i] = Vector3{c * m.x + s * m.z, m.y, -s * m.x + c * m.z}.normalized();
+    }
+    to.uv.insert(to.uv.end(), shape.uv.begin(), shape.uv.end());
+    to.c.insert(to.c.end(), count, tint);
+    const std::size_t first = to.tris.size();
+    to.tris.insert(to.tris.end(), shape.tris.begin(), shape.tris.end());
+    for (std::size_t i = first; i < to.tris.size(); ++i) to.tris[i] += static_cast<int>(base);
+}
+
+/// The plants at unit size, made once per build: each piece is a copy scaled to its size.
+struct Plants {
+    Part trunk, crown, coniferTrunk, needles;
+    Plants() {
+        // A trunk one unit tall (scaled to the tree's height), a crown one unit across and tall.
+        Ring(trunk, Vector3::zero, 5, 1.0f, -0.05f, 0.75f, 0.55f, Color::white);
+        Crown(crown, Vector3::zero, 0.5f, 1.0f, Color::white, 0.0f);
+        Ring(coniferTrunk, Vector3::zero, 5, 1.0f, -0.05f, 0.7f, 0.35f, Color::white);
+        for (int tier = 0; tier < 3; ++tier) {
+            const float y0 = 0.2f + 0.24f * static_cast<float>(tier), y1 = y0 + 0.42f;
+            const float radius = 0.5f * (1.0f - 0.25f * static_cast<float>(tier)), twist = static_cast<float>(tier) * 0.4f;
+            Ring(needles, Vector3::zero, 6, radius, y0, 0.0f, y1, Color::white, twist);
+            Ring(needles, Vector3::zero, 6, 0.0f, y0 + 0.08f, radius, y0, Color{0.8f, 0.8f, 0.8f, 1}, twist);
+        }
+    }
+};
+
+void AddTree(std::array<Part, kSlots>& parts, Solid& solid, const Plants& plants, const SceneryItem& t) {
     const Vector3 p = t.position;
-    const float h = t.size.y, r = t.size.x / 2, twist = Bits(t.look, 0, 360) * Mathf::Deg2Rad;
+    const float h = t.size.y, d = t.size.x, turn = Bits(t.look, 0, 360) * Mathf::Deg2Rad;
     const float shade = 0.8f + 0.4f * Bits(t.look, 9, 100) / 100.0f;
     if (t.kind == SceneryKind::Bush) {
-        Crown(parts[Leaves], p + Vector3::up * (h / 2), r, h, Color{0.75f * shade, 0.85f * shade, 0.7f * shade, 1}, twist);
-        Box(solid, Frame(p, 0), {0, h / 2, 0}, {r * 1.4f, h, r * 1.4f}, Color::white);
+        Append(parts[Leaves], plants.crown, p + Vector3::up * (h / 2), turn, {d, h, d},
+               Color{0.75f * shade, 0.85f * shade, 0.7f * shade, 1});
+        SolidBox(solid, Frame(p, 0), {0, h / 2, 0}, {d * 0.7f, h, d * 0.7f});
         return;
     }
-    const float trunk = 0.18f + r * 0.05f;
-    const Color leaf{0.85f * shade, shade, 0.8f * shade, 1};
+    const float trunk = 0.18f + d * 0.025f;
     if (t.kind == SceneryKind::Conifer) {
-        Ring(parts[Bark], p, 6, trunk, -0.3f, trunk * 0.7f, h * 0.35f, Color::white, twist);
-        const Color needles{0.45f * shade, 0.62f * shade, 0.45f * shade, 1};
-        for (int tier = 0; tier < 3; ++tier) {
-            const float y0 = h * (0.2f + 0.24f * static_cast<float>(tier)), y1 = y0 + h * 0.42f;
-            const float radius = r * (1.0f - 0.25f * static_cast<float>(tier));
-            Ring(parts[Leaves], p, 8, radius, y0, 0.0f, y1, needles, twist + static_cast<float>(tier) * 0.4f);
-            Ring(parts[Leaves], p, 8, radius * 0.35f, y0 + 0.05f, radius, y0, needles * 0.8f, twist + static_cast<float>(tier) * 0.4f);
-        }
+        Append(parts[Bark], plants.coniferTrunk, p, turn, {trunk, h, trunk}, Color::white);
+        Append(parts[Leaves], plants.needles, p, turn, {d, h, d}, Color{0.45f * shade, 0.62f * shade, 0.45f * shade, 1});
     } else {
-        Ring(parts[Bark], p, 6, trunk, -0.3f, trunk * 0.75f, h * 0.55f, Color::white, twist);
-        Crown(parts[Leaves], p + Vector3::up * (h * 0.62f), r, h * 0.7f, leaf, twist);
+        Append(parts[Bark], plants.trunk, p, turn, {trunk, h, trunk}, Color::white);
+        Append(parts[Leaves], plants.crown, p + Vector3::up * (h * 0.62f), turn, {d, h * 0.7f, d},
+               Color{0.85f * shade, shade, 0.8f * shade, 1});
     }
-    Box(solid, Frame(p, 0), {0, h * 0.3f, 0}, {trunk * 2.5f, h * 0.6f, trunk * 2.5f}, Color::white);
+    SolidBox(solid, Frame(p, 0), {0, h * 0.3f, 0}, {trunk * 2.5f, h * 0.6f, trunk * 2.5f});
 }
 
 /// The uv of a sign cell's point (u, v 0..1 across the cell): four cells across, three up.
@@ -226,11 +267,11 @@ Vector2 SignUv(int cell, float u, float v) {
     return {(static_cast<float>(cell % 4) + u) / 4.0f, (static_cast<float>(cell / 4) + v) / 3.0f};
 }
 
-void AddSign(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& s) {
+void AddSign(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& s) {
     const Frame f(s.position, s.yaw);
     const Color grey{0.6f, 0.6f, 0.62f, 1};
     Box(parts[Plain], f, {0, 1.25f, 0}, {0.08f, 2.5f, 0.08f}, grey);
-    Box(solid, f, {0, 1.3f, 0}, {0.15f, 2.6f, 0.15f}, Color::white);
+    SolidBox(solid, f, {0, 1.3f, 0}, {0.15f, 2.6f, 0.15f});
     const auto kind = static_cast<SignKind>(s.variant);
     const bool direction = kind == SignKind::DirectionLeft || kind == SignKind::DirectionRight;
     int cell = 0, corners = 8;
@@ -266,7 +307,7 @@ void AddSign(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& s)
     }
 }
 
-void AddCar(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& c) {
+void AddCar(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& c) {
     const Frame f(c.position, c.yaw);
     const Color paint = Pick(kCarPaint, c.look, 0), tyre{0.08f, 0.08f, 0.08f, 1};
     const float w = c.size.x, l = c.size.z;
@@ -279,7 +320,7 @@ void AddCar(std::array<Part, kSlots>& parts, Part& solid, const SceneryItem& c) 
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f})
             Box(parts[Plain], f, {sx * (w / 2 - 0.1f), 0.32f, sz * (l / 2 - 0.75f)}, {0.24f, 0.64f, 0.64f}, tyre);
-    Box(solid, f, {0, (1.1f + cabinH) / 2, 0}, {w, 1.1f + cabinH, l}, Color::white);
+    SolidBox(solid, f, {0, (1.1f + cabinH) / 2, 0}, {w, 1.1f + cabinH, l});
 }
 
 /// The hills: one mesh and one collider for all of them, greener low and drier high.
@@ -320,6 +361,7 @@ void BuildHills(const SceneryLayout& layout, Transform* parent, const std::share
     auto* renderer = go->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(plain);
     renderer->shadowCastingMode = ShadowCastingMode::Off;
+    renderer->receiveShadows = false;  // far off and wide: the shadow map's taps would cost every hill pixel
     auto collision = std::make_shared<PhysicsMesh>();
     collision->vertices = mesh->vertices();
     collision->triangles = mesh->triangles();
@@ -330,7 +372,7 @@ void BuildHills(const SceneryLayout& layout, Transform* parent, const std::share
 
 struct Area {
     std::array<Part, kSlots> parts;
-    Part solid;
+    Solid solid;
 };
 
 }  // namespace
@@ -339,6 +381,7 @@ void BuildScenery(const MapDescription& map, Transform* world) {
     if (map.scenery.empty()) return;
     const SceneryLayout layout = LayOutScenery(map);
     const auto materials = Materials();
+    const Plants plants;
     auto* root = GameObject::Create("Scenery", world);
     std::map<std::pair<long, long>, Area> areas;
     for (const SceneryItem& item : layout.items) {
@@ -348,40 +391,29 @@ void BuildScenery(const MapDescription& map, Transform* world) {
             case SceneryKind::Building: AddBuilding(area.parts, area.solid, item); break;
             case SceneryKind::Tree:
             case SceneryKind::Conifer:
-            case SceneryKind::Bush: AddTree(area.parts, area.solid, item); break;
+            case SceneryKind::Bush: AddTree(area.parts, area.solid, plants, item); break;
             case SceneryKind::Sign: AddSign(area.parts, area.solid, item); break;
             case SceneryKind::ParkedCar: AddCar(area.parts, area.solid, item); break;
         }
     }
     for (auto& [cell, area] : areas) {
         const std::string name = "Area_" + std::to_string(cell.first) + "_" + std::to_string(cell.second);
-        Part all;
-        std::vector<std::shared_ptr<Material>> used;
-        std::vector<std::vector<int>> subMeshes;
+        auto* go = GameObject::Create(name, root->transform());
+        // One mesh per material: each is drawn by one call, and left out when out of view.
         for (int s = 0; s < kSlots; ++s) {
             Part& p = area.parts[static_cast<std::size_t>(s)];
             if (p.tris.empty()) continue;
-            const int base = static_cast<int>(all.v.size());
-            all.v.insert(all.v.end(), p.v.begin(), p.v.end());
-            all.n.insert(all.n.end(), p.n.begin(), p.n.end());
-            all.uv.insert(all.uv.end(), p.uv.begin(), p.uv.end());
-            all.c.insert(all.c.end(), p.c.begin(), p.c.end());
-            std::vector<int> tris = p.tris;
-            for (int& i : tris) i += base;
-            subMeshes.push_back(std::move(tris));
-            used.push_back(materials[static_cast<std::size_t>(s)]);
-        }
-        auto* go = GameObject::Create(name, root->transform());
-        if (!subMeshes.empty()) {
+            const auto& material = materials[static_cast<std::size_t>(s)];
             auto mesh = std::make_shared<Mesh>();
-            mesh->name = name;
-            mesh->SetVertices(std::move(all.v));
-            (void)mesh->SetNormals(std::move(all.n));
-            (void)mesh->SetUVs(std::move(all.uv));
-            (void)mesh->SetColors(std::move(all.c));
-            for (std::size_t s = 0; s < subMeshes.size(); ++s) (void)mesh->SetTriangles(std::move(subMeshes[s]), static_cast<int>(s));
-            go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
-            go->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(used));
+            mesh->name = name + "_" + material->name;
+            mesh->SetVertices(std::move(p.v));
+            (void)mesh->SetNormals(std::move(p.n));
+            (void)mesh->SetUVs(std::move(p.uv));
+            (void)mesh->SetColors(std::move(p.c));
+            (void)mesh->SetTriangles(std::move(p.tris));
+            auto* piece = GameObject::Create(material->name, go->transform());
+            piece->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+            piece->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
         }
         if (!area.solid.tris.empty()) {
             auto* solid = GameObject::Create("Solid", go->transform());

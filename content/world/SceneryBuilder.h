@@ -1,7 +1,7 @@
 #pragma once
 // Gives the laid-out scenery its shapes: buildings with windows and roofs, trees, bushes, road
-// signs, parked cars and the hills. The pieces are baked into one mesh per area of the map with a
-// sub-mesh per material, and their solid parts into one static collider per area, so that the
+// signs, parked cars and the hills. The pieces are baked into one mesh per material for each
+// 500 m square of the map, and their solid parts into one static collider per square, so that a
 // frame draws a few meshes however many pieces there are.
 #include "platform/engine.h"
 #include "tools/world/MapDescription.h"

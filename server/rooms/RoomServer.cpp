@@ -393,7 +393,7 @@ struct RoomServer::Impl {
             nick = claims->displayName;
             return true;
         }
-        if (claims) why = "the account has no display name";
+        if (claims) why = claims->displayName.empty() ? "the account has no display name" : "the display name does not fit";
         if (options.allowGuests) {
             Logf(LogLevel::Info, "[Server] Peer %u joins as a guest (%s)", p.id, why.c_str());
             return true;

@@ -279,6 +279,13 @@ SceneryKeepOut::SceneryKeepOut(const MapDescription& map) : map_(map) {
     }
     index_ = std::make_unique<RoadIndex>(sampled_, std::move(clearance), kHillOpenTo);
     auto circle = [&](Vector3 p, float radius, std::string what) { circles_.push_back({Flat(p), radius, std::move(what)}); };
+    auto segment = [&](Vector2 a, Vector2 b, float radius, const std::string& what) {
+        Segment& s = segments_.emplace_back();
+        s.a = a;
+        s.b = b;
+        s.radius = radius;
+        s.what = what;
+    };
     circle(map.offlineSpawn.position, 9, "the offline spawn point");
     for (const auto& p : map.onlineSpawns) circle(p.position, 9, "a spawn point");
     for (const auto& d : map.destinations) circle(d.pose.position, 10, "destination '" + d.name + "'");
@@ -288,7 +295,7 @@ SceneryKeepOut::SceneryKeepOut(const MapDescription& map) : map_(map) {
         circle(b.position, 5, "a billboard");
         // And the ground in front of it, so that the road sees it.
         const auto [x, z] = Axes(b.yaw);
-        segments_.push_back({Flat(b.position), Flat(b.position) + z * 30.0f, 6.0f, "the view of a billboard"});
+        segment(Flat(b.position), Flat(b.position) + z * 30.0f, 6.0f, "the view of a billboard");
     }
     for (const auto& l : map.streetLamps) circle(l.position, 1.5f, "a street lamp");
     for (const auto& c : map.cinematic) circle(c.position, 3, "a camera point");
@@ -297,11 +304,11 @@ SceneryKeepOut::SceneryKeepOut(const MapDescription& map) : map_(map) {
     for (const auto& c : map.crosswalks) circle(c.position, Vector2{c.size.x, c.size.z}.magnitude() / 2 + 3, "a crosswalk");
     for (const MapArea& a : map.areas) {
         const std::size_t n = a.outline.size();
-        for (std::size_t k = 0; k < n; ++k) segments_.push_back({a.outline[k], a.outline[(k + 1) % n], 2.0f, "area '" + a.id + "'"});
+        for (std::size_t k = 0; k < n; ++k) segment(a.outline[k], a.outline[(k + 1) % n], 2.0f, "area '" + a.id + "'");
         for (auto [i, j] : a.gates) {
             // The ground in front of a gate, where trucks turn in.
             const Vector2 p = a.outline[static_cast<std::size_t>(i)], q = a.outline[static_cast<std::size_t>(j)];
-            segments_.push_back({p, q, 18.0f, "the gate of area '" + a.id + "'"});
+            segment(p, q, 18.0f, "the gate of area '" + a.id + "'");
         }
     }
 }
@@ -314,16 +321,23 @@ float SceneryKeepOut::RoadRoom(Vector3 p, float reach) const {
 std::string SceneryKeepOut::Blocks(Vector3 centre, float yaw, Vector2 half) const {
     const auto axes = Axes(yaw);
     const Vector2 c = Flat(centre);
+    const float reach = half.magnitude();  // no point of the footprint is farther from its centre
+    std::vector<const Segment*> near;
+    for (const Segment& s : segments_)
+        if (Segment2Distance(c, s.a, s.b) < s.radius + reach) near.push_back(&s);
+    std::vector<const MapArea*> areas;
+    for (const MapArea& a : map_.areas)
+        if (a.outline.size() >= 3) areas.push_back(&a);
     for (Vector2 p : Outline(c, axes, half)) {
         if (auto hit = index_->Near({p.x, 0, p.y}, 0.0f); hit && hit->distance <= 0.0f)
             return "road '" + map_.roads[hit->road].id + "'";
-        for (const Segment& s : segments_)
-            if (Segment2Distance(p, s.a, s.b) < s.radius) return s.what;
-        for (const MapArea& a : map_.areas)
-            if (a.outline.size() >= 3 && InsidePolygon(p, a.outline)) return "area '" + a.id + "'";
+        for (const Segment* s : near)
+            if (Segment2Distance(p, s->a, s->b) < s->radius) return s->what;
+        for (const MapArea* a : areas)
+            if (InsidePolygon(p, a->outline)) return "area '" + a->id + "'";
     }
     for (const Circle& k : circles_)
-        if (RectDistance(k.centre, c, axes, half) < k.radius) return k.what;
+        if ((k.centre - c).magnitude() < k.radius + reach && RectDistance(k.centre, c, axes, half) < k.radius) return k.what;
     for (const MapArea& a : map_.areas)
         for (Vector2 corner : a.outline)
             if (RectDistance(corner, c, axes, half) <= 0.0f) return "area '" + a.id + "'";

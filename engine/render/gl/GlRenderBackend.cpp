@@ -9,6 +9,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
+#include <array>
 #include <chrono>
 #include <unordered_map>
 #include <utility>
@@ -195,6 +197,40 @@ struct DrawItem {
     GlMesh* mesh;
     Matrix4x4 model;
     float distance;
+    std::optional<Bounds> bounds;  // world box; none for a mesh its renderer deforms
+};
+
+// The box of a mesh's bounds through a matrix.
+Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
+    Bounds world{m.MultiplyPoint3x4(local.center), Vector3::zero};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? local.extents.x : -local.extents.x, i & 2 ? local.extents.y : -local.extents.y,
+                             i & 4 ? local.extents.z : -local.extents.z};
+        world.Encapsulate(m.MultiplyPoint3x4(local.center + corner));
+    }
+    return world;
+}
+
+// The six planes of a view-projection's clip volume (z from -w to w: wider for 0 to w, never narrower).
+class Frustum {
+public:
+    explicit Frustum(const Matrix4x4& vp) {
+        const Vector4 r0 = vp.GetRow(0), r1 = vp.GetRow(1), r2 = vp.GetRow(2), r3 = vp.GetRow(3);
+        planes_ = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+    // False only when the box lies wholly outside one plane.
+    bool Sees(const std::optional<Bounds>& box) const {
+        if (!box) return true;
+        const Vector3 lo = box->min(), hi = box->max();
+        for (const Vector4& p : planes_) {
+            const Vector3 far{p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z};
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+        }
+        return true;
+    }
+
+private:
+    std::array<Vector4, 6> planes_;
 };
 
 Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.inverse().transpose(); }
@@ -497,7 +533,9 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         if (!r->enabled() || r->sharedMaterials().empty()) continue;
         auto* filter = r->GetComponent<MeshFilter>();
         GlMesh* mesh = filter ? g.MeshFor(filter->sharedMesh()) : nullptr;
-        if (mesh) items.push_back({r, mesh, r->transform()->localToWorldMatrix(), 0.0f});
+        if (!mesh) continue;
+        const Matrix4x4 model = r->transform()->localToWorldMatrix();
+        items.push_back({r, mesh, model, 0.0f, WorldBounds(filter->sharedMesh()->bounds(), model)});
     }
     for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
         if (!r->enabled() || r->sharedMaterials().empty() || !r->sharedMesh() || r->sharedMesh()->vertexCount() == 0)
@@ -506,7 +544,7 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         m.source = r->sharedMesh();
         auto deformed = r->DeformedVertices();
         g.Upload(m, *r->sharedMesh(), &deformed);
-        items.push_back({r, &m, r->transform()->localToWorldMatrix(), 0.0f});
+        items.push_back({r, &m, r->transform()->localToWorldMatrix(), 0.0f, std::nullopt});
     }
     return items;
 }
@@ -553,8 +591,9 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     glDisable(GL_CULL_FACE);
     glUseProgram(g.depth);
     glUniformMatrix4fv(g.U(g.depth, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+    const Frustum lightVolume(g.lightViewProj);
     for (const DrawItem& it : items) {
-        if (it.renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
+        if (it.renderer->shadowCastingMode == ShadowCastingMode::Off || !lightVolume.Sees(it.bounds)) continue;
         glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
         glBindVertexArray(it.mesh->vao);
         for (auto [offset, count] : it.mesh->subMeshes) {
@@ -651,8 +690,10 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
         float distance;
     };
     std::vector<Blended> blended;
+    const Frustum view(viewProj);
     for (const DrawItem& it : items) {
         if (!((cam.cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
+        if (!view.Sees(it.bounds)) continue;
         if (it.renderer->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
         const auto& mats = it.renderer->sharedMaterials();
         for (std::size_t s = 0; s < it.mesh->subMeshes.size(); ++s) {

@@ -2,7 +2,8 @@
 // The OpenGL 3.3 core backend, drawing into an SdlWindow each frame (EndFrame):
 //  - a shadow map of the sun, its side set by QualitySettings::shadowMapSize();
 //  - every enabled camera in depth order, into the window or its RenderTexture, clearing to its
-//    background colour and drawing the renderers whose layer is in its culling mask: lit and
+//    background colour and drawing the renderers whose layer is in its culling mask and whose box
+//    is in its view (the shadow map likewise skips casters outside the sun's volume): lit and
 //    textured under the sun, the ambient light and the eight point and spot lights nearest the camera
 //    (engine/render/gl/GlLights); cameras clearing to the skybox use the sky colour; "_EMISSION" adds
 //    "_EmissionColor"; "_MudAmount" blends "_MudTex" or "_MudColor" over the surface;

@@ -143,7 +143,7 @@ TEST_F(AccountLoginTest, DeletingTheAccountWipesTheStoreAtOnceAndQuitsWhenTheSer
     EXPECT_FALSE(Prefs().HasKey("Vehicle1"));
     RunUntilReal(*engine, [] { return Application::quitRequested(); }, 10.0);
     EXPECT_TRUE(Application::quitRequested());
-    EXPECT_TRUE(Logged("Android device ID unlinked successfully."));
+    EXPECT_TRUE(Logged("Android device ID unlinked successfully.")) << "the quit waits for the unlink";
     EXPECT_TRUE(Logged("Player statistics deleted successfully."));
     EXPECT_TRUE(Logged("User logged out."));
     EXPECT_FALSE(Account::IsClientLoggedIn());
