@@ -11,12 +11,12 @@ class ConsoleJoystick : public test::GameFixture {};
 
 TEST_F(ConsoleJoystick, ConsoleTouchesDragThePlaySticksWhileTheirPanelShows) {
     OpenPlay("Offline");
-    // The sticks show and hide with the rest of the walking controls.
+    // The sticks show with the rest of the walking controls.
     GameObject* walking = At("CanvasOffline/PanelWalk");
     ASSERT_NE(walking, nullptr);
     ASSERT_NE(At("CanvasOffline/PanelWalk/PanelJoystick"), nullptr);
-    EXPECT_FALSE(walking->activeSelf());  // hidden while driving
     ASSERT_NE(At("CanvasOnline/PanelWalk/PanelJoystick"), nullptr);
+    EXPECT_FALSE(Active("CanvasOffline/PanelWalk/PanelJoystick"));  // hidden while driving
     walking->SetActive(true);  // on foot
 
     // The walk stick's ring: 320 across, centred at (300, 300) of the screen.
