@@ -41,7 +41,15 @@ void TextureEncoder::Start() {
 
 void TextureEncoder::OnEnable() {
     lastRawDataByte = 0;
-    encodedVersion_ = 0;
+    encodedTexture_.reset();
+}
+
+void TextureEncoder::PrepareImage() {
+    if (!sending_) return;
+    VehicleID = Prefs().GetInt(PrefKeys::VehicleID);
+    OnEnable();
+    StreamTexture.reset();  // the old picture is not sent again meanwhile
+    Prepare();
 }
 
 void TextureEncoder::Prepare() {
@@ -84,7 +92,9 @@ void TextureEncoder::EncodeNow() {
         Log::Warning("unsupported stride count: {}, only RGB24(stride: 3) and RGBA32(stride: 4) are supported", stride);
         return;
     }
-    if (t.version() == encodedVersion_) return;  // unchanged: it would encode to the same size
+    // Unchanged: it would encode to the same size and be dropped as similar.
+    if (StreamTexture == encodedTexture_ && t.version() == encodedVersion_) return;
+    encodedTexture_ = StreamTexture;
     encodedVersion_ = t.version();
     encoded_ = std::make_shared<Work>();
     encodeJob_ = BackgroundJob::Run([pixels = TextureHelper::RawPixels(t), quality = Quality, chroma = ChromaSubsampling,
@@ -148,6 +158,7 @@ void TextureEncoder::Inspect(Inspector& in) {
     in.Field("queuedChunks", static_cast<int>(queue_.size()));
     in.Field("imagesSent", imagesSent);
     in.Field("sending", sending_);
+    in.Bind("PrepareImage", this, &TextureEncoder::PrepareImage);
 }
 
 namespace {

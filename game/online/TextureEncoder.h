@@ -55,6 +55,9 @@ public:
     void OnEnable() override;
     void Update() override;
 
+    /// Reads the livery choice again and sends it as the next picture, even when its size is the
+    /// last one's: the console's way to change a livery in a room. Only on the sending copy.
+    void PrepareImage();
     /// Encodes the picture (once the worker is free) and queues its chunks: what the loop does.
     void EncodeNow();
     /// Chunks waiting for their turn.
@@ -72,7 +75,8 @@ private:
     void Deliver();
 
     bool sending_ = false;      ///< the owner's copy in an online game
-    uint64_t encodedVersion_ = 0;  ///< StreamTexture's version last encoded; 0: none
+    std::shared_ptr<Texture2D> encodedTexture_;  ///< the texture last encoded, at encodedVersion_
+    uint64_t encodedVersion_ = 0;
     float sinceAttempt_ = 0.0f;
     float budget_ = 0.0f;
     std::shared_ptr<BackgroundJob> prepareJob_, encodeJob_;
