@@ -37,7 +37,10 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
 
 ServiceStartup::~ServiceStartup() {
     if (engine_ && Engine::Exists()) engine_->RemoveSystem(this);
-    if (embedded_) embedded_->Stop();
+    if (embedded_) {
+        embedded_->Stop();
+        Account::Configure({});  // the accounts it served are gone with it
+    }
 }
 
 void ServiceStartup::Attach(Engine& engine) {

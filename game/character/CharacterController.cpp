@@ -17,6 +17,7 @@ void CharacterController::Awake() {
     rigidbody = GetComponent<Rigidbody>();
     if (rigidbody) rigidbody->SetConstraints(FreezeRotation);
     audioSource = GetComponent<AudioSource>();
+    capsule_ = GetComponent<CapsuleCollider>();
     player = transform();
     if (!animator) animator = GetComponentInChildren<Animator>(true);
 }
@@ -104,7 +105,7 @@ void CharacterController::CheckGroundStatus() {
 }
 
 float CharacterController::ClearDistance(Vector3 direction, float distance, Vector3& wallNormal) const {
-    auto* capsule = GetComponent<CapsuleCollider>();
+    CapsuleCollider* capsule = capsule_.get();
     float radius = capsule ? capsule->radius() : 0.3f;
     float height = capsule ? capsule->height() : 1.8f;
     Vector3 base = player->TransformPoint(capsule ? capsule->center() : Vector3(0, 0.9f, 0)) - Vector3::up * (height * 0.5f);

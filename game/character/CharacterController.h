@@ -65,6 +65,7 @@ private:
     /// The distance the capsule can go along `direction` before a wall, up to `distance`.
     float ClearDistance(Vector3 direction, float distance, Vector3& wallNormal) const;
     bool Animated() const;
+    Ref<CapsuleCollider> capsule_;  // the body's shape, which the step sweeps
 };
 
 }  // namespace kv

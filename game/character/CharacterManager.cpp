@@ -69,6 +69,8 @@ void CharacterManager::Awake() {
 
 void CharacterManager::Start() {
     CharacterComponent(false);
+    // The seated pose from the first frame, not only after the first getting in.
+    if (animator && Driving) animator->SetBool("DriveBike", true);
     const bool online = IsOnlineMode();
     if (online) {
         if (characterNetwork) characterNetwork->SetEnabled(true);

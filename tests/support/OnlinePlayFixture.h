@@ -11,12 +11,20 @@
 
 namespace kv::test {
 
+/// How long a test's room peers wait for each other: a frame that builds a truck can take
+/// seconds on a loaded machine, with nobody polling the sockets meanwhile.
+inline constexpr uint32_t kRoomTestPatienceMs = 60000;
+
 class OnlinePlayFixture : public GameFixture {
 protected:
     OnlinePlayFixture() {
         InstallEmbeddedRoomServer();
         Prefs().SetString("Username", "Budi");
+        // A frame that builds a truck can take seconds on a loaded machine, with nobody polling
+        // the sockets meanwhile: no side may take that silence for a lost connection.
+        Network::settings().disconnectTimeout = kPatience / 1000.0f;
     }
+    static constexpr uint32_t kPatience = kRoomTestPatienceMs;
 
     /// Ticks the engine and polls the other players until `done`; bounded by a count of rounds.
     bool Run(const std::function<bool()>& done, int rounds = 3000) {
@@ -33,7 +41,7 @@ protected:
         return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
     }
     RecordingPlayer& Other(const std::string& nick) {
-        others.push_back(std::make_unique<RecordingPlayer>(Port(), nick));
+        others.push_back(std::make_unique<RecordingPlayer>(Port(), nick, std::string(), kPatience));
         auto& p = *others.back();
         EXPECT_TRUE(Run([&] { return p.connected; }));
         return p;

@@ -53,6 +53,7 @@ TEST_F(CharacterManagerTest, TheChosenDriverSitsInTheSeatAndStaysThereWhileTheTr
     EXPECT_TRUE(driver->GetComponent<Rigidbody>()->isKinematic());
     EXPECT_FALSE(driver->GetComponent<CapsuleCollider>()->enabled());
     EXPECT_FALSE(driver->GetComponent<CharacterController>()->enabled());
+    EXPECT_EQ(manager->animator->GetCurrentStateName(), "Seated");
 
     ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
     engine->RunFor(3.0);
