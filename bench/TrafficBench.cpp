@@ -41,14 +41,17 @@ std::unique_ptr<Engine> TrafficEngine() {
 void BM_PlaySceneFrameWithTraffic(benchmark::State& state) {
     auto engine = TrafficEngine();
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));  // no growth inside the counted frame
     uint64_t allocations = 0;
-    int frames = 0, activeCars = 0;
+    int frames = 0, activeCars = 0, allocatingFrames = 0;
     for (auto _ : state) {
         const uint64_t before = bench::Allocations();
         const auto start = std::chrono::steady_clock::now();
         engine->Tick();
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        allocations += bench::Allocations() - before;
+        const uint64_t made = bench::Allocations() - before;
+        allocations += made;
+        allocatingFrames += made > 0;
         ++frames;
         activeCars += TrafficManager::Instance()->ActiveCount();
     }
@@ -58,6 +61,8 @@ void BM_PlaySceneFrameWithTraffic(benchmark::State& state) {
     state.counters["mean_us"] = sum / static_cast<double>(times.size());
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    // The frames that allocate at all: a car leaving its pool, a lamp changing, a horn.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
     state.counters["active_cars"] = static_cast<double>(activeCars) / frames;
 }
 BENCHMARK(BM_PlaySceneFrameWithTraffic)->Unit(benchmark::kMicrosecond)->Iterations(3600);

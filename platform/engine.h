@@ -343,6 +343,11 @@ public:
 
     /// Every live component, the Transform first.
     std::vector<Component*> components() const;
+    /// The same, as Refs appended to `out`: a caller that keeps `out` between calls allocates nothing.
+    void AppendComponents(std::vector<Ref<Component>>& out) const {
+        for (const auto& c : components_)
+            if (!c->destroyed_) out.emplace_back(c.get());
+    }
 
     /// Path of names from the root of its scene, '/'-separated.
     std::string Path() const;

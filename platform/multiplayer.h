@@ -131,6 +131,9 @@ struct RoomInfo {
     bool isProtected = false;        ///< joining needs the room's password
     bool removedFromList = false;    ///< the room is gone or hidden since the last update
     Properties customProperties;     ///< the properties the creator published to the lobby
+    /// "host:port" of the server hosting the room when it is another server of a shared lobby
+    /// (JoinRoom connects there); empty: the server the client is connected to.
+    std::string serverAddress;
 };
 
 struct RoomOptions {

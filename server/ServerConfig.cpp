@@ -1,5 +1,7 @@
 #include "server/ServerConfig.h"
 
+#include "protocol/Address.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -67,7 +69,7 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
         return false;
     }
     Reader r{path, problems};
-    r.Unknown(doc, "", {"rooms", "log"});
+    r.Unknown(doc, "", {"rooms", "log", "lobby"});
     if (auto it = doc.find("rooms"); it != doc.end()) {
         if (!it->is_object()) {
             r.Problem("/rooms", "expected an object");
@@ -81,6 +83,29 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
             r.Get(*it, "rooms", "appId", rooms.appId, "a string");
             r.Get(*it, "rooms", "allowGuests", rooms.allowGuests, "true or false");
             if (rooms.maxPlayersPerRoom == 0) r.Problem("/rooms/maxPlayersPerRoom", "expected a count 1 to 255");
+        }
+    }
+    if (auto it = doc.find("lobby"); it != doc.end()) {
+        if (!it->is_object()) {
+            r.Problem("/lobby", "expected an object");
+        } else {
+            auto& reg = config.rooms.registry;
+            r.Unknown(*it, "lobby", {"redis", "prefix", "publicAddress", "heartbeatSeconds", "staleSeconds", "keySeconds"});
+            r.Get(*it, "lobby", "redis", reg.redis, "a Redis address (host:port)");
+            r.Get(*it, "lobby", "prefix", reg.prefix, "a key prefix");
+            r.Get(*it, "lobby", "publicAddress", reg.publicAddress, "the address players reach this server at");
+            int heartbeat = static_cast<int>(reg.heartbeat), stale = static_cast<int>(reg.staleAfter);
+            r.Get(*it, "lobby", "heartbeatSeconds", heartbeat, "a count of seconds");
+            r.Get(*it, "lobby", "staleSeconds", stale, "a count of seconds");
+            r.Get(*it, "lobby", "keySeconds", reg.keyLifetime, "a count of seconds");
+            std::string host;
+            int port = 0;
+            if (!reg.redis.empty() && !wire::SplitHostPort(reg.redis, host, port))
+                r.Problem("/lobby/redis", "expected a Redis address (host:port)");
+            if (heartbeat < 1 || stale <= heartbeat || reg.keyLifetime < stale)
+                r.Problem("/lobby", "expected 1 <= heartbeatSeconds < staleSeconds <= keySeconds");
+            reg.heartbeat = heartbeat;
+            reg.staleAfter = stale;
         }
     }
     if (auto it = doc.find("log"); it != doc.end()) {

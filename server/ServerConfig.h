@@ -4,6 +4,8 @@
 //
 //   { "rooms": { "bind": "0.0.0.0", "port": 5056, "maxPeers": 512, "maxPlayersPerRoom": 16,
 //                "appId": "", "allowGuests": false },
+//     "lobby": { "redis": "127.0.0.1:6379", "prefix": "kestrovan:", "publicAddress": "192.0.2.10:5056",
+//                "heartbeatSeconds": 1, "staleSeconds": 5, "keySeconds": 15 },
 //     "log": { "file": "/var/log/kestrovan/server.log", "level": "info" } }
 #include "server/rooms/RoomServer.h"
 

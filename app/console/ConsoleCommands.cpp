@@ -10,6 +10,7 @@ void AddConsoleCommands(CommandTable& table) {
     AddScreenCommands(table);
     AddReportCommands(table);
     AddDeviceCommands(table);
+    AddNetworkCommands(table);
 }
 
 }  // namespace kv

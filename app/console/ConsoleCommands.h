@@ -12,6 +12,7 @@ void AddPrefCommands(CommandTable& table);    // pref
 void AddScreenCommands(CommandTable& table);  // screenshot, resize
 void AddReportCommands(CommandTable& table);  // log, sounds
 void AddDeviceCommands(CommandTable& table);  // gallery
+void AddNetworkCommands(CommandTable& table); // network
 
 /// Every group above.
 void AddConsoleCommands(CommandTable& table);

@@ -3,6 +3,8 @@
 #include "server/rooms/RoomServer.h"
 #include "services/net/EmbeddedServer.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -35,10 +37,15 @@ void InstallEmbeddedRoomServer(std::string accountSecret) {
         options.bindAddress = settings.embeddedBindAddress;
         options.port = settings.port;
         options.appId = settings.appId;
-        // Names are checked against this game's own accounts. Opened to the local network, friends
-        // whose games keep their own accounts join as guests under the names they bring.
+        // As patient with a silent player as the player's side is with it (the default keeps
+        // the server's own, shorter limits, which the master's hand-over counts on).
+        auto patience = static_cast<uint32_t>(std::max(0.5f, settings.disconnectTimeout) * 1000.0f);
+        if (patience > options.timeoutMaximumMs + 500) options.timeoutMinimumMs = options.timeoutMaximumMs = patience - 500;
+        // Names are checked against this game's own accounts. Another game on this machine, or a
+        // friend's when opened to the local network, keeps accounts of its own: those join as
+        // guests under the names they bring (on loopback only this machine's games can reach it).
         options.accountSecret = accountSecret;
-        options.allowGuests = settings.embeddedBindAddress != "127.0.0.1" && settings.embeddedBindAddress != "::1";
+        options.allowGuests = true;
         options.log = [log](server::LogLevel level, const std::string& text) { log(ToLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;

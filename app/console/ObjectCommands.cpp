@@ -2,6 +2,7 @@
 #include "app/console/Console.h"
 #include "app/console/ConsoleCommands.h"
 #include "app/console/JsonInspector.h"
+#include "game/cameras/CameraController.h"
 
 #include <cmath>
 
@@ -74,6 +75,10 @@ void PlaceCommand(CommandCall& c) {
     if (c.size() > 5)
         target->transform()->SetRotation(
             Quaternion::Euler(static_cast<float>(v[3]), static_cast<float>(v[4]), static_cast<float>(v[5])));
+    // A camera rig following the object would glide after it across the map: it starts again
+    // behind it, as after a teleport.
+    for (CameraController* rig : FindObjectsOfType<CameraController>())
+        if (rig->Player.get() == target->transform()) rig->ResetCamera();
 }
 
 // As the game destroys: the object goes at the end of the frame, what referred to it reads missing.

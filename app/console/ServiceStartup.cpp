@@ -17,6 +17,11 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
         if (embedded_) serverUrl_ = embedded_->baseUrl();
     } else if (std::regex_match(config.ContentServer, web)) {
         serverUrl_ = config.ContentServer;
+        static const std::regex plain("^http://(?!127\\.|localhost|\\[::1\\])", std::regex::icase);
+        if (std::regex_search(config.ContentServer, plain))
+            log_.Sink()(server::ServerLogLevel::Warning,
+                        "[Account] config.json: 'ContentServer' is plain http: the sign-in travels unencrypted; "
+                        "use https for a server beyond this machine");
     } else {
         log_.Sink()(server::ServerLogLevel::Error,
                     "[Remote] config.json: 'ContentServer' must be an http or https address with no path; "
@@ -32,7 +37,10 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
 
 ServiceStartup::~ServiceStartup() {
     if (engine_ && Engine::Exists()) engine_->RemoveSystem(this);
-    if (embedded_) embedded_->Stop();
+    if (embedded_) {
+        embedded_->Stop();
+        Account::Configure({});  // the accounts it served are gone with it
+    }
 }
 
 void ServiceStartup::Attach(Engine& engine) {

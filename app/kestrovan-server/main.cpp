@@ -95,6 +95,10 @@ int Run(const RunArgs& args) {
     logger->info("kestrovan-server ready");
     while (!g_stop) rooms.Service(50);
     logger->info("kestrovan-server stopping");
+    auto st = rooms.stats();
+    logger->info("[Server] {} service rounds with work, each from receipt to flush: p50 {:.2f} ms, p99 {:.2f} ms; {} "
+                 "packets relayed, {} messages dropped",
+                 st.busyRounds, st.busyP50Ms, st.busyP99Ms, st.relayed, st.dropped);
     content.Stop();
     rooms.Stop();
     return 0;

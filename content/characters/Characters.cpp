@@ -2,6 +2,7 @@
 
 #include "content/characters/CharacterFigure.h"
 #include "content/characters/DriverAnimator.h"
+#include "game/character/DisableAnimator.h"
 #include "game/flow/CharacterMenu.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -16,6 +17,7 @@ void RegisterCharacters() {
             BuildCharacterFigure(i, root->transform());
             // The model's own animator, for the menu's display; the play scene's driver brings its own.
             root->AddComponent<Animator>()->controller = DriverAnimatorController();
+            root->AddComponent<DisableAnimator>();
             return root;
         }));
     }

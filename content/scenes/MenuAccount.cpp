@@ -79,7 +79,7 @@ void BuildAccountInfo(PlayFabManager* account, Transform* home, GameObject* conf
     ui::AddImage(info, ui::palette::panel);
     info->AddComponent<Button>()->onClick.AddListener([account] { account->TombolUsername(); });
     account->PemainName = ui::AddText(ui::MakeBox("PemainName", info->transform(), {0.5f, 1}, {0, -38}, {380, 56}),
-                                      "Tap to pick a name", 34, ui::palette::text);
+                                      PlayFabManager::kNoNameText, 34, ui::palette::text);
     account->PemainID = ui::AddText(ui::MakeBox("PemainID", info->transform(), {0.5f, 0}, {0, 30}, {380, 40}), "", 24,
                                     {0.7f, 0.74f, 0.8f, 1});
     auto* remove = ui::MakeButton("buttonDelete", home, "Delete account", {0, 1}, {230, -425}, {400, 70},

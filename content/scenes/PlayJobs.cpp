@@ -1,6 +1,8 @@
 #include "content/scenes/PlayJobs.h"
 
+#include "content/scenes/PlayRoute.h"
 #include "content/ui/UiFactory.h"
+#include "game/cameras/CameraController.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/GPSRoute.h"
 #include "game/navigation/JobListGenerator.h"
@@ -50,6 +52,10 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
 
     auto* route = GameObject::Create("GPSRoute");
     auto* gpsRoute = route->AddComponent<GPSRoute>();
+    gpsRoute->routeMaterial = RouteMaterial();
+    gpsRoute->yOffset = 0.25f + 0.2f;  // the nodes lie on the roads' centrelines, the surface 0.25 m above
+    gpsRoute->arrowPrefab = RouteArrow();
+    route->SetActive(false);  // no route until a job's GO is pressed
 
     auto* fade = ui::MakeStretch("ImageFade", canvas->transform());
     teleport->imageFade = ui::AddImage(fade, {0, 0, 0, 0}, false);
@@ -74,6 +80,13 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
     Ref<GameObject> panelRef = panel;
     ui::MakeButton("ButtonClose", panel->transform(), "X", {1, 1}, {-40, -35}, {60, 56},
                    [panelRef] { if (panelRef) panelRef->SetActive(false); });
+    // The nearest crane yard, after the same rewarded ad as a job's Teleport.
+    ui::MakeButton("ButtonCrane", panel->transform(), "Nearest crane", {0, 1}, {130, -35}, {230, 56}, [tp, panelRef] {
+        if (!tp) return;
+        tp->TombolTeleportCrane();
+        if (auto* rig = FindObjectOfType<CameraController>()) rig->CameraFollow();
+        if (panelRef) panelRef->SetActive(false);
+    });
     auto* content = ui::MakeBox("Content", panel->transform(), {0.5f, 1}, {0, -70 - 240}, {680, 480});
     content->AddComponent<JobListLayout>();
     auto* jobs = panel->AddComponent<JobListGenerator>();

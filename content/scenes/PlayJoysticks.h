@@ -1,8 +1,8 @@
 #pragma once
 // The on-foot sticks of the play screen: a panel "PanelJoystick" with the walk stick
 // "JoystickWalk" (bottom left; "HorizontalJoystick", "VerticalJoystick") and the camera stick
-// "JoystickCamera" (bottom right; "Camera X", "Camera Y"). The panel starts hidden; the walk and
-// ride buttons show it while the driver is on foot.
+// "JoystickCamera" (bottom right; "Camera X", "Camera Y"). The panel is built hidden; the walking
+// controls take it in and show it with themselves while the driver is on foot.
 #include "platform/engine.h"
 
 namespace kv {

@@ -6,6 +6,7 @@
 #include "content/scenes/Environment.h"
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
+#include "content/scenes/PlayCharacter.h"
 #include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
@@ -274,6 +275,7 @@ void BuildPlayScene(Scene&) {
     ui::BuildPlaySettings();
     BuildCameraControls();
     for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
+    BuildPlayCharacter(consumers.buttons, canvasOffline, canvasOnline);
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "content/trucks/Trucks.h"
 
 #include "content/audio/EngineClips.h"
+#include "content/trucks/TruckDriver.h"
 #include "content/trucks/TruckHorns.h"
 #include "content/trucks/TruckLamps.h"
 #include "content/trucks/TruckLivery.h"
@@ -122,6 +123,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     manager->ReflectionProbe = probe;
 
     Assemble(root, BuildTruckModel(root, index, entry.style), driver);
+    AddTruckDriver(root);
     return root;
 }
 

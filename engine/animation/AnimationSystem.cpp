@@ -47,7 +47,11 @@ void AnimationSystem::Add(Animator* animator) {
         animators_.emplace_back(animator);
 }
 
-void AnimationSystem::Remove(Animator* animator) { std::erase(animators_, Ref<Animator>(animator)); }
+// Only cleared here: AfterUpdate may be walking the list (a listener disabling an animator).
+void AnimationSystem::Remove(Animator* animator) {
+    for (Ref<Animator>& a : animators_)
+        if (a == animator) a = nullptr;
+}
 
 void AnimationSystem::Animate(Animator& animator, float dt) {
     Animator::State& s = AnimatorAccess::Of(animator);
@@ -69,10 +73,9 @@ void AnimationSystem::Animate(Animator& animator, float dt) {
 
 void AnimationSystem::AfterUpdate() {
     const float dt = Time::deltaTime();
-    // A listener may enable or destroy animators: walk a copy.
-    std::vector<Ref<Animator>> now = animators_;
-    for (const Ref<Animator>& a : now)
-        if (Animator* animator = a.get(); animator && animator->isActiveAndEnabled()) Animate(*animator, dt);
+    // By index: a listener may enable (append) or disable (clear) animators on the way.
+    for (std::size_t i = 0; i < animators_.size(); ++i)
+        if (Animator* animator = animators_[i].get(); animator && animator->isActiveAndEnabled()) Animate(*animator, dt);
     std::erase_if(animators_, [](const Ref<Animator>& a) { return a.get() == nullptr; });
 }
 

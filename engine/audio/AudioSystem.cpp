@@ -85,7 +85,9 @@ void AudioSystem::Mix(int frames) {
     const double rate = output_->sampleRate();
     if (pcm) block_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return s == nullptr; });
-    auto sources = sources_;  // a source may be removed while we go
+    // A copy, as a source may be removed while we go; its room is kept for the next frame.
+    std::vector<Ref<AudioSource>> sources = std::move(mixing_);
+    sources.assign(sources_.begin(), sources_.end());
     for (const Ref<AudioSource>& ref : sources) {
         AudioSource* s = ref.get();
         if (!s || s->paused_) continue;
@@ -109,6 +111,8 @@ void AudioSystem::Mix(int frames) {
             return !Render(v, stepOf(v), frames, left * v.volumeScale, right * v.volumeScale, out);
         });
     }
+    sources.clear();
+    mixing_ = std::move(sources);
     if (pcm) {
         for (float& x : block_) x = std::clamp(x, -1.0f, 1.0f);
         output_->Submit(block_);

@@ -48,6 +48,7 @@ private:
     std::unique_ptr<AudioOutput> output_;
     std::vector<std::shared_ptr<AudioMixer>> mixers_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> mixing_;  // Mix's copy of sources_, kept for its room
     std::vector<Ref<AudioListener>> listeners_;
     std::vector<AudioRecorder*> recorders_;
     std::vector<float> block_;

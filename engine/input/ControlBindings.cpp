@@ -12,6 +12,14 @@ namespace {
 constexpr float kTurnRadius = 0.8f;  // of the control's half size: well outside a wheel's dead zone
 
 GameObject* Shown(Transform* t) { return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr; }
+
+// True when a finger at `point` would land on `control` (or inside it), not on something over it.
+bool Reaches(const GameObject* control, Vector2 point) {
+    auto hits = EventSystem::RaycastAll(point);
+    for (const Transform* t = hits.empty() ? nullptr : hits.front().gameObject->transform(); t; t = t->parent())
+        if (t->gameObject() == control) return true;
+    return false;
+}
 }  // namespace
 
 Vector2 ControlBindings::TurnPoint(const RectTransform& control, float degrees) {
@@ -31,13 +39,17 @@ void ControlBindings::Update() {
         Held& h = state_[i];
         bool now = (b.key != KeyCode::None && b.key != KeyCode::Count && keys.held(b.key)) ||
                    (b.button && pads.heldOnAny(*b.button));
+        Ref<EventSystem> events = EventSystem::current();
+        int pointer = kPointerBase + static_cast<int>(i);
         if (now != h.held) {
             h.held = now;
             if (now) Press(i);
             else Release(i);
+        } else if (now && events && !events->IsPointerDown(pointer)) {
+            // Held while its control was hidden or covered (the loading screen, a dialog): the
+            // press lands as soon as the control can take it.
+            Press(i);
         } else if (now && h.turning) {
-            Ref<EventSystem> events = EventSystem::current();
-            int pointer = kPointerBase + static_cast<int>(i);
             if (!h.control || !events || !events->IsPointerDown(pointer)) continue;
             h.degrees += b.turn * Time::deltaTime();
             events->PointerMove(pointer, TurnPoint(*h.control, h.degrees));
@@ -54,16 +66,17 @@ void ControlBindings::Press(std::size_t index) {
     GameObject* target = Shown(transform()->Find(b.path));
     if (!target) return;
     int pointer = kPointerBase + static_cast<int>(index);
+    // A covered control is not pressed (nor what covers it); Update tries again while held.
     if (b.turn == 0.0f) {
-        UiPointer::Press(target, pointer);
+        std::optional<Vector2> at = UiPointer::TapPoint(target);
+        if (at && Reaches(target, *at)) UiPointer::Press(target, pointer);
         return;
     }
     Ref<EventSystem> events = EventSystem::current();
     h.control = target->GetComponent<RectTransform>();
-    if (!events || !h.control) return;
+    if (!events || !h.control || !Reaches(target, TurnPoint(*h.control, 0.0f))) return;
     h.degrees = 0.0f;
     h.turning = true;
-    // As a finger would: whatever lies on top there takes the press.
     events->PointerDown(pointer, TurnPoint(*h.control, 0.0f));
 }
 

@@ -61,7 +61,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     OverlapCallback(int m, QueryTriggerInteraction t, bool first) : mask(m), triggers(t), stopAtFirst(first) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (stopAtFirst && !found.empty()) return false;
+        if (stopAtFirst && hit) return false;
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int index0,
@@ -72,29 +72,32 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         // The wrapper of a compound child carries the child index.
         int child = other->m_index >= 0 ? other->m_index : (probeIsA ? index1 : index0);
         Collider* c = PhysicsWorld::ColliderOf(other->getCollisionObject(), child);
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        if (!c) return 0;
+        hit = true;
+        // A yes-or-no test keeps no list: it allocates nothing.
+        if (!stopAtFirst && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
         return 0;
     }
     int mask;
     QueryTriggerInteraction triggers;
     bool stopAtFirst;
     const btCollisionObject* probe = nullptr;
-    std::vector<Collider*> found;
+    bool hit = false;
+    std::vector<Collider*> found;  // only when not stopping at the first
 };
 
 bool ValidDirection(const Vector3& d) { return d.sqrMagnitude() > 1e-12f && std::isfinite(d.sqrMagnitude()); }
 
-std::vector<Collider*> Overlap(const Vector3& position, float radius, int mask, QueryTriggerInteraction t, bool first) {
+void Overlap(const Vector3& position, float radius, OverlapCallback& cb) {
     auto& w = PhysicsWorld::Current();
     w.SyncForQuery();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
-    OverlapCallback cb(mask, t, first);
     cb.probe = &probe;
     w.world().contactTest(&probe, cb);
-    return cb.found;
+    cb.probe = nullptr;
 }
 
 }  // namespace
@@ -177,11 +180,15 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
-    return Overlap(position, radius, layerMask, triggers, false);
+    OverlapCallback cb(layerMask, triggers, false);
+    Overlap(position, radius, cb);
+    return std::move(cb.found);
 }
 
 bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    return !Overlap(position, radius, layerMask, triggers, true).empty();
+    OverlapCallback cb(layerMask, triggers, true);
+    Overlap(position, radius, cb);
+    return cb.hit;
 }
 
 }  // namespace kv

@@ -352,25 +352,8 @@ void PhysicsWorld::AfterUpdate() {
 
 namespace {
 
-void Send(GameObject* target, const std::function<void(Component&)>& message) {
-    std::vector<Ref<Component>> receivers;
-    for (auto* c : target->components()) receivers.emplace_back(c);
-    for (auto& r : receivers)
-        if (r && r->gameObject()->activeInHierarchy())
-            CallComponent(r.get(), "a trigger or collision message", [&] { message(*r); });
-}
-
-// The objects a message for this collider goes to: its own and its rigid body's.
-void SendTo(Collider& self, const std::function<void(Component&)>& message) {
-    Ref<GameObject> own = self.gameObject();
-    Rigidbody* rb = self.attachedRigidbody();
-    Ref<GameObject> bodyObject = rb ? rb->gameObject() : nullptr;
-    if (own) Send(own, message);
-    if (bodyObject && bodyObject.get() != own.get()) Send(bodyObject, message);
-}
-
-Collision MakeCollision(Collider& other, Collider& self, const btPersistentManifold& m, bool selfIsA) {
-    Collision c;
+// Fills `c` for the side `self` of a touching pair, reusing its contact list.
+void FillCollision(Collision& c, Collider& other, Collider& self, const btPersistentManifold& m, bool selfIsA) {
     c.collider = &other;
     c.rigidbody = other.attachedRigidbody();
     c.gameObject = c.rigidbody ? c.rigidbody->gameObject() : other.gameObject();
@@ -379,6 +362,7 @@ Collision MakeCollision(Collider& other, Collider& self, const btPersistentManif
     Rigidbody* sr = self.attachedRigidbody();
     Vector3 vs = sr ? sr->velocity() : Vector3::zero;
     c.relativeVelocity = vo - vs;
+    c.contacts.clear();
     for (int i = 0; i < m.getNumContacts(); ++i) {
         const btManifoldPoint& p = m.getContactPoint(i);
         // Bullet's normal points from B to A.
@@ -386,21 +370,35 @@ Collision MakeCollision(Collider& other, Collider& self, const btPersistentManif
         c.contacts.push_back({FromBt(selfIsA ? p.getPositionWorldOnA() : p.getPositionWorldOnB()), selfIsA ? n : -n,
                               p.getDistance()});
     }
-    return c;
 }
 
 }  // namespace
 
-void PhysicsWorld::DeliverContacts() {
-    struct Found {
-        std::pair<uint64_t, uint64_t> key;
-        Collider* a;
-        Collider* b;
-        bool trigger;
-        const btPersistentManifold* manifold;
-        bool aIsBulletA;
-    };
-    std::vector<Found> found;
+void PhysicsWorld::Send(GameObject* target, const std::function<void(Component&)>& message) {
+    // The list is taken out while in use, so a message that leads to another finds it empty
+    // and makes its own rather than overwriting this one.
+    std::vector<Ref<Component>> receivers = std::move(receivers_);
+    receivers.clear();
+    target->AppendComponents(receivers);
+    for (auto& r : receivers)
+        if (r && r->gameObject()->activeInHierarchy())
+            CallComponent(r.get(), "a trigger or collision message", [&] { message(*r); });
+    receivers.clear();
+    if (receivers.capacity() > receivers_.capacity()) receivers_ = std::move(receivers);
+}
+
+// The objects a message for this collider goes to: its own and its rigid body's.
+void PhysicsWorld::SendTo(Collider& self, const std::function<void(Component&)>& message) {
+    Ref<GameObject> own = self.gameObject();
+    Rigidbody* rb = self.attachedRigidbody();
+    Ref<GameObject> bodyObject = rb ? rb->gameObject() : nullptr;
+    if (own) Send(own, message);
+    if (bodyObject && bodyObject.get() != own.get()) Send(bodyObject, message);
+}
+
+// The collider pairs with a point at or inside contact after the step, sorted, each once.
+void PhysicsWorld::FindTouching() {
+    found_.clear();
     int n = dispatcher_.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -415,58 +413,76 @@ void PhysicsWorld::DeliverContacts() {
         bool trigger = a->isTrigger() || b->isTrigger();
         bool swap = a->shape()->serial > b->shape()->serial;
         if (swap) std::swap(a, b);
-        found.push_back({{a->shape()->serial, b->shape()->serial}, a, b, trigger, m, !swap});
+        found_.push_back({{a->shape()->serial, b->shape()->serial}, a, b, trigger, m, !swap});
     }
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    std::sort(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
+                 found_.end());
+}
 
-    for (auto& [key, pair] : pairs_) pair.seen = false;
-    std::vector<Found> entered;
-    for (auto& f : found) {
-        auto it = pairs_.find(f.key);
-        if (it == pairs_.end()) {
-            pairs_.emplace(f.key, Pair{f.a, f.b, f.trigger, true});
-            entered.push_back(f);
-        } else {
-            it->second.seen = true;
-        }
-    }
-    std::vector<Pair> stayed, exited;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
-        bool fresh = std::any_of(entered.begin(), entered.end(), [&](const Found& f) { return f.key == it->first; });
-        if (!p.a || !p.b) {
-            it = pairs_.erase(it);  // a side was destroyed: nothing to tell
+// Walks last step's pairs and this step's side by side (both sorted): new ones entered, kept
+// triggers stayed, vanished triggers exited. A pair with a destroyed side is dropped unannounced.
+void PhysicsWorld::MatchPairs() {
+    nextPairs_.clear();
+    stayed_.clear();
+    exited_.clear();
+    enteredCount_ = 0;
+    std::size_t i = 0, j = 0;
+    while (i < found_.size() || j < pairs_.size()) {
+        if (i == found_.size() || (j < pairs_.size() && pairs_[j].key < found_[i].key)) {
+            Pair& old = pairs_[j++];
+            if (old.a && old.b && old.trigger) exited_.push_back(old);
             continue;
         }
-        if (!p.seen && !fresh) {
-            if (p.trigger) exited.push_back(p);
-            it = pairs_.erase(it);
+        const Found& f = found_[i++];
+        if (j < pairs_.size() && pairs_[j].key == f.key) {
+            Pair& kept = pairs_[j++];
+            if (!kept.a || !kept.b) continue;
+            nextPairs_.push_back(kept);
+            if (kept.trigger) stayed_.push_back(kept);
             continue;
         }
-        if (p.seen && p.trigger) stayed.push_back(p);
-        ++it;
+        nextPairs_.push_back({f.key, f.a, f.b, f.trigger});
+        if (enteredCount_ == entered_.size()) entered_.emplace_back();
+        Entered& e = entered_[enteredCount_++];
+        e.a = f.a;
+        e.b = f.b;
+        e.trigger = f.trigger;
+        if (!f.trigger) {
+            FillCollision(e.forA, *f.b, *f.a, *f.manifold, f.aIsBulletA);
+            FillCollision(e.forB, *f.a, *f.b, *f.manifold, !f.aIsBulletA);
+        }
     }
+    pairs_.swap(nextPairs_);
+}
 
-    for (auto& f : entered) {
-        Ref<Collider> a = f.a, b = f.b;
-        if (f.trigger) {
+void PhysicsWorld::DeliverContacts() {
+    FindTouching();
+    MatchPairs();
+    for (std::size_t k = 0; k < enteredCount_; ++k) {
+        Entered& e = entered_[k];
+        const Ref<Collider>& a = e.a;
+        const Ref<Collider>& b = e.b;
+        if (e.trigger) {
             if (a && b) SendTo(*a, [&](Component& c) { if (b) c.OnTriggerEnter(*b); });
             if (a && b) SendTo(*b, [&](Component& c) { if (a) c.OnTriggerEnter(*a); });
         } else {
-            Collision forA = MakeCollision(*b, *a, *f.manifold, f.aIsBulletA);
-            Collision forB = MakeCollision(*a, *b, *f.manifold, !f.aIsBulletA);
-            if (a) SendTo(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
-            if (b) SendTo(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
+            if (a) SendTo(*a, [&](Component& c) { c.OnCollisionEnter(e.forA); });
+            if (b) SendTo(*b, [&](Component& c) { c.OnCollisionEnter(e.forB); });
         }
     }
-    for (auto& p : stayed) {
+    for (auto& p : stayed_) {
         if (p.a && p.b) SendTo(*p.a, [&](Component& c) { if (p.b) c.OnTriggerStay(*p.b); });
         if (p.a && p.b) SendTo(*p.b, [&](Component& c) { if (p.a) c.OnTriggerStay(*p.a); });
     }
-    for (auto& p : exited) {
+    for (auto& p : exited_) {
         if (p.a && p.b) SendTo(*p.a, [&](Component& c) { if (p.b) c.OnTriggerExit(*p.b); });
         if (p.a && p.b) SendTo(*p.b, [&](Component& c) { if (p.a) c.OnTriggerExit(*p.a); });
     }
+    // Let go of this step's objects; the lists keep their room for the next step.
+    for (std::size_t k = 0; k < enteredCount_; ++k) entered_[k].a = entered_[k].b = nullptr;
+    stayed_.clear();
+    exited_.clear();
 }
 
 }  // namespace kv

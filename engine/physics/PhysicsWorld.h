@@ -137,12 +137,37 @@ private:
     std::vector<std::pair<int, StepHook>> preSteps_;
     int nextHookId_ = 1;
 
+    // The pairs touching after the last step, sorted by their shapes' serials. The buffers
+    // below are kept between steps so that a steady step allocates nothing.
+    using PairKey = std::pair<uint64_t, uint64_t>;
     struct Pair {
+        PairKey key;
         Ref<Collider> a, b;
         bool trigger = false;
-        bool seen = false;
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
+    struct Found {
+        PairKey key;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool trigger = false;
+        const btPersistentManifold* manifold = nullptr;
+        bool aIsBulletA = false;
+    };
+    struct Entered {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        Collision forA, forB;  // made before any message runs: a handler may free the manifold
+    };
+    std::vector<Pair> pairs_, nextPairs_, stayed_, exited_;
+    std::vector<Found> found_;
+    std::vector<Entered> entered_;  // only the first enteredCount_ are this step's
+    std::size_t enteredCount_ = 0;
+    std::vector<Ref<Component>> receivers_;
+
+    void FindTouching();
+    void MatchPairs();
+    void Send(GameObject* target, const std::function<void(Component&)>& message);
+    void SendTo(Collider& self, const std::function<void(Component&)>& message);
 };
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }

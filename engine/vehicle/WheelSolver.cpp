@@ -115,19 +115,25 @@ void WheelSolver::Remove(VehicleController* v) { std::erase(vehicles_, v); }
 
 void WheelSolver::Step(float dt) {
     for (std::size_t i = 0; i < vehicles_.size(); ++i) vehicles_[i]->Step(dt);
-    // Wheels grouped by their body, bodies in the order their first wheel was enabled.
-    groups_.clear();
+    // Wheels grouped by their body, bodies in the order their first wheel was enabled. The
+    // groups are reused from step to step (only the first `used` are this step's), so their
+    // wheel lists keep their room.
+    std::size_t used = 0;
     for (WheelCollider* w : wheels_) {
         Rigidbody* body = w->CachedBody();
         if (!body) continue;
-        auto it = std::find_if(groups_.begin(), groups_.end(), [body](const Group& g) { return g.body == body; });
-        if (it == groups_.end()) {
-            groups_.push_back({body, {}});
-            it = groups_.end() - 1;
+        auto end = groups_.begin() + static_cast<std::ptrdiff_t>(used);
+        auto it = std::find_if(groups_.begin(), end, [body](const Group& g) { return g.body == body; });
+        if (it == end) {
+            if (used == groups_.size()) groups_.emplace_back();
+            it = groups_.begin() + static_cast<std::ptrdiff_t>(used++);
+            it->body = body;
+            it->wheels.clear();
         }
         it->wheels.push_back(w);
     }
-    for (auto& g : groups_) SolveBody(*g.body, g.wheels.data(), static_cast<int>(g.wheels.size()), dt);
+    for (std::size_t i = 0; i < used; ++i)
+        SolveBody(*groups_[i].body, groups_[i].wheels.data(), static_cast<int>(groups_[i].wheels.size()), dt);
 }
 
 // What one body's solve reads and changes: its mass, pose and the velocity it is heading for.

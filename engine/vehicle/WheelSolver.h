@@ -41,7 +41,7 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::vector<VehicleController*> vehicles_;
     struct Group {
-        Rigidbody* body;
+        Rigidbody* body = nullptr;
         std::vector<WheelCollider*> wheels;
     };
     std::vector<Group> groups_;

@@ -2,8 +2,7 @@
 
 #include "game/navigation/NearestPoint.h"
 
-#include <deque>
-#include <unordered_map>
+#include <vector>
 
 namespace kv {
 
@@ -61,22 +60,28 @@ void GPSManager::UpdateDestinationToNearestCrane() {
 
 std::vector<GPSNode*> GPSManager::FindPath(GPSNode* start, GPSNode* goal) {
     if (!start || !goal) return {};
-    std::deque<GPSNode*> queue{start};
-    std::unordered_map<GPSNode*, GPSNode*> parent{{start, nullptr}};
-    while (!queue.empty()) {
-        GPSNode* current = queue.front();
-        queue.pop_front();
+    // Each search has its own number: a node carrying it was reached in this search.
+    if (++searches_ == 0) ++searches_;  // 0 is an unreached node's mark
+    const unsigned mark = searches_;
+    auto reach = [mark](GPSNode* node, GPSNode* from) {
+        node->searchMark_ = mark;
+        node->searchParent_ = from;
+    };
+    std::vector<GPSNode*> queue{start};
+    reach(start, nullptr);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        GPSNode* current = queue[head];
         if (current == goal) break;
         for (const auto& c : current->connections) {
             GPSNode* next = c.targetNode.get();
-            if (!next || parent.contains(next)) continue;
-            parent.emplace(next, current);
+            if (!next || next->searchMark_ == mark) continue;
+            reach(next, current);
             queue.push_back(next);
         }
     }
-    if (!parent.contains(goal)) return {};
+    if (goal->searchMark_ != mark) return {};
     std::vector<GPSNode*> path;
-    for (GPSNode* at = goal; at; at = parent.at(at)) path.push_back(at);
+    for (GPSNode* at = goal; at; at = at->searchParent_) path.push_back(at);
     return {path.rbegin(), path.rend()};
 }
 

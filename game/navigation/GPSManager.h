@@ -40,6 +40,7 @@ public:
 
 private:
     static inline Ref<GPSManager> instance_;
+    static inline unsigned searches_ = 0;  // numbers each search for the nodes' marks
 };
 
 }  // namespace kv

@@ -25,6 +25,12 @@ public:
     bool IsConnectedTo(const GPSNode* target) const;
 
     void Inspect(Inspector& inspector) override;
+
+private:
+    // The route search's marks, kept on the node so that a search needs no map of its own.
+    friend class GPSManager;
+    unsigned searchMark_ = 0;          // the search that last reached this node
+    GPSNode* searchParent_ = nullptr;  // the node it was reached from in that search
 };
 
 }  // namespace kv

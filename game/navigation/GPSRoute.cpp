@@ -34,15 +34,21 @@ void GPSRoute::Awake() {
     if (!meshFilter) meshFilter = gameObject()->AddComponent<MeshFilter>();
     meshRenderer = GetComponent<MeshRenderer>();
     if (!meshRenderer) meshRenderer = gameObject()->AddComponent<MeshRenderer>();
+    if (routeMaterial) meshRenderer->SetSharedMaterial(routeMaterial);
     if (int layer = LayerMask::NameToLayer("GPS"); layer >= 0) gameObject()->SetLayer(layer);
     arrowFolder = GameObject::Create("Arrows", transform());
-    if (arrowPrefab) {
-        if (GameObject* truck = Truck()) {
-            playerArrow = Instantiate(*arrowPrefab, truck->transform()->position(), Quaternion::identity,
-                                      arrowFolder->transform());
-            playerArrow->SetName("PlayerArrow");
-        }
+    if (Truck() && GetCurrentDestination()) {
+        RequestPath();
+        SpawnPlayerArrow();
     }
+}
+
+void GPSRoute::SpawnPlayerArrow() {
+    GameObject* truck = Truck();
+    if (!arrowPrefab || !truck || playerArrow) return;
+    playerArrow = Instantiate(*arrowPrefab, truck->transform()->position(), Quaternion::identity,
+                              arrowFolder->transform());
+    playerArrow->SetName("PlayerArrow");
 }
 
 GameObject* GPSRoute::GetCurrentDestination() const {
@@ -93,7 +99,8 @@ void GPSRoute::BuildMesh() {
     tris.reserve((count + 1) * 6);
     uvs.reserve((count + 1) * 4);
     int index = 0;
-    AddQuad(Up(truck->transform()->position(), h), Up(waypoints[0], h), routeWidth, verts, tris, uvs, index, 0);
+    builtFrom = truck->transform()->position();
+    AddQuad(Up(builtFrom, h), Up(waypoints[0], h), routeWidth, verts, tris, uvs, index, 0);
     for (std::size_t i = 0; i + 1 < count; ++i)
         AddQuad(Up(waypoints[i], h), Up(waypoints[i + 1], h), routeWidth, verts, tris, uvs, index,
                 static_cast<float>(i + 1));
@@ -135,6 +142,9 @@ void GPSRoute::SpawnRouteArrows() {
 
 bool GPSRoute::OffRoute(const Vector3& at) const {
     if (waypoints.size() < 2) return false;
+    // The first stretch, from where the truck was to the first node, is route too: a truck far
+    // from every node is on its ribbon right after a rebuild.
+    if (DistanceToSegment(at, builtFrom, waypoints.front()) <= offRouteDistance) return false;
     for (std::size_t i = 0; i + 1 < waypoints.size(); ++i)
         if (DistanceToSegment(at, waypoints[i], waypoints[i + 1]) <= offRouteDistance) return false;
     return true;

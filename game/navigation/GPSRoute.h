@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/rendering.h"
 
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -16,6 +17,7 @@ public:
     float yOffset = 0.2f;               ///< above the route points, metres
     float arrivalDistance = 10.0f;      ///< the route ends this near the goal, metres
     float offRouteDistance = 30.0f;     ///< farther than this from the ribbon the route is rebuilt, metres
+    std::shared_ptr<Material> routeMaterial;  ///< given to the renderer when set
     TemplatePtr arrowPrefab;            ///< the arrow model; no arrows without it
     float arrowSpacing = 15.0f;         ///< between route arrows, metres
     Vector3 arrowRotationOffset{0, 180, 0};  ///< applied after aiming, degrees
@@ -26,6 +28,7 @@ public:
     Ref<MeshRenderer> meshRenderer;
     Vector3 lastDestinationPos;         ///< where the destination was when last requested
     bool routeBuilt = false;            ///< a ribbon exists for the current request
+    Vector3 builtFrom;                  ///< where the truck was when the ribbon was built
     bool arrived = false;               ///< the truck is within arrivalDistance of the goal
     std::vector<Ref<GameObject>> routeArrows;
     Ref<GameObject> arrowFolder;        ///< child "Arrows"
@@ -35,6 +38,8 @@ public:
     void FindPathCallback(const std::vector<GPSNode*>& path);
     void BuildMesh();
     void SpawnRouteArrows();
+    /// The arrow riding on the truck, "PlayerArrow" in the arrow folder (none without a template).
+    void SpawnPlayerArrow();
     /// One quad from a to b, `width` wide, with texture rows `uvIndex` to `uvIndex` + 1.
     static void AddQuad(Vector3 a, Vector3 b, float width, std::vector<Vector3>& verts, std::vector<int>& tris,
                         std::vector<Vector2>& uvs, int& index, float uvIndex);

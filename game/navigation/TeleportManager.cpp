@@ -1,6 +1,7 @@
 #include "game/navigation/TeleportManager.h"
 
 #include "game/ads/RewardedAdPlay.h"
+#include "game/cameras/CameraController.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/NearestPoint.h"
 #include "platform/physics.h"
@@ -75,6 +76,9 @@ void TeleportManager::ObjectTeleport(GameObject* teleport) {
     if (!teleport || !Player) return;
     Player->transform()->SetPositionAndRotation(teleport->transform()->position(), teleport->transform()->rotation());
     ResetPlayerPhysics();
+    // The rig would otherwise chase the truck across the map from where it was.
+    if (!cameraController) cameraController = FindObjectOfType<CameraController>();
+    if (cameraController) cameraController->ResetCamera();
     StartCoroutine(ImageFadeOut(0.3f));
 }
 
@@ -104,6 +108,7 @@ void TeleportManager::Inspect(Inspector& in) {
     in.Field("selectedTeleportIndex", selectedTeleportIndex);
     in.Field("isCraneTeleport", isCraneTeleport);
     in.Field("ReadyTeleportPannel", ReadyTeleportPannel);
+    in.Field("cameraController", cameraController);
     in.Bind("TombolTeleportIndex", this, &TeleportManager::TombolTeleportIndex);
     in.Bind("TombolTeleportCrane", this, &TeleportManager::TombolTeleportCrane);
     in.Bind("TombolTeleport", this, &TeleportManager::TombolTeleport);

@@ -9,6 +9,7 @@
 
 namespace kv {
 
+class CameraController;
 class GPSManager;
 
 class TeleportManager : public Component {
@@ -20,6 +21,7 @@ public:
     std::vector<Ref<GameObject>> cranePositions;    ///< every "Crane" object
     int selectedTeleportIndex = -1;                 ///< the armed destination, -1 for none
     bool isCraneTeleport = false;                   ///< the armed teleport goes to the nearest crane
+    Ref<CameraController> cameraController;         ///< put behind the truck after a jump; found when unset
 
     /// The destination list, shared with the GPS manager (empty without one).
     const std::vector<Ref<GameObject>>& teleportPoints() const;

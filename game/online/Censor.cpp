@@ -1,5 +1,7 @@
 #include "game/online/Censor.h"
 
+#include "game/online/TextInput.h"
+
 #include <regex>
 
 namespace kv {
@@ -9,13 +11,6 @@ std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-/// Characters, not bytes: a UTF-8 word gets one star per letter.
-std::size_t CharacterCount(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
 }
 }  // namespace
 
@@ -51,7 +46,7 @@ std::string Censor::checkThisText(std::string text) const {
         if (Lower(text).find(word) == std::string::npos) continue;
         try {
             std::regex pattern(word, std::regex::icase);
-            text = std::regex_replace(text, pattern, std::string(CharacterCount(word), '*'));
+            text = std::regex_replace(text, pattern, std::string(CharacterCount(word), '*'));  // a star per letter
         } catch (const std::regex_error&) {
             Log::Warning("[Censor] \"{}\" is not a valid pattern; skipped", word);
         }

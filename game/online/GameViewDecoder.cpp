@@ -1,6 +1,5 @@
 #include "game/online/GameViewDecoder.h"
 
-#include "game/common/TextureHelper.h"
 #include "game/customisation/VehicleMod.h"
 #include "game/online/LiveryPaint.h"
 #include "platform/jobs.h"
@@ -90,8 +89,8 @@ void GameViewDecoder::Finish(Decoded& decoded) {
     }
     // The same texture is filled again, so meshes already wearing it show the new picture.
     ImageCodec::Pixels& p = *decoded.pixels;
-    if (!ReceivedTexture2D || ReceivedTexture2D->format() != TextureFormat::RGB24) {
-        ReceivedTexture2D = std::make_shared<Texture2D>(p.width, p.height, TextureFormat::RGB24);
+    if (!ReceivedTexture2D) {
+        ReceivedTexture2D = std::make_shared<Texture2D>(1, 1, TextureFormat::RGB24);
         ReceivedTexture2D->name = "ReceivedLivery";
     }
     ReceivedTexture2D->Reinitialize(p.width, p.height, TextureFormat::RGB24);

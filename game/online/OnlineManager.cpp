@@ -125,7 +125,11 @@ void OnlineManager::SpawnPlayer() {
     if (!truck) return;
     Player = truck;
     if (cameraController) cameraController->Player = truck->transform();
-    if (buttonManager) buttonManager->Player = truck;
+    if (buttonManager) {
+        buttonManager->Player = truck;
+        // Getting out and in swaps this room's driving controls, not the offline ones.
+        if (PanelKontrol) buttonManager->VehicleController = PanelKontrol->gameObject();
+    }
     if (teleportManager) teleportManager->Player = truck;
     if (gpsManager) gpsManager->Player = truck;
     if (cameraMinimap) cameraMinimap->Player = truck;

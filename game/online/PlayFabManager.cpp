@@ -10,17 +10,6 @@
 
 namespace kv {
 
-namespace {
-
-std::size_t CharacterCount(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-}  // namespace
-
 void PlayFabManager::SetShown(const Ref<GameObject>& panel, bool shown) {
     if (panel) panel->SetActive(shown);
 }
@@ -29,7 +18,7 @@ void PlayFabManager::SetShown(const Ref<GameObject>& panel, bool shown) {
 std::string PlayFabManager::StoredName() { return Prefs().GetString(PrefKeys::Username, ""); }
 
 void PlayFabManager::ShowName(const std::string& name) {
-    if (PemainName) PemainName->SetText(name);
+    if (PemainName) PemainName->SetText(name.empty() ? kNoNameText : name);
 }
 
 void PlayFabManager::ShowAccountButtons(bool shown) {
@@ -212,6 +201,7 @@ void PlayFabManager::UnlinkAndroidDeviceId() { StartCoroutine(Unlink()); }
 
 Sequence PlayFabManager::Unlink() {
     auto task = Account::UnlinkAndroidDeviceID(ReturnMobileID());
+    unlinking_ = task;
     co_await task;
     if (task->succeeded()) Log::Info("Android device ID unlinked successfully.");
     else Log::Info("Error unlinking Android device ID: {}", task->error.GenerateErrorReport());
@@ -227,6 +217,8 @@ Sequence PlayFabManager::DeleteStatistics() {
         co_return;
     }
     Log::Info("Player statistics deleted successfully.");
+    // Quitting with the unlink still on its way could lose it, and with it the name's release.
+    if (unlinking_) co_await unlinking_;
     Logout();
     Application::Quit();
 }

@@ -19,6 +19,7 @@ class PlayFabManager : public Component {
 public:
     static constexpr int kMinNameLength = 5;      ///< characters a name needs before it is sent
     static constexpr float kLoadingSeconds = 5.0f;  ///< the loading panel hides after this, answered or not
+    static constexpr const char* kNoNameText = "Tap to pick a name";  ///< PemainName while the account has none
 
     Ref<MenuManager> menuManager;  ///< found in the scene when created
     Ref<GameObject> LoadingPanel;  ///< shown while signing in
@@ -62,6 +63,7 @@ private:
     void ShowAccountButtons(bool shown);
     static void SetShown(const Ref<GameObject>& panel, bool shown);
     static std::string StoredName();
+    AccountTaskPtr unlinking_;  ///< the device's unlink, which the quit waits for
     bool registering_ = false;  ///< a name is with the service
     bool signingIn_ = false;    ///< a login is with the service
 };

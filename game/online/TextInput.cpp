@@ -48,11 +48,7 @@ void TextInput::SetText(std::string text) {
     Show();
 }
 
-int TextInput::Characters() const {
-    int chars = 0;
-    for (char c : text_) chars += IsContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
-    return chars;
-}
+int TextInput::Characters() const { return static_cast<int>(CharacterCount(text_)); }
 
 void TextInput::Type(std::string_view typed) {
     int chars = Characters();

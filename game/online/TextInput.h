@@ -13,6 +13,14 @@
 
 namespace kv {
 
+/// Characters of UTF-8 text (code points), as a field's limit and a name's length count them.
+inline std::size_t CharacterCount(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 class TextInput : public Selectable {
 public:
     Ref<Text> textComponent;     ///< shows the text

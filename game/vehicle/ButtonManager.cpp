@@ -1,6 +1,8 @@
 #include "game/vehicle/ButtonManager.h"
 
 #include "game/cameras/CameraController.h"
+#include "game/character/CharacterCamera.h"
+#include "game/character/CharacterManager.h"
 #include "game/lights/VehicleLamp.h"
 
 #include <cmath>
@@ -15,20 +17,32 @@ void Show(const Ref<GameObject>& go, bool visible) {
 
 void ButtonManager::Start() {
     if (!Player) Player = GameObject::FindWithTag("Player");
-    if (Player) {
-        vehicle_ = Player->GetComponent<kv::VehicleController>();
-        audio_ = Player->GetComponent<VehicleAudio>();
-        vehicleLamp = Player->GetComponent<VehicleLamp>();
-        if (audio_) Driver = audio_->Driver;
-    }
+    if (Player) vehicleLamp = Player->GetComponent<VehicleLamp>();
+    TakeDriver();
     Show(CharacterController, false);
     Show(VehicleController, true);
 }
 
+void ButtonManager::TakeDriver() {
+    // The spawner may hand the truck over after this manager started (online, on joining a room).
+    if (Player && (!audio_ || audio_->gameObject() != Player.get())) {
+        vehicle_ = Player->GetComponent<kv::VehicleController>();
+        audio_ = Player->GetComponent<VehicleAudio>();
+        characterManager = nullptr;
+    }
+    if (audio_ && audio_->Driver != Driver) {
+        Driver = audio_->Driver;
+        characterManager = nullptr;
+    }
+    if (!characterManager && Driver) characterManager = Driver->GetComponent<CharacterManager>();
+    if (characterCamera && Driver && characterCamera->target != Driver->transform())
+        characterCamera->target = Driver->transform();
+}
+
 void ButtonManager::Update() {
+    TakeDriver();
     Speed = audio_ ? static_cast<int>(std::trunc(audio_->Speed)) : 0;
-    // The near-the-door flag comes from the driver's character manager.
-    SensorButtonDriving = false;
+    SensorButtonDriving = characterManager && characterManager->SensorButtonDriving;
     Show(tombolNaik, SensorButtonDriving);
     Show(tombolTurun, Speed == 0);
 }
@@ -69,26 +83,51 @@ void ButtonManager::TombolRemOff() {
 }
 
 void ButtonManager::TombolDancing(int gerakan) {
+    TakeDriver();
     if (!characterManager) {
         Log::Warning("[ButtonManager] TombolDancing({}): no character manager on the driver", gerakan);
         return;
     }
+    characterManager->PlayDancing(gerakan);
 }
 
 void ButtonManager::TombolWalk() {
+    TakeDriver();
+    // The get-out button shows only at a standstill and only while seated; its operation holds
+    // to the same, whoever calls it.
+    if (audio_ && static_cast<int>(std::trunc(audio_->Speed)) != 0) {
+        Log::Warning("[ButtonManager] TombolWalk: the truck is still moving; the driver stays in");
+        return;
+    }
+    if (characterManager && !characterManager->Driving) {
+        Log::Warning("[ButtonManager] TombolWalk: the driver is already out");
+        return;
+    }
     if (cameraController) cameraController->SetEnabled(false);
+    if (characterCamera) characterCamera->SetEnabled(true);
     Show(CharacterController, true);
     Show(VehicleController, false);
     Show(tombolCrane, false);
     Show(Driver, true);
-    if (!characterManager) Log::Warning("[ButtonManager] TombolWalk: no character manager on the driver");
+    if (characterManager) characterManager->turunKendaraan();
+    else Log::Warning("[ButtonManager] TombolWalk: no character manager on the driver");
+    if (cameraController) cameraController->CameraFollow();
 }
 
 void ButtonManager::TombolRide() {
+    TakeDriver();
+    // The get-in button shows only in the truck's entry zone; its operation holds to the same.
+    if (characterManager && (characterManager->Driving || !characterManager->SensorButtonDriving)) {
+        Log::Warning("[ButtonManager] TombolRide: the driver is not at the truck's door");
+        return;
+    }
     if (cameraController) cameraController->SetEnabled(true);
+    if (characterCamera) characterCamera->SetEnabled(false);
+    if (cameraController) cameraController->CameraFollow();
     Show(CharacterController, false);
     Show(tombolCrane, true);
-    if (!characterManager) Log::Warning("[ButtonManager] TombolRide: no character manager on the driver");
+    if (characterManager) characterManager->naikKendaraan();
+    else Log::Warning("[ButtonManager] TombolRide: no character manager on the driver");
     Invoke("ShowDrivingControls", 0.5f, [this] { Show(VehicleController, true); });
 }
 
@@ -97,6 +136,8 @@ void ButtonManager::Inspect(Inspector& in) {
     in.Field("Player", Player);
     in.Field("Driver", Driver);
     in.Field("cameraController", cameraController);
+    in.Field("characterCamera", characterCamera);
+    in.Field("characterManager", characterManager);
     in.Field("CharacterController", CharacterController);
     in.Field("VehicleController", VehicleController);
     in.Field("tombolNaik", tombolNaik);

@@ -47,6 +47,8 @@ public:
 private:
     /// The lamp set of the truck, taken from `Player` when it first is needed.
     VehicleLamp* Lamps(const char* operation);
+    /// The truck's sound part, driver and driver's character manager, from `Player`.
+    void TakeDriver();
     Ref<kv::VehicleController> vehicle_;
     Ref<VehicleAudio> audio_;
 };

@@ -6,8 +6,9 @@
 
 namespace kv {
 
-std::vector<DoorController::Group> DoorController::Groups() {
-    return {
+std::vector<DoorController::Group>& DoorController::Groups() {
+    if (!groups_.empty()) return groups_;
+    groups_ = {
         {&rotateKiri, &kiri,
          {{&PintuKiri, &Rotasi_Pintu_Kiri, Vector3::up, 75.0f},
           {&PintuDouble1, &Rotasi_Pintu_Double1, Vector3::up, -75.0f},
@@ -16,6 +17,7 @@ std::vector<DoorController::Group> DoorController::Groups() {
         {&rotateAtas, &atas, {{&PintuAtas, &Rotasi_Pintu_Atas, Vector3::left, -75.0f}}},
         {&rotateBawah, &bawah, {{&PintuBawah, &Rotasi_Pintu_Bawah, Vector3::left, 60.0f}}},
     };
+    return groups_;
 }
 
 void DoorController::Start() {

@@ -58,7 +58,9 @@ private:
         bool* closed;
         std::vector<Door> doors;
     };
-    std::vector<Group> Groups();
+    std::vector<Group> groups_;
+    /// Pointers into this component, made on first use and kept: no list is built per frame.
+    std::vector<Group>& Groups();
 };
 
 }  // namespace kv

@@ -34,7 +34,8 @@ void VehicleView::Update() {
 
 void VehicleView::LateUpdate() {
     if (!cameraController) return;
-    if (cameraController->mode != CameraController::Mode::Driver) {
+    // A rig switched off (the driver walking) shows the driver whatever mode it holds.
+    if (!cameraController->isActiveAndEnabled() || cameraController->mode != CameraController::Mode::Driver) {
         if (Spion) Spion->SetActive(false);
         if (Driver) Driver->SetActive(true);
         return;

@@ -6,16 +6,10 @@
 #include <openssl/evp.h>
 
 #include <cctype>
-#include <chrono>
 
 namespace kv::server {
 
 namespace {
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string NameKey(const std::string& name) {
     std::string key = name;
@@ -46,28 +40,15 @@ std::string AccountStore::DeviceKey(const std::string& deviceId) {
 }
 
 std::unique_ptr<AccountStore> AccountStore::Open(const std::filesystem::path& path, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    const char* schema =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS accounts(id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT '',"
-        " name_key TEXT, created_ms INTEGER);"
-        "CREATE UNIQUE INDEX IF NOT EXISTS accounts_name ON accounts(name_key) WHERE name_key IS NOT NULL;"
-        "CREATE TABLE IF NOT EXISTS devices(device_key TEXT PRIMARY KEY, player_id TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS statistics(player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER,"
-        " PRIMARY KEY(player_id, name));";
-    char* message = nullptr;
-    if (sqlite3_exec(db, schema, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message ? message : "cannot create the account tables";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
-    }
+    sqlite3* db = OpenDatabase(path,
+                               "CREATE TABLE IF NOT EXISTS accounts(id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT '',"
+                               " name_key TEXT, created_ms INTEGER);"
+                               "CREATE UNIQUE INDEX IF NOT EXISTS accounts_name ON accounts(name_key) WHERE name_key IS NOT NULL;"
+                               "CREATE TABLE IF NOT EXISTS devices(device_key TEXT PRIMARY KEY, player_id TEXT NOT NULL);"
+                               "CREATE TABLE IF NOT EXISTS statistics(player_id TEXT NOT NULL, name TEXT NOT NULL, value INTEGER,"
+                               " PRIMARY KEY(player_id, name));",
+                               error);
+    if (!db) return nullptr;
     return std::unique_ptr<AccountStore>(new AccountStore(db));
 }
 
@@ -85,7 +66,7 @@ std::optional<AccountRecord> AccountStore::LoginWithDevice(const std::string& de
     sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     Statement account(db_, "INSERT INTO accounts(id, created_ms) VALUES(?, ?)");
     account.Bind(1, record.playerId);
-    account.Bind(2, NowMs());
+    account.Bind(2, UnixMs());
     Statement device(db_, "INSERT INTO devices(device_key, player_id) VALUES(?, ?)");
     device.Bind(1, key);
     device.Bind(2, record.playerId);

@@ -40,7 +40,7 @@ std::string NameVerdictMessage(NameVerdict verdict) {
     switch (verdict) {
         case NameVerdict::Accepted: return {};
         case NameVerdict::TooShort: return "The display name must have at least 5 characters";
-        case NameVerdict::TooLong: return "The display name may have at most 25 characters";
+        case NameVerdict::TooLong: return "The display name is too long (at most 25 characters)";
         case NameVerdict::BadCharacters: return "The display name has characters that are not allowed";
         case NameVerdict::Profane: return "The display name contains a word that is not allowed";
     }
@@ -59,7 +59,8 @@ NameVerdict DisplayNameRules::Check(const std::string& name) const {
     long characters = CountCharacters(name);
     if (characters < 0) return NameVerdict::BadCharacters;
     if (static_cast<std::size_t>(characters) < kMinDisplayName) return NameVerdict::TooShort;
-    if (static_cast<std::size_t>(characters) > kMaxDisplayName) return NameVerdict::TooLong;
+    if (static_cast<std::size_t>(characters) > kMaxDisplayName || name.size() > kMaxDisplayNameBytes)
+        return NameVerdict::TooLong;
     if (name.front() == ' ' || name.back() == ' ') return NameVerdict::BadCharacters;
     std::string lower = Lower(name);
     for (const auto& word : words_)

@@ -1,6 +1,6 @@
 #pragma once
-// What a display name must be before the account service stores it: 5 to 25 characters of
-// valid UTF-8, no control characters, no space at either end, and none of the word list's
+// What a display name must be before the account service stores it: 5 to 25 characters (at most
+// 32 bytes) of valid UTF-8, no control characters, no space at either end, and none of the word list's
 // words in any mix of case. Whether another account holds it is the store's question.
 #include <cstddef>
 #include <string>
@@ -10,6 +10,7 @@ namespace kv::server {
 
 inline constexpr std::size_t kMinDisplayName = 5;   ///< characters
 inline constexpr std::size_t kMaxDisplayName = 25;  ///< characters
+inline constexpr std::size_t kMaxDisplayNameBytes = 32;  ///< bytes of UTF-8: what a room's nickname may hold
 
 enum class NameVerdict { Accepted, TooShort, TooLong, BadCharacters, Profane };
 

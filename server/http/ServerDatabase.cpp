@@ -2,39 +2,16 @@
 
 #include "server/http/SqlStatement.h"
 
-#include <chrono>
-
 namespace kv::server {
 
-namespace {
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 std::unique_ptr<ServerDatabase> ServerDatabase::Open(const std::filesystem::path& path, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 2000);
-    const char* schema =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, received_ms INTEGER, device TEXT, event TEXT,"
-        " body TEXT);"
-        "CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY AUTOINCREMENT, posted_ms INTEGER, data TEXT);";
-    char* message = nullptr;
-    if (sqlite3_exec(db, schema, nullptr, nullptr, &message) != SQLITE_OK) {
-        error = message ? message : "cannot create the tables";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
-    }
+    sqlite3* db = OpenDatabase(path,
+                               "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, received_ms INTEGER, device TEXT,"
+                               " event TEXT, body TEXT);"
+                               "CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY AUTOINCREMENT, posted_ms INTEGER,"
+                               " data TEXT);",
+                               error);
+    if (!db) return nullptr;
     return std::unique_ptr<ServerDatabase>(new ServerDatabase(db));
 }
 
@@ -42,7 +19,7 @@ ServerDatabase::~ServerDatabase() { sqlite3_close(db_); }
 
 bool ServerDatabase::AddEvent(const std::string& device, const std::string& event, const std::string& json) {
     Statement s(db_, "INSERT INTO events(received_ms, device, event, body) VALUES(?, ?, ?, ?)");
-    s.Bind(1, NowMs());
+    s.Bind(1, UnixMs());
     s.Bind(2, device);
     s.Bind(3, event);
     s.Bind(4, json);
@@ -63,7 +40,7 @@ std::vector<std::string> ServerDatabase::EventNames() const {
 
 int64_t ServerDatabase::AddMessage(const nlohmann::json& data) {
     Statement s(db_, "INSERT INTO messages(posted_ms, data) VALUES(?, ?)");
-    s.Bind(1, NowMs());
+    s.Bind(1, UnixMs());
     s.Bind(2, data.dump());
     if (s.Step() != SQLITE_DONE) return 0;
     return sqlite3_last_insert_rowid(db_);

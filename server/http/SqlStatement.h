@@ -3,10 +3,38 @@
 // server's stores put a value into SQL.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace kv::server {
+
+/// Opens or creates `path` in WAL mode and runs `schema` on it; null with `error` set when either fails.
+inline sqlite3* OpenDatabase(const std::filesystem::path& path, const char* schema, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    char* message = nullptr;
+    std::string script = std::string("PRAGMA journal_mode=WAL;") + schema;
+    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        error = message ? message : "cannot create the tables";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+/// Milliseconds since 1970, as the stores stamp their rows.
+inline int64_t UnixMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 class Statement {
 public:

@@ -1,8 +1,10 @@
 #include "server/rooms/RoomServer.h"
 
+#include "protocol/Address.h"
 #include "protocol/Wire.h"
 #include "server/accounts/SessionToken.h"
 #include "server/rooms/LiveryBuffer.h"
+#include "server/rooms/RoundTimes.h"
 
 #include <enet/enet.h>
 
@@ -15,6 +17,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kv::server {
 
@@ -120,8 +124,19 @@ struct RoomServer::Impl {
     RoomServerStats counters;
     double clockOffset = 0;
     double lastSweep = 0;
+    RoundTimes roundTimes;
+    // The lobby shared with other servers: what they host, by room name.
+    std::unique_ptr<RoomRegistry> registry;
+    std::map<std::string, RegistryRoom> remote;
+    int remotePlayersOnline = 0;
+    double nextHeartbeat = 0;
 
     double Now() const { return SteadySeconds() + clockOffset; }
+    /// The clock heartbeats are stamped with: comparable between the servers of a lobby.
+    double WallNow() const {
+        using namespace std::chrono;
+        return duration<double>(system_clock::now().time_since_epoch()).count() + clockOffset;
+    }
 
     void Log(LogLevel level, const std::string& text) {
         if (options.log) {
@@ -195,6 +210,7 @@ struct RoomServer::Impl {
         return e;
     }
     bool Listable(const Room& room) const { return room.isVisible && room.isOpen && !room.players.empty(); }
+    static bool Listable(const RegistryRoom& room) { return room.isVisible && room.isOpen && room.players > 0; }
 
     void FillCounts(RoomListT& list) {
         std::size_t players = 0, inRooms = 0;
@@ -202,9 +218,11 @@ struct RoomServer::Impl {
             if (p->hello) ++players;
             if (p->room) ++inRooms;
         }
-        list.players_online = static_cast<int>(players);
-        list.room_count = static_cast<int>(rooms.size());
-        list.players_in_rooms = static_cast<int>(inRooms);
+        std::size_t remoteInRooms = 0;
+        for (auto& [name, r] : remote) remoteInRooms += static_cast<std::size_t>(r.players);
+        list.players_online = static_cast<int>(players) + remotePlayersOnline;
+        list.room_count = static_cast<int>(rooms.size() + remote.size());
+        list.players_in_rooms = static_cast<int>(inRooms + remoteInRooms);
     }
 
     /// Sends `entries` to `to`, split so that every packet stays well under the client's limit.
@@ -227,14 +245,21 @@ struct RoomServer::Impl {
                 entries.push_back(Entry(*room, false));
                 room->listed = true;
             }
+        for (auto& [name, r] : remote)
+            if (Listable(r)) entries.push_back(RemoteEntry(r, false));
         SendRoomList({&p}, std::move(entries));
+    }
+
+    std::vector<Peer*> LobbyPeers() {
+        std::vector<Peer*> lobby;
+        for (auto& [e, p] : peers)
+            if (p->inLobby && !p->closing) lobby.push_back(p.get());
+        return lobby;
     }
 
     void FlushLobby() {
         if (lobbyDirty.empty()) return;
-        std::vector<Peer*> lobby;
-        for (auto& [e, p] : peers)
-            if (p->inLobby && !p->closing) lobby.push_back(p.get());
+        std::vector<Peer*> lobby = LobbyPeers();
         std::vector<std::unique_ptr<RoomEntryT>> entries;
         for (auto& name : lobbyDirty) {
             auto it = rooms.find(name);
@@ -314,6 +339,7 @@ struct RoomServer::Impl {
         lobbyDirty.insert(room->name);
         if (room->players.empty()) {
             Logf(LogLevel::Info, "[Server] Room \"%s\" closed: nobody left", room->name.c_str());
+            if (registry) registry->Remove(room->name);
             rooms.erase(room->name);
             return;
         }
@@ -393,7 +419,7 @@ struct RoomServer::Impl {
             nick = claims->displayName;
             return true;
         }
-        if (claims) why = "the account has no display name";
+        if (claims) why = claims->displayName.empty() ? "the account has no display name" : "the display name does not fit";
         if (options.allowGuests) {
             Logf(LogLevel::Info, "[Server] Peer %u joins as a guest (%s)", p.id, why.c_str());
             return true;
@@ -417,6 +443,7 @@ struct RoomServer::Impl {
         room->isOpen = m.is_open;
         room->isVisible = m.is_visible;
         room->password = m.password;
+        if (!ClaimShared(*room)) return Fail(p, true, Error::GameIdAlreadyExists, "a room of that name exists");
         Room& r = *room;
         rooms[m.name] = std::move(room);
         Logf(LogLevel::Info, "[Server] %s created room \"%s\"%s", p.nick.c_str(), r.name.c_str(),
@@ -649,6 +676,9 @@ struct RoomServer::Impl {
         if (e) {
             enet_peer_timeout(e, 0, options.timeoutMinimumMs, options.timeoutMaximumMs);
             enet_peer_ping_interval(e, options.pingIntervalMs);
+            // ENet's throttle drops unreliable packets whenever the round trip wavers; a stream
+            // is a few hundred bytes a second, and a dropped one is a visible hitch.
+            enet_peer_throttle_configure(e, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
         }
         Peer& ref = *p;
         peers[e ? e : key] = std::move(p);
@@ -663,6 +693,96 @@ struct RoomServer::Impl {
             Logf(LogLevel::Info, "[Server] %s disconnected (peer %u)", p.nick.c_str(), p.id);
         LeaveRoom(p, false);
         peers.erase(it);
+    }
+
+    // ---- the shared lobby ----
+    RegistryRoom Registered(const Room& room) const {
+        RegistryRoom r;
+        r.name = room.name;
+        r.players = static_cast<int>(room.players.size());
+        r.maxPlayers = room.maxPlayers;
+        r.isOpen = room.isOpen;
+        r.isVisible = room.isVisible;
+        r.isProtected = !room.password.empty();
+        for (auto& [k, v] : room.props)
+            if (room.lobbyKeys.count(k)) r.props[k] = v;
+        return r;
+    }
+
+    std::unique_ptr<RoomEntryT> RemoteEntry(const RegistryRoom& r, bool removed) {
+        auto e = std::make_unique<RoomEntryT>();
+        e->name = r.name;
+        e->removed = removed;
+        e->players = removed ? 0 : static_cast<uint8_t>(r.players);
+        e->max_players = static_cast<uint8_t>(r.maxPlayers);
+        e->is_open = r.isOpen;
+        e->is_visible = r.isVisible;
+        e->is_protected = r.isProtected;
+        e->server = r.server;
+        if (!removed)
+            for (auto& [k, v] : r.props) e->props.push_back(MakeProperty(k, v));
+        return e;
+    }
+
+    /// A new room's name must be free on every server of the lobby.
+    bool ClaimShared(const Room& room) {
+        if (!registry) return true;
+        if (remote.count(room.name)) return false;
+        RegistryRoom r = Registered(room);
+        r.players = 1;  // its creator, entering now
+        return registry->Claim(r, WallNow()) != ClaimResult::TakenElsewhere;
+    }
+
+    /// The heartbeat: publishes this server's rooms and tells the lobby what changed elsewhere.
+    void SyncSharedLobby() {
+        if (!registry) return;
+        double now = WallNow();
+        if (now < nextHeartbeat) return;
+        nextHeartbeat = now + registry->options().heartbeat;
+        std::vector<RegistryRoom> mine;
+        for (auto& [name, room] : rooms) mine.push_back(Registered(*room));
+        std::size_t online = 0;
+        for (auto& [e, p] : peers) online += p->hello;
+        std::vector<std::string> lost;
+        registry->Publish(mine, static_cast<int>(online), now, lost);
+        for (auto& name : lost)
+            Logf(LogLevel::Warning, "[Server] Shared lobby: another server took the name of room \"%s\" while this one "
+                                    "was silent; the room stays here, unlisted", name.c_str());
+        RegistryView view = registry->Others(now);
+        remotePlayersOnline = view.playersOnline;
+        std::map<std::string, RegistryRoom> next;
+        for (auto& r : view.rooms)
+            if (!rooms.count(r.name)) next[r.name] = std::move(r);
+        std::vector<std::unique_ptr<RoomEntryT>> entries;
+        for (auto& [name, r] : next) {
+            auto it = remote.find(name);
+            bool was = it != remote.end() && Listable(it->second);
+            if (Listable(r) && (!was || !(it->second == r))) entries.push_back(RemoteEntry(r, false));
+            else if (!Listable(r) && was) entries.push_back(RemoteEntry(r, true));
+        }
+        for (auto& [name, r] : remote)
+            if (!next.count(name) && Listable(r)) entries.push_back(RemoteEntry(r, true));
+        remote = std::move(next);
+        auto lobby = LobbyPeers();
+        if (!entries.empty() && !lobby.empty()) SendRoomList(lobby, std::move(entries));
+    }
+
+    /// The address players reach this server at, as the shared lobby lists it.
+    std::string PublicAddress() const {
+        const std::string& configured = options.registry.publicAddress;
+        std::string host;
+        int p = 0;
+        if (wire::SplitHostPort(configured, host, p)) return configured;
+        host = configured;
+        if (host.empty()) {
+            host = options.bindAddress;
+            if (host.empty() || host == "0.0.0.0" || host == "::") {
+                char name[256] = {};
+                host = gethostname(name, sizeof name - 1) == 0 ? name : "localhost";
+            }
+        }
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        return host + ":" + std::to_string(port);
     }
 
     void Sweep() {
@@ -709,6 +829,15 @@ bool RoomServer::Start(std::string& error) {
     impl_->port = bound.port;
     impl_->Logf(LogLevel::Info, "[Server] Rooms served on %s:%u (UDP)", impl_->options.bindAddress.c_str(),
                 static_cast<unsigned>(impl_->port));
+    if (!impl_->options.registry.redis.empty()) {
+        Impl* s = impl_.get();
+        impl_->registry = std::make_unique<RoomRegistry>(impl_->options.registry, impl_->PublicAddress(),
+                                                         [s](bool warning, const std::string& line) {
+                                                             s->Log(warning ? LogLevel::Warning : LogLevel::Info, line);
+                                                         });
+        impl_->nextHeartbeat = 0;
+        impl_->SyncSharedLobby();
+    }
     return true;
 }
 
@@ -717,6 +846,8 @@ void RoomServer::Service(uint32_t timeoutMs) {
     if (!s.host) return;
     ENetEvent event;
     int got = enet_host_service(s.host, &event, timeoutMs);
+    bool busy = got > 0;
+    double start = SteadySeconds();
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: s.OnConnect(event.peer); break;
@@ -732,8 +863,10 @@ void RoomServer::Service(uint32_t timeoutMs) {
         got = enet_host_check_events(s.host, &event);
     }
     s.FlushLobby();
+    s.SyncSharedLobby();
     s.Sweep();
     enet_host_flush(s.host);
+    if (busy) s.roundTimes.Add((SteadySeconds() - start) * 1000.0);
 }
 
 void RoomServer::Stop() {
@@ -747,6 +880,13 @@ void RoomServer::Stop() {
         else ++i;
     enet_host_destroy(s.host);
     s.host = nullptr;
+    if (s.registry) {
+        std::vector<std::string> names;
+        for (auto& [name, room] : s.rooms) names.push_back(name);
+        s.registry->RemoveAll(names);
+        s.registry.reset();
+        s.remote.clear();
+    }
     s.peers.clear();
     s.rooms.clear();
     s.Log(LogLevel::Info, "[Server] Stopped");
@@ -761,6 +901,10 @@ RoomServerStats RoomServer::stats() const {
     for (auto& [e, p] : impl_->peers)
         if (p->hello) ++st.players;
     st.rooms = impl_->rooms.size();
+    st.remoteRooms = impl_->remote.size();
+    st.busyRounds = impl_->roundTimes.total();
+    st.busyP50Ms = impl_->roundTimes.Percentile(0.50);
+    st.busyP99Ms = impl_->roundTimes.Percentile(0.99);
     return st;
 }
 

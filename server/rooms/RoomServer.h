@@ -10,6 +10,8 @@
 // those checks is disconnected.
 //
 // Single-threaded: Service() and everything else run on the thread that owns the server.
+#include "server/rooms/RoomRegistry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,7 @@ struct RoomServerOptions {
     double streamRate = 80.0;                ///< stream messages per second and peer
     double streamBurst = 160.0;
     std::size_t maxBufferedPerRoom = 20000;  ///< buffered calls a room keeps; more are refused
+    RegistryOptions registry;                ///< the lobby shared with other servers (Redis); off when empty
     /// Receives the server's log lines; stderr when empty.
     std::function<void(LogLevel, const std::string&)> log;
 };
@@ -51,6 +54,10 @@ struct RoomServerStats {
     uint64_t relayed = 0;        ///< packets sent on to other players
     uint64_t dropped = 0;        ///< messages refused (malformed, forged, over a bound or a rate)
     uint64_t disconnectedForFaults = 0;
+    std::size_t remoteRooms = 0;  ///< rooms of other servers the shared lobby lists
+    uint64_t busyRounds = 0;      ///< service rounds that handled at least one event
+    double busyP50Ms = 0;         ///< time such a round took, receipt to flush (ms)
+    double busyP99Ms = 0;
 };
 
 class RoomServer {

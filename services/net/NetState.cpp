@@ -1,6 +1,9 @@
 #include "services/net/NetState.h"
 
+#include "platform/account.h"
+#include "protocol/Address.h"
 #include "services/net/EmbeddedServer.h"
+#include "services/net/RoomClient.h"
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +63,10 @@ bool NetState::StartEmbeddedServer(uint16_t& port) {
 }
 
 void NetState::DrainServerLog() {
+    {
+        std::lock_guard lock(serverLogMutex);
+        if (serverLog.empty()) return;  // the usual frame: a new deque would allocate for nothing
+    }
     std::deque<ServerLine> lines;
     {
         std::lock_guard lock(serverLogMutex);
@@ -70,6 +77,7 @@ void NetState::DrainServerLog() {
 
 void NetState::BeginFrame() {
     DrainServerLog();
+    retiredLink.reset();
     if (link) link->Poll();
     if (linkDead) {
         if (link) link->Close();
@@ -100,9 +108,50 @@ void NetState::EndFrame() {
 // ---------------------------------------------------------------------------------------------
 // Events from the link
 
+void NetState::OpenLink(const std::string& host, uint16_t port) {
+    RoomClientOptions options;
+    options.host = host;
+    options.port = port;
+    options.nickName = nickName;
+    options.appId = settings.appId;
+    options.appVersion = settings.appVersion;
+    options.sessionToken = Account::SessionTicket();
+    options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, settings.disconnectTimeout) * 1000.0f);
+    link = std::make_unique<RoomClient>(std::move(options), *this);
+    Log::Info("[Network] Connecting to {} as \"{}\"", link->Address(), nickName);
+}
+
+void NetState::JoinElsewhere(std::string address, std::string name, std::string password) {
+    std::string host;
+    int port = 0;
+    if (!wire::SplitHostPort(address, host, port)) {
+        Log::Warning("[Network] Room \"{}\" names no usable server address (\"{}\")", name, address);
+        state = inLobby ? ClientState::JoinedLobby : ClientState::ConnectedToMasterServer;
+        Raise([&](NetworkCallbacks& cb) { cb.OnJoinRoomFailed(RoomError::GameDoesNotExist, "the room's server is unknown"); });
+        return;
+    }
+    Log::Info("[Network] Room \"{}\" is hosted on {}: moving there", name, address);
+    // The old link may be the one whose poll is running: it goes at the next frame.
+    link->Close();
+    retiredLink = std::move(link);
+    bool wasInLobby = inLobby;
+    inLobby = false;
+    roomServers.clear();
+    handover = Handover{address, name, std::move(password)};
+    state = ClientState::Joining;
+    OpenLink(host, static_cast<uint16_t>(port));
+    if (wasInLobby) Raise([](NetworkCallbacks& cb) { cb.OnLeftLobby(); });
+}
+
 void NetState::OnConnected(int playerCount) {
-    state = ClientState::ConnectedToMasterServer;
     playersOnline = playerCount;
+    if (handover) {
+        // Connected to the room's server: the join goes on there, as if no move had happened.
+        link->JoinRoom(handover->name, handover->password);
+        handover.reset();
+        return;
+    }
+    state = ClientState::ConnectedToMasterServer;
     Raise([](NetworkCallbacks& cb) { cb.OnConnectedToMaster(); });
 }
 
@@ -113,6 +162,12 @@ void NetState::OnNickName(const std::string& name) {
 }
 
 void NetState::OnDisconnected(DisconnectCause cause) {
+    if (handover) {
+        Log::Warning("[Network] The server of room \"{}\" at {} did not answer", handover->name, handover->address);
+        handover.reset();
+        Raise([](NetworkCallbacks& cb) { cb.OnJoinRoomFailed(RoomError::GameDoesNotExist, "the room's server did not answer"); });
+    }
+    roomServers.clear();
     bool hadRoom = room != nullptr;
     state = ClientState::Disconnected;
     inLobby = false;
@@ -124,6 +179,7 @@ void NetState::OnDisconnected(DisconnectCause cause) {
 }
 
 void NetState::OnLobbyJoined() {
+    roomServers.clear();
     inLobby = true;
     state = ClientState::JoinedLobby;
     Raise([](NetworkCallbacks& cb) { cb.OnJoinedLobby(); });
@@ -136,6 +192,10 @@ void NetState::OnLobbyLeft() {
 }
 
 void NetState::OnRoomList(const std::vector<RoomInfo>& rooms, int online, int count, int inRooms) {
+    for (auto& r : rooms) {
+        if (r.removedFromList || r.serverAddress.empty()) roomServers.erase(r.name);
+        else roomServers[r.name] = r.serverAddress;
+    }
     OnCounts(online, count, inRooms);
     Raise([&rooms](NetworkCallbacks& cb) { cb.OnRoomListUpdate(rooms); });
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
     void RemoveViewsOf(int actorNumber);
     void ClearRoomViews();
 
+    /// Joins a room another server of the lobby hosts: connects there and joins once connected.
+    void JoinElsewhere(std::string address, std::string name, std::string password);
+    /// Opens the link to `host`:`port` under the nickname and settings.
+    void OpenLink(const std::string& host, uint16_t port);
+
     /// Starts the in-process server on the settings' embedded address; false if it cannot bind.
     bool StartEmbeddedServer(uint16_t& port);
     void DrainServerLog();
@@ -87,6 +93,13 @@ public:
     ClientState state = ClientState::PeerCreated;
     std::unique_ptr<RoomLink> link;
     bool linkDead = false;       ///< the link reported its end; dropped after its poll
+    std::unique_ptr<RoomLink> retiredLink;  ///< a link left for another server; dropped next frame
+    /// Listed rooms hosted by other servers of the lobby: name → "host:port".
+    std::map<std::string, std::string, std::less<>> roomServers;
+    struct Handover {
+        std::string address, name, password;
+    };
+    std::optional<Handover> handover;  ///< a join waiting for the connection to the room's server
 
     bool inLobby = false;
     std::unique_ptr<Room> room;  ///< the current room; null outside one

@@ -135,33 +135,24 @@ bool Network::ConnectUsingSettings() {
         Log::Warning("[Network] Already connected or connecting");
         return false;
     }
-    RoomClientOptions options;
-    options.nickName = s.nickName;
-    options.appId = s.settings.appId;
-    options.appVersion = s.settings.appVersion;
-    options.sessionToken = Account::SessionTicket();
-    options.timeoutMs = static_cast<uint32_t>(std::max(0.5f, s.settings.disconnectTimeout) * 1000.0f);
-    if (s.settings.serverAddress.empty()) {
+    std::string host = s.settings.serverAddress;
+    uint16_t port = s.settings.port;
+    if (host.empty()) {
         // No server named: the game serves its own rooms, as a friend on the network may join.
-        uint16_t port = 0;
-        if (s.StartEmbeddedServer(port)) {
-            options.port = port;
-        } else if (s.settings.port != 0) {
-            // The rooms' port is taken, as by another game on this machine serving them: join those.
-            options.port = s.settings.port;
-        } else {
+        uint16_t embedded = 0;
+        if (s.StartEmbeddedServer(embedded)) {
+            port = embedded;
+        } else if (s.settings.port == 0) {
             s.state = ClientState::Disconnected;
             s.Raise([](NetworkCallbacks& cb) { cb.OnDisconnected(DisconnectCause::ExceptionOnConnect); });
             return false;
         }
-        options.host = "127.0.0.1";
-    } else {
-        options.host = s.settings.serverAddress;
-        options.port = s.settings.port;
+        // Without the embedded server the rooms' port is taken, as by another game on this
+        // machine serving them: the settings' port joins those.
+        host = "127.0.0.1";
     }
     s.state = ClientState::ConnectingToMasterServer;
-    s.link = std::make_unique<RoomClient>(std::move(options), s);
-    Log::Info("[Network] Connecting to {} as \"{}\"", s.link->Address(), s.nickName);
+    s.OpenLink(host, port);
     return true;
 }
 
@@ -218,8 +209,13 @@ bool Network::CreateRoom(std::string_view name, const RoomOptions& options) {
 
 bool Network::JoinRoom(std::string_view name, std::string_view password) {
     if (!IsConnectedAndReady() || InRoom()) return false;
-    S().state = ClientState::Joining;
-    S().link->JoinRoom(std::string(name), std::string(password));
+    auto& s = S();
+    s.state = ClientState::Joining;
+    if (auto it = s.roomServers.find(name); it != s.roomServers.end()) {
+        s.JoinElsewhere(it->second, std::string(name), std::string(password));
+        return true;
+    }
+    s.link->JoinRoom(std::string(name), std::string(password));
     return true;
 }
 

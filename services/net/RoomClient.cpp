@@ -128,6 +128,7 @@ struct RoomClient::Impl {
                     r.isProtected = e->is_protected;
                     r.removedFromList = e->removed;
                     r.customProperties = FromWire(e->props);
+                    r.serverAddress = e->server;
                     rooms.push_back(std::move(r));
                 }
                 return events.OnRoomList(rooms, m.players_online, m.room_count, m.players_in_rooms);
@@ -206,7 +207,8 @@ RoomClient::RoomClient(RoomClientOptions options, RoomEvents& events)
     }
     address.port = s.options.port;
     s.peer = enet_host_connect(s.host, &address, kEnetChannels, 0);
-    if (s.peer) enet_peer_timeout(s.peer, 0, 1000, s.options.timeoutMs);
+    // Given up when an answer has been missing for the whole timeout, never sooner.
+    if (s.peer) enet_peer_timeout(s.peer, 0, s.options.timeoutMs, s.options.timeoutMs);
 }
 
 RoomClient::~RoomClient() {
@@ -228,6 +230,8 @@ void RoomClient::Poll() {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 s.connected = true;
+                // No throttle on the streams (the server's side says why).
+                enet_peer_throttle_configure(s.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 HelloT hello;
                 hello.app_id = s.options.appId;
                 hello.app_version = s.options.appVersion;

@@ -11,18 +11,20 @@ class ConsoleJoystick : public test::GameFixture {};
 
 TEST_F(ConsoleJoystick, ConsoleTouchesDragThePlaySticksWhileTheirPanelShows) {
     OpenPlay("Offline");
-    GameObject* panel = At("CanvasOffline/PanelJoystick");
-    ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->activeSelf());  // hidden while driving
-    ASSERT_NE(At("CanvasOnline/PanelJoystick"), nullptr);
-    panel->SetActive(true);  // on foot
+    // The sticks show with the rest of the walking controls.
+    GameObject* walking = At("CanvasOffline/PanelWalk");
+    ASSERT_NE(walking, nullptr);
+    ASSERT_NE(At("CanvasOffline/PanelWalk/PanelJoystick"), nullptr);
+    ASSERT_NE(At("CanvasOnline/PanelWalk/PanelJoystick"), nullptr);
+    EXPECT_FALSE(Active("CanvasOffline/PanelWalk/PanelJoystick"));  // hidden while driving
+    walking->SetActive(true);  // on foot
 
     // The walk stick's ring: 320 across, centred at (300, 300) of the screen.
     EXPECT_TRUE(RunScript("touch 5 down 300 300\ntouch 5 move 300 460\ntouch 6 down 1620 300\ntouch 6 move 1540 300").empty());
     EXPECT_FLOAT_EQ(Input::GetAxis("VerticalJoystick"), 1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("HorizontalJoystick"), 0.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Camera X"), -0.5f);
-    auto out = RunScript("get CanvasOffline/PanelJoystick/JoystickWalk");
+    auto out = RunScript("get CanvasOffline/PanelWalk/PanelJoystick/JoystickWalk");
     ASSERT_EQ(out.size(), 1u);
     bool held = false;
     for (const auto& c : out[0]["components"])

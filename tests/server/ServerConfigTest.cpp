@@ -16,12 +16,15 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         bool ok;
         const char* problem;
     } cases[] = {
-        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16}})", true, ""},
+        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16},
+             "lobby": {"redis": "127.0.0.1:6379", "staleSeconds": 8}})", true, ""},
         {R"({"rooms": {"port": 70000}})", false, "/rooms/port"},
         {R"({"rooms": {"maxPeers": -1}})", false, "/rooms/maxPeers"},
         {R"({"rooms": {"maxPlayersPerRoom": 0}})", false, "/rooms/maxPlayersPerRoom"},
         {R"({"rooms": {"prot": 1}})", false, "/rooms/prot: unknown key"},
         {R"({"log": {"level": "loud"}})", false, "/log/level"},
+        {R"({"lobby": {"redis": "127.0.0.1"}})", false, "/lobby/redis"},
+        {R"({"lobby": {"heartbeatSeconds": 6}})", false, "/lobby: expected 1 <= heartbeatSeconds < staleSeconds"},
         {R"([1, 2])", false, "not a JSON object"},
     };
     for (const auto& c : cases) {
@@ -33,6 +36,8 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         if (c.ok) {
             EXPECT_EQ(config.rooms.maxPeers, 2048u);
             EXPECT_EQ(config.rooms.bindAddress, "0.0.0.0");
+            EXPECT_EQ(config.rooms.registry.redis, "127.0.0.1:6379");
+            EXPECT_EQ(config.rooms.registry.staleAfter, 8.0);
         } else {
             ASSERT_FALSE(problems.empty());
             EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];

@@ -26,11 +26,13 @@ struct Call {
 
 class RecordingPlayer : public RoomEvents {
 public:
-    RecordingPlayer(uint16_t port, std::string nick, std::string sessionToken = {}) {
+    /// `timeoutMs`: how long the server may stay silent before the player gives up.
+    RecordingPlayer(uint16_t port, std::string nick, std::string sessionToken = {}, uint32_t timeoutMs = 3000) {
         RoomClientOptions o;
         o.port = port;
         o.nickName = std::move(nick);
         o.sessionToken = std::move(sessionToken);
+        o.timeoutMs = timeoutMs;
         client = std::make_unique<RoomClient>(o, *this);
     }
 

@@ -64,6 +64,22 @@ TEST_F(JobList, TeleportMovesTheTruckOnlyAfterTheAdRanToItsEnd) {
     EXPECT_EQ(Get<TeleportManager>("Managers/TeleportManager")->selectedTeleportIndex, -1);
 }
 
+TEST_F(JobList, NearestCraneAfterTheAdPutsTheTruckThereWithTheCameraBehindIt) {
+    GameObject* crane = gps->GetNearestCrane(truck);
+    ASSERT_TRUE(crane);
+    ASSERT_GT(FromTruck(crane), 100.0f);
+    RunScript("click CanvasOffline/PanelKontrol/ButtonJobs\nframes 2\nclick CanvasOffline/PanelJobs/ButtonCrane\n"
+              "wait 5.2\nclick AdOverlay/ButtonClose\nframes 2\n");
+    EXPECT_FALSE(Active("CanvasOffline/PanelJobs"));
+    ASSERT_TRUE(Active("CanvasOffline/PanelReadyTeleport"));
+    RunScript("click CanvasOffline/PanelReadyTeleport/ButtonTeleport\nframes 2\n");
+    EXPECT_LT(FromTruck(crane), 2.0f);
+    // The rig starts again behind the truck instead of gliding after it across the map.
+    GameObject* rig = At("CameraController");
+    ASSERT_TRUE(rig);
+    EXPECT_LT(FromTruck(rig), 30.0f);
+}
+
 TEST_F(JobList, GoShowsARouteFromTheNearestNodeThatEndsAtTheGoal) {
     RunScript("click CanvasOffline/PanelKontrol/ButtonJobs\nframes 2\nclick " + Item(1, "ButtonGO") + "\nframes 2\n");
     EXPECT_EQ(gps->currentDestinationIndex, 1);

@@ -165,6 +165,29 @@ TEST_F(AnimatorFixture, ANewControllerStartsOverWithItsDefaults) {
     EXPECT_EQ(animator->GetCurrentStateName(), "");
 }
 
+TEST_F(AnimatorFixture, AListenerMaySwitchOtherAnimatorsOffAndOnMidFrame) {
+    auto make = [] {
+        auto* a = GameObject::Create("Other")->AddComponent<Animator>();
+        a->controller = TestController();
+        return a;
+    };
+    Animator* second = make();
+    Animator* third = make();
+    third->SetEnabled(false);
+    int calls = 0;
+    animator->onAnimatorIK.AddListener([&](int) {
+        if (++calls > 1) return;
+        second->SetEnabled(false);
+        third->SetEnabled(true);
+    });
+    engine->Tick();
+    EXPECT_EQ(second->GetCurrentStateName(), "");  // switched off before its turn
+    EXPECT_EQ(third->GetCurrentStateName(), "Idle");  // switched on: played in the same frame
+    engine->TickFrames(3);
+    EXPECT_EQ(second->GetCurrentStateName(), "");
+    EXPECT_NEAR(third->GetCurrentStateTime(), 3.0f / 60.0f, 1e-4f);
+}
+
 // An arm hanging straight down from the shoulder: 0.3 m upper arm, 0.3 m forearm.
 class Arm : public test::SceneFixture {
 protected:

@@ -93,6 +93,20 @@ TEST_F(Bindings, HiddenOrCoveredControlsDoNotReactAndAControlThatGoesAwayIsLetGo
     EXPECT_EQ(events->pointerData(ControlBindings::kPointerBase), nullptr);
 }
 
+TEST_F(Bindings, AKeyHeldWhileItsControlIsCoveredPressesItOnceUncovered) {
+    // A loading screen over the pedal when W goes down: the press waits for the pedal.
+    auto* cover = MakeImage("Cover", root(), {1500, 0, 400, 500});
+    keys().QueueDown(KeyCode::W);
+    engine.TickFrames(3);
+    EXPECT_TRUE(rec.log.empty());
+    EXPECT_FALSE(events->IsPointerDown(ControlBindings::kPointerBase));
+    Object::DestroyImmediate(cover->gameObject());
+    engine.TickFrames(3);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"down@1700,250#100"}));
+    keys().QueueUp(KeyCode::W);
+    engine.Tick();
+}
+
 TEST_F(Bindings, ATurningKeyCirclesTheWheelCentreWhileHeld) {
     const int pointer = ControlBindings::kPointerBase + 3;
     keys().QueueDown(KeyCode::D);

@@ -110,13 +110,21 @@ TEST_F(AccountLoginTest, TheNameDialogRefusesShortTakenAndProfaneNamesAndKeepsAn
         {"kestro", "Warning"},        // another player's name
         {"Anjing Galak", "Warning"},  // a listed word
         {"Budi ", "Warning"},         // a space at the end
-        {"Budi Santoso", "Sukses"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Submit(c.typed);
         EXPECT_EQ(Shown(), c.shown);
     }
+    // The accepted one as a player enters it: a tap on the field, the name typed, Return.
+    engine->RunFor(10.6);  // the start-up screen covers the menu until it ends
+    Get<TextInput>("CanvasMenu/LoginPanel/NameInputField")->SetText("");
+    auto typed = RunScript("click CanvasMenu/LoginPanel/NameInputField\ntype \"Budi Santoso\"\nkey Return\n");
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[0]["hit"], true);
+    EXPECT_NE(typed[1].value("typed", false), false) << typed[1].dump();
+    RunUntilReal(*engine, [&] { return Shown() == "Sukses"; }, 10.0);
+    EXPECT_EQ(Shown(), "Sukses");
     EXPECT_EQ(Prefs().GetString("Username"), "Budi Santoso");
     EXPECT_EQ(Network::NickName(), "Budi Santoso");
     EXPECT_EQ(Get<Text>("CanvasMenu/HomePanel/AccountInfo/PemainName")->text(), "Budi Santoso");
@@ -143,7 +151,7 @@ TEST_F(AccountLoginTest, DeletingTheAccountWipesTheStoreAtOnceAndQuitsWhenTheSer
     EXPECT_FALSE(Prefs().HasKey("Vehicle1"));
     RunUntilReal(*engine, [] { return Application::quitRequested(); }, 10.0);
     EXPECT_TRUE(Application::quitRequested());
-    EXPECT_TRUE(Logged("Android device ID unlinked successfully."));
+    EXPECT_TRUE(Logged("Android device ID unlinked successfully.")) << "the quit waits for the unlink";
     EXPECT_TRUE(Logged("Player statistics deleted successfully."));
     EXPECT_TRUE(Logged("User logged out."));
     EXPECT_FALSE(Account::IsClientLoggedIn());

@@ -12,6 +12,7 @@
 #include "platform/jobs.h"
 #include "protocol/Wire.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/OnlinePlayFixture.h"
 #include "tests/support/RoomPlayers.h"
 
 #include <unistd.h>
@@ -57,6 +58,8 @@ protected:
     LiveryOnlineTest() {
         InstallEmbeddedRoomServer();
         Prefs().SetString("Username", "Budi");
+        // A loaded machine can stall a frame for seconds: nobody may take that for a lost peer.
+        Network::settings().disconnectTimeout = kRoomTestPatienceMs / 1000.0f;
         folder = fs::temp_directory_path() / ("kestrovan-livery-online-" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
@@ -80,7 +83,7 @@ protected:
     RecordingPlayer& Other(const std::string& nick) {
         std::string address = Network::ServerAddress();
         auto port = static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
-        others.push_back(std::make_unique<RecordingPlayer>(port, nick));
+        others.push_back(std::make_unique<RecordingPlayer>(port, nick, std::string(), kRoomTestPatienceMs));
         auto& p = *others.back();
         EXPECT_TRUE(Run([&] { return p.connected; }));
         return p;

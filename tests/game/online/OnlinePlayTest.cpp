@@ -1,6 +1,5 @@
 // The play scene's online half on a headless engine against the embedded room server, with
 // real room clients on loopback as the other players.
-#include "app/console/EmbeddedRooms.h"
 #include "game/common/Tags.h"
 #include "game/lights/VehicleLamp.h"
 #include "game/online/ChatManager.h"
@@ -13,52 +12,12 @@
 #include "game/vehicle/VehicleInput.h"
 #include "protocol/Wire.h"
 #include "server/rooms/RoomServer.h"
-#include "tests/support/GameFixture.h"
-#include "tests/support/RoomPlayers.h"
-
-#include <thread>
+#include "tests/support/OnlinePlayFixture.h"
 
 namespace kv::test {
 namespace {
 
-class OnlinePlayTest : public GameFixture {
-protected:
-    OnlinePlayTest() {
-        InstallEmbeddedRoomServer();
-        Prefs().SetString("Username", "Budi");
-    }
-
-    /// Ticks the engine and polls the other players until `done`; bounded by a count of rounds.
-    bool Run(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            engine->Tick();
-            for (auto& p : others) p->client->Poll();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    uint16_t Port() {
-        std::string address = Network::ServerAddress();
-        return static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
-    }
-    RecordingPlayer& Other(const std::string& nick) {
-        others.push_back(std::make_unique<RecordingPlayer>(Port(), nick));
-        auto& p = *others.back();
-        EXPECT_TRUE(Run([&] { return p.connected; }));
-        return p;
-    }
-    /// Opens the online play scene and waits in the lobby.
-    OnlineManager* OpenLobby() {
-        OpenPlay("Online");
-        auto* manager = FindObjectOfType<OnlineManager>();
-        EXPECT_NE(manager, nullptr);
-        EXPECT_TRUE(Run([] { return Network::InLobby(); })) << ClientStateName(Network::NetworkClientState());
-        return manager;
-    }
-
-    std::vector<std::unique_ptr<RecordingPlayer>> others;
-};
+class OnlinePlayTest : public OnlinePlayFixture {};
 
 TEST_F(OnlinePlayTest, CreatingARoomFollowsTheNameAndPasswordRules) {
     OnlineManager* manager = OpenLobby();

@@ -46,7 +46,8 @@ TEST_F(DrivingControlsTest, HoldingTheAcceleratorDrivesAndTheNeedleFollows) {
     auto* audio = truck->GetComponent<VehicleAudio>();
     EXPECT_NEAR(audio->Speed, truck->GetComponent<Rigidbody>()->velocity().magnitude() * 3.2f, 0.05f);
     EXPECT_GT(audio->enginePitch, audio->minPitch);
-    EXPECT_FALSE(buttons->tombolTurun);  // none in this scene yet: the check is guarded
+    ASSERT_NE(buttons->tombolTurun, nullptr);
+    EXPECT_FALSE(buttons->tombolTurun->activeSelf()) << "no getting out while moving";
     ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
     ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Brake")));
     float slowest = vehicle()->speed();

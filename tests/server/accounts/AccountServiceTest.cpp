@@ -97,6 +97,8 @@ TEST_F(AccountServiceTest, DisplayNamesAreCheckedForLengthCharactersWordsAndWhet
         {"Budi", 400, "InvalidDisplayName"},           // 4 characters
         {"\xc3\x89t\xc3\xa9", 400, "InvalidDisplayName"},  // "Été": 5 bytes, 3 characters
         {"Sopir Truk Lintas Sumatra 1", 400, "InvalidDisplayName"},  // 27 characters
+        {"\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82\xd0\xb5\xd0\xbb\xd1\x8c \xd0\x93\xd1\x80\xd1\x83\xd0\xb7\xd0\xbe\xd0\xb2\xd0\xb8\xd0\xba\xd0\xb0",
+         400, "InvalidDisplayName"},  // 18 Cyrillic characters, 35 bytes: more than a room's nickname holds
         {" Budi5", 400, "InvalidDisplayName"},
         {"Bu\tdi5", 400, "InvalidDisplayName"},
         {"Budi\x7f" "5", 400, "InvalidDisplayName"},   // DEL
