@@ -3,6 +3,7 @@
 // real room clients on loopback as the other players.
 #include "app/console/EmbeddedRooms.h"
 #include "game/online/OnlineManager.h"
+#include "platform/jobs.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/RoomPlayers.h"
 
@@ -26,9 +27,12 @@ protected:
     }
     static constexpr uint32_t kPatience = kRoomTestPatienceMs;
 
-    /// Ticks the engine and polls the other players until `done`; bounded by a count of rounds.
+    /// Ticks the engine and polls the other players until `done`; each round lets the worker
+    /// finish what it was given first (a livery's encoding), so the next frame sees it. Bounded
+    /// by a count of rounds.
     bool Run(const std::function<bool()>& done, int rounds = 3000) {
         for (int i = 0; i < rounds; ++i) {
+            BackgroundJob::WaitForAll();
             engine->Tick();
             for (auto& p : others) p->client->Poll();
             if (done()) return true;

@@ -53,13 +53,9 @@ std::set<int> Ids(const std::vector<Bytes>& chunks) {
     return ids;
 }
 
-class LiveryOnlineTest : public GameFixture {
+class LiveryOnlineTest : public OnlinePlayFixture {
 protected:
     LiveryOnlineTest() {
-        InstallEmbeddedRoomServer();
-        Prefs().SetString("Username", "Budi");
-        // A loaded machine can stall a frame for seconds: nobody may take that for a lost peer.
-        Network::settings().disconnectTimeout = kRoomTestPatienceMs / 1000.0f;
         folder = fs::temp_directory_path() / ("kestrovan-livery-online-" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
@@ -68,36 +64,7 @@ protected:
         fs::remove_all(folder, ec);
     }
 
-    /// Ticks the engine and polls the other players until `done`; each round lets the worker
-    /// finish what it was given first, so the next frame sees it. Bounded by a count of rounds.
-    bool Run(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            BackgroundJob::WaitForAll();
-            engine->Tick();
-            for (auto& p : others) p->client->Poll();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
-    RecordingPlayer& Other(const std::string& nick) {
-        std::string address = Network::ServerAddress();
-        auto port = static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
-        others.push_back(std::make_unique<RecordingPlayer>(port, nick, std::string(), kRoomTestPatienceMs));
-        auto& p = *others.back();
-        EXPECT_TRUE(Run([&] { return p.connected; }));
-        return p;
-    }
-    OnlineManager* OpenLobby() {
-        OpenPlay("Online");
-        auto* manager = FindObjectOfType<OnlineManager>();
-        EXPECT_NE(manager, nullptr);
-        EXPECT_TRUE(Run([] { return Network::InLobby(); }));
-        return manager;
-    }
-
     fs::path folder;
-    std::vector<std::unique_ptr<RecordingPlayer>> others;
 };
 
 TEST_F(LiveryOnlineTest, OurCustomLiveryReachesTheOthersAndALateJoinerGetsOnlyItsLatestPicture) {
