@@ -173,10 +173,39 @@ struct RoomServer::Impl {
     }
 
     // ---- faults ----
+    // A flood of junk from many peers must not flood the log (and the disk) as well: at most
+    // kFaultLinesPerSecond lines a second name their message, the rest are counted in one line.
+    static constexpr int kFaultLinesPerSecond = 20;
+    struct FaultLog {
+        double windowStart = -1e9;
+        int lines = 0;
+        int unlogged = 0;
+    } faultLog;
+
+    /// Logs how many faults went without a line, once their second is over (or `now`).
+    void FlushFaultLog(bool now = false) {
+        const double t = Now();
+        if (!now && t - faultLog.windowStart < 1.0) return;
+        if (faultLog.unlogged > 0)
+            Logf(LogLevel::Warning, "[Server] Dropped %d more messages in the last second without a line each",
+                 faultLog.unlogged);
+        faultLog = {t, 0, 0};
+    }
+
+    void LogFault(const Peer& p, const std::string& why) {
+        FlushFaultLog();
+        if (faultLog.lines >= kFaultLinesPerSecond) {
+            ++faultLog.unlogged;
+            return;
+        }
+        ++faultLog.lines;
+        Logf(LogLevel::Warning, "[Server] Dropped a message from peer %u (%s): %s", p.id, p.nick.c_str(), why.c_str());
+    }
+
     void Fault(Peer& p, const std::string& why) {
         ++counters.dropped;
         ++p.faults;
-        Logf(LogLevel::Warning, "[Server] Dropped a message from peer %u (%s): %s", p.id, p.nick.c_str(), why.c_str());
+        LogFault(p, why);
         if (p.faults >= options.faultLimit && !p.closing) {
             Logf(LogLevel::Warning, "[Server] Peer %u disconnected after %d faulty messages", p.id, p.faults);
             ++counters.disconnectedForFaults;
@@ -844,6 +873,7 @@ bool RoomServer::Start(std::string& error) {
 void RoomServer::Service(uint32_t timeoutMs) {
     Impl& s = *impl_;
     if (!s.host) return;
+    s.FlushFaultLog();
     ENetEvent event;
     int got = enet_host_service(s.host, &event, timeoutMs);
     bool busy = got > 0;
@@ -871,6 +901,7 @@ void RoomServer::Service(uint32_t timeoutMs) {
 
 void RoomServer::Stop() {
     Impl& s = *impl_;
+    s.FlushFaultLog(true);
     if (!s.host) return;
     for (auto& [e, p] : s.peers) enet_peer_disconnect(e, 0);
     // Give the goodbyes a moment to leave; a peer that does not answer is dropped anyway.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kv::test {
 namespace {
 
@@ -271,6 +273,23 @@ TEST_F(RoomServerTest, AJunkFloodCostsTheSenderItsConnectionAndRealStreamsKeepFl
     EXPECT_TRUE(a.connected && b.connected);
     EXPECT_TRUE(a.inRoom && b.inRoom);
     EXPECT_GE(server->stats().disconnectedForFaults, 2u);
+}
+
+TEST(RoomServerLog, AJunkFloodGetsAFewLinesASecondAndACountOfTheRest) {
+    std::vector<std::string> lines;
+    server::RoomServerOptions options;
+    options.log = [&](server::LogLevel, const std::string& text) { lines.push_back(text); };
+    server::RoomServer srv(options);
+    auto count = [&](const char* what) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // Eight peers, ten faulty messages each: the most a peer may send before it is cut off.
+    for (int i = 0; i < 80; ++i) srv.FeedForFuzzing(i % 8, junk, sizeof junk, false);
+    EXPECT_EQ(srv.stats().dropped, 80u) << "every message is still counted";
+    EXPECT_EQ(count("Dropped a message"), 20);
+    srv.Stop();
+    EXPECT_EQ(count("Dropped 60 more messages in the last second without a line each"), 1) << "said on shutdown";
 }
 
 }  // namespace
