@@ -3,16 +3,10 @@
 // frame time, drawing time and draw calls. Uses $DISPLAY when set, else its own Xvfb with
 // Mesa's software rasteriser (llvmpipe).
 #include "bench/MapVariants.h"
-#include "content/Content.h"
-#include "content/ProcessState.h"
+#include "bench/WindowedEngine.h"
 #include "content/world/MapBuilder.h"
 #include "content/world/PlayMap.h"
-#include "engine/core/Engine.h"
-#include "engine/render/gl/GlRenderBackend.h"
-#include "engine/window/SdlWindow.h"
 #include "platform/prefs.h"
-#include "platform/rendering.h"
-#include "testing/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,24 +18,13 @@ namespace {
 
 void BM_PlaySceneFrameScenery(benchmark::State& state) {
     const bool scenery = state.range(0) != 0;
-    if (!std::getenv("DISPLAY") && !test::VirtualDisplay::Get().ok()) {
-        state.SkipWithError("no display and Xvfb could not start");
+    WindowedEngine windowed;
+    if (const char* why = windowed.Open(1280, 720)) {
+        state.SkipWithError(why);
         return;
     }
-    Log::SetEcho(false);
-    Engine engine;
-    SdlWindow window;
-    if (!window.Open({"Kestrovan benchmark", 1280, 720, false})) {
-        state.SkipWithError("no window");
-        return;
-    }
-    auto renderer = std::make_unique<GlRenderBackend>(window);
-    engine.AddSystem(&window);
-    engine.AddSystem(renderer.get());
-    ResetProcessState();
-    RegisterContent();
+    Engine& engine = windowed.engine;
     Prefs().SetString("GameType", "Offline");
-    QualitySettings::SetVSyncCount(0);
     auto map = LoadFirstMap();
     UsePlayMap(scenery ? *map : WithoutScenery(*map));
     engine.LoadSceneNow("Play");
@@ -56,15 +39,13 @@ void BM_PlaySceneFrameScenery(benchmark::State& state) {
         auto began = std::chrono::steady_clock::now();
         engine.Tick(1.0 / 60.0);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        drawing += renderer->lastDrawSeconds();
-        calls += renderer->lastDrawCalls();
+        drawing += windowed.renderer->lastDrawSeconds();
+        calls += windowed.renderer->lastDrawCalls();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["frame_ms"] = total / frames * 1000.0;
     state.counters["draw_ms"] = drawing / frames * 1000.0;
     state.counters["draw_calls"] = calls / frames;
-    engine.RemoveSystem(renderer.get());
-    engine.RemoveSystem(&window);
 }
 BENCHMARK(BM_PlaySceneFrameScenery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
