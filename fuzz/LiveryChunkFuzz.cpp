@@ -7,6 +7,7 @@
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
 //   build/fuzz/bin/fuzz_livery -max_total_time=600 fuzz/corpus/livery
+#include "fuzz/FuzzInput.h"
 #include "game/online/LiveryStream.h"
 #include "server/rooms/LiveryBuffer.h"
 
@@ -19,19 +20,7 @@ namespace {
 
 using namespace kv::LiveryStream;
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool empty() const { return at >= size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    Bytes Take(std::size_t n) {
-        n = std::min(n, size - std::min(at, size));
-        Bytes b(data + at, data + at + n);
-        at += n;
-        return b;
-    }
-};
+using Input = kv::fuzz::FuzzInput;
 
 // What the room server keeps of the chunks, beside what the game shows.
 struct Entry {

@@ -4,6 +4,7 @@
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
 //   build/fuzz/bin/kestrovan_fuzz_rooms -max_total_time=600 -max_len=4096
+#include "fuzz/FuzzInput.h"
 #include "protocol/Wire.h"
 #include "server/rooms/RoomServer.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 using namespace kv::wire;
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool empty() const { return at >= size; }
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
+struct Input : kv::fuzz::FuzzInput {
     int32_t Int() {
         uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v = (v << 8) | Byte();
@@ -33,17 +29,10 @@ struct Input {
         return b < 200 ? static_cast<int32_t>(b % 8) * kViewsPerActor + Byte() % 4 : Int();
     }
     std::string Text() {
-        std::size_t n = Byte() % 40;
-        std::string s;
-        for (std::size_t i = 0; i < n && !empty(); ++i) s += static_cast<char>(Byte());
-        return s;
+        auto b = Take(Byte() % 40);
+        return {b.begin(), b.end()};
     }
-    std::vector<uint8_t> Bytes() {
-        std::size_t n = (Byte() << 3) % 1500;
-        std::vector<uint8_t> b;
-        for (std::size_t i = 0; i < n && !empty(); ++i) b.push_back(Byte());
-        return b;
-    }
+    std::vector<uint8_t> Bytes() { return Take((Byte() << 3) % 1500); }
 };
 
 std::unique_ptr<ValueT> Value(Input& in) {
@@ -121,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.log = [](kv::server::LogLevel, const std::string&) {};
     options.maxBufferedPerRoom = 64;
     kv::server::RoomServer server(options);
-    Input in{data, size};
+    Input in{{data, size}};
     while (!in.empty()) {
         uint8_t head = in.Byte();
         int peer = head & 7;
