@@ -17,6 +17,8 @@ void RegisterGeneratedPictures();
 /// The scenery's pictures in "Scenery/": "Facade", "Roof", "Bark", "Leaves" and "Signs" (cells four
 /// across, three up: stop, give way, direction, back; the speed limits 30, 40, 50, 60, 80).
 void RegisterSceneryPictures();
+/// The driving screen's pictures in one atlas, "Hud/Atlas" (content/generated/HudPictures.h names its cells).
+void RegisterHudPictures();
 
 /// Sample rate of every generated clip, frames per second.
 inline constexpr int kGeneratedRate = 22050;

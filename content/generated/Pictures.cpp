@@ -175,6 +175,7 @@ void RegisterGeneratedPictures() {
     RegisterRims();
     RegisterWordList();
     RegisterSceneryPictures();
+    RegisterHudPictures();
 }
 
 }  // namespace kv

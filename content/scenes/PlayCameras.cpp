@@ -72,28 +72,30 @@ std::shared_ptr<const Sprite> Dot() {
 }
 
 void BuildModeButtons(Transform* canvas, CameraController* rig) {
-    ui::MakeButton("NextCameraMode", canvas, "Camera", {1, 1}, {-390, -70}, {220, 90},
+    // Left of the hide button, narrow enough to stay clear of the Sound button on a 4:3 screen.
+    ui::MakeButton("NextCameraMode", canvas, "Camera", {1, 1}, {-362, -70}, {180, 90},
                    Clicked([rig] { rig->NextCameraMode(); }));
-    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-630, -70}, {220, 90}, Clicked([rig] { rig->CameraSopir(); }));
-    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-870, -70}, {220, 90}, Clicked([rig] { rig->CameraOrbit(); }));
-    auto* label = ui::MakeBox("NoCam", canvas, {1, 1}, {-390, -150}, {300, 60});
+    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-554, -70}, {180, 90}, Clicked([rig] { rig->CameraSopir(); }));
+    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-746, -70}, {180, 90}, Clicked([rig] { rig->CameraOrbit(); }));
+    auto* label = ui::MakeBox("NoCam", canvas, {1, 1}, {-362, -150}, {200, 50});
     rig->NoCam = ui::AddText(label, std::string(CameraController::ModeName(rig->mode)), 36, ui::palette::text);
     label->GetComponent<Text>()->SetRaycastTarget(false);
 
     // The cab view's look buttons turn the head on the rig's camera while held.
     auto* head = rig->GetComponentInChildren<Camera>(true)->gameObject()->AddComponent<CameraRotate>();
     auto* looks = ui::MakeStretch("CameraLooks", canvas);
+    // Either side of the horn panel, below the top row, above the lamp row.
     auto look = [&](const char* name, const char* text, float x, void (CameraRotate::*press)(),
                     void (CameraRotate::*release)()) {
-        auto* go = ui::MakeBox(name, looks->transform(), {0.5f, 0.5f}, {x, 40}, {180, 90});
+        auto* go = ui::MakeBox(name, looks->transform(), {0.5f, 1}, {x, -300}, {160, 90});
         ui::AddImage(go, ui::palette::button);
         ui::AddText(ui::MakeStretch("Text", go->transform()), text, 36, ui::palette::text);
         auto* hub = go->AddComponent<PointerEventHub>();
         hub->onPointerDown.AddListener([head, press](PointerEventData&) { (head->*press)(); });
         hub->onPointerUp.AddListener([head, release](PointerEventData&) { (head->*release)(); });
     };
-    look("KeKiri", "< Look", -440, &CameraRotate::KeKiri, &CameraRotate::NoKiri);
-    look("KeKanan", "Look >", 440, &CameraRotate::KeKanan, &CameraRotate::NoKanan);
+    look("KeKiri", "< Look", -330, &CameraRotate::KeKiri, &CameraRotate::NoKiri);
+    look("KeKanan", "Look >", 330, &CameraRotate::KeKanan, &CameraRotate::NoKanan);
     // The stretch itself takes no touches: only its two buttons do.
     looks->SetActive(rig->mode == CameraController::Mode::Driver);
     rig->CameraLooks = looks;
@@ -102,24 +104,43 @@ void BuildModeButtons(Transform* canvas, CameraController* rig) {
 void BuildDoorButtons(GameObject* canvas) {
     auto* doors = canvas->AddComponent<DoorController>();
     Transform* parent = canvas->transform();
+    // Two rows under the Jobs button, hung from the top so that the lamp row keeps clear below.
     const std::tuple<const char*, const char*, Vector2, void (DoorController::*)()> buttons[] = {
-        {"BukaPintuKiri", "Door L", {110, 250}, &DoorController::BukaPintuKiri},
-        {"BukaPintuKanan", "Door R", {310, 250}, &DoorController::BukaPintuKanan},
-        {"BukaPintuAtas", "Bonnet", {110, 140}, &DoorController::BukaPintuAtas},
-        {"BukaPintuBawah", "Tailgate", {310, 140}, &DoorController::BukaPintuBawah},
+        {"BukaPintuKiri", "Door L", {110, -275}, &DoorController::BukaPintuKiri},
+        {"BukaPintuKanan", "Door R", {310, -275}, &DoorController::BukaPintuKanan},
+        {"BukaPintuAtas", "Bonnet", {110, -365}, &DoorController::BukaPintuAtas},
+        {"BukaPintuBawah", "Tailgate", {310, -365}, &DoorController::BukaPintuBawah},
     };
     // The controller plays the click itself.
     for (auto [name, label, at, press] : buttons)
-        ui::MakeButton(name, parent, label, {0, 0.5f}, at, {180, 90}, [doors, press] { (doors->*press)(); });
+        ui::MakeButton(name, parent, label, {0, 1}, at, {180, 80}, [doors, press] { (doors->*press)(); });
 }
 
-// The radar sits exactly over the minimap camera's corner of the screen. Its map turns with the
-// truck under a frame that does not: dark outside the disc, so the camera's square never shows.
+// Keeps the minimap camera's picture exactly under the radar, whatever the window's shape: a
+// square of screen in the corner, where a fixed fraction of the screen would stretch on 4:3.
+class RadarViewport final : public Component {
+public:
+    Ref<Camera> camera;
+    void LateUpdate() override {
+        auto* rt = GetComponent<RectTransform>();
+        if (!camera || !rt) return;
+        const Rect r = rt->ScreenRect();
+        const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        camera->rect = {r.x / w, r.y / h, r.width / w, r.height / h};
+    }
+};
+
+// The radar sits exactly over the minimap camera's picture. Its map turns with the truck under a
+// frame that does not: dark outside the disc, so the camera's square never shows.
 void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
-    const Rect view = minimapCamera ? minimapCamera->rect : Rect{0.80f, 0.50f, 0.18f, 0.32f};
-    const Vector2 anchor{view.x + view.width * 0.5f, view.y + view.height * 0.5f};
-    const float side = std::min(view.width * 1920.0f, view.height * 1080.0f);
-    auto* holder = ui::MakeBox("Radar", canvas->transform(), anchor, {0, 0}, {side, side});
+    // Below the top row's camera label, in from the right edge.
+    constexpr float side = 345.6f;
+    auto* holder = ui::MakeBox("Radar", canvas->transform(), {1, 1}, {-40 - side / 2, -200 - side / 2}, {side, side});
+    if (minimapCamera) {
+        auto* viewport = holder->AddComponent<RadarViewport>();
+        viewport->camera = minimapCamera;
+        viewport->LateUpdate();
+    }
     auto* radar = ui::MakeStretch("Minimap", holder->transform());
     ui::MakeStretch("InnerMap", radar->transform());
     auto* markers = ui::MakeStretch("MarkerGroup", radar->transform());

@@ -49,12 +49,12 @@ CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
         sticks->SetAsFirstSibling();
         sticks->gameObject()->SetActive(true);
     }
-    made.getIn = ui::MakeButton("ButtonRide", panel->transform(), "Get in", {0.5f, 0}, {-330, 220}, {240, 140},
+    made.getIn = ui::MakeButton("ButtonRide", panel->transform(), "Get in", {0.5f, 0}, {-300, 220}, {220, 140},
                                 Clicked([buttons] { buttons->TombolRide(); }))
                      ->gameObject();
     made.getIn->SetActive(false);
     // Held like a pedal: the character jumps while it is down and stands on the ground.
-    auto* jump = ui::MakeBox("ButtonJump", panel->transform(), {0.5f, 0}, {330, 220}, {220, 140});
+    auto* jump = ui::MakeBox("ButtonJump", panel->transform(), {0.5f, 0}, {300, 220}, {220, 140});
     ui::AddImage(jump, ui::palette::button);
     ui::AddText(ui::MakeStretch("Text", jump->transform()), "Jump", 40, ui::palette::text);
     auto* hub = jump->AddComponent<PointerEventHub>();
@@ -63,7 +63,7 @@ CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
     jump->AddComponent<ButtonScaleOnClick>();
     for (int n = 1; n <= kEmotes; ++n)
         ui::MakeButton("ButtonDance" + std::to_string(n), panel->transform(), "Dance " + std::to_string(n), {0.5f, 1},
-                       {220.0f * (static_cast<float>(n) - 2.5f), -170}, {200, 80},
+                       {220.0f * (static_cast<float>(n) - 2.5f), -215}, {200, 80},
                        Clicked([buttons, n] { buttons->TombolDancing(n); }));
     panel->SetActive(false);
 

@@ -1,5 +1,6 @@
 #include "content/scenes/PlayHorns.h"
 
+#include "content/scenes/PlayHud.h"
 #include "content/ui/UiFactory.h"
 #include "game/horns/BasuriControl.h"
 #include "game/vehicle/ButtonManager.h"
@@ -66,8 +67,9 @@ void BuildHornPanel(GameObject* drivingPanel, ButtonManager* buttons) {
 
     // The lamp set's plain horn, which the B key and the left shoulder press.
     if (!drivingPanel->transform()->Find("ButtonBel"))
-        ui::MakeButton("ButtonBel", drivingPanel->transform(), "Horn", {1, 0}, {-400, 360}, {200, 100},
-                       [buttons] { buttons->TombolBel(); });
+        DressKey(ui::MakeButton("ButtonBel", drivingPanel->transform(), "Horn", {1, 0}, {-330, 325}, {180, 90},
+                                [buttons] { buttons->TombolBel(); })
+                     ->gameObject());
 }
 
 }  // namespace kv

@@ -46,8 +46,9 @@ GameObject* BuildJoysticks(GameObject* canvas) {
     auto* panel = ui::MakeStretch(kJoystickPanel, canvas->transform());
     auto ring = Disc("StickRing", 0.08f);
     auto knob = Disc("StickKnob", 0.0f);
-    MakeStick(panel->transform(), "JoystickWalk", {0, 0}, {300, 300}, "HorizontalJoystick", "VerticalJoystick", ring, knob);
-    MakeStick(panel->transform(), "JoystickCamera", {1, 0}, {-300, 300}, "Camera X", "Camera Y", ring, knob);
+    // Low in the corners: the camera stick stays under the interface billboard.
+    MakeStick(panel->transform(), "JoystickWalk", {0, 0}, {250, 220}, "HorizontalJoystick", "VerticalJoystick", ring, knob);
+    MakeStick(panel->transform(), "JoystickCamera", {1, 0}, {-250, 220}, "Camera X", "Camera Y", ring, knob);
     panel->SetActive(false);
     return panel;
 }

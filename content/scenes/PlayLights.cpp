@@ -1,5 +1,6 @@
 #include "content/scenes/PlayLights.h"
 
+#include "content/scenes/PlayHud.h"
 #include "content/ui/UiFactory.h"
 #include "game/lights/EnviroLightAgent.h"
 #include "game/lights/EnviroLightManager.h"
@@ -71,13 +72,16 @@ void ToggleStrobes() {
 void BuildLightButtons(ButtonManager* buttons, GameObject* panel) {
     if (!buttons || !panel) return;
     Transform* row = panel->transform();
-    const Vector2 size{150, 100};
-    auto at = [](int i) { return Vector2{95.0f + 165.0f * static_cast<float>(i), 600.0f}; };
+    // Below the door buttons and short enough to leave the dials their room on a 4:3 screen.
+    const Vector2 size{130, 100};
+    auto at = [](int i) { return Vector2{85.0f + 140.0f * static_cast<float>(i), 530.0f}; };
     ui::MakeButton("ButtonLampu", row, "Lamp", {0, 0}, at(0), size, [buttons] { buttons->TombolLampu(); });
     ui::MakeButton("ButtonSignalLeft", row, "<<", {0, 0}, at(1), size, [buttons] { buttons->TombolSignalLeft(); });
     ui::MakeButton("ButtonHazard", row, "Hazard", {0, 0}, at(2), size, [buttons] { buttons->TombolHazard(); });
     ui::MakeButton("ButtonSignalRight", row, ">>", {0, 0}, at(3), size, [buttons] { buttons->TombolSignalRight(); });
     ui::MakeButton("ButtonStrobo", row, "Strobo", {0, 0}, at(4), size, [] { ToggleStrobes(); });
+    for (const char* name : {"ButtonLampu", "ButtonSignalLeft", "ButtonHazard", "ButtonSignalRight", "ButtonStrobo"})
+        DressKey(row->Find(name)->gameObject());
 
     if (Transform* brake = row->Find("Brake"))
         if (auto* hub = brake->gameObject()->GetComponent<PointerEventHub>()) {

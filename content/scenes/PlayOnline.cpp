@@ -1,5 +1,6 @@
 #include "content/scenes/PlayOnline.h"
 
+#include "content/scenes/PlayHud.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/UiFactory.h"
 #include "game/cameras/CameraController.h"
@@ -20,6 +21,7 @@
 #include "game/online/RoomManager.h"
 #include "game/online/RoomNumber.h"
 #include "game/online/TextInput.h"
+#include "game/vehicle/SpeedoMeter.h"
 #include "platform/multiplayer.h"
 
 namespace kv {
@@ -191,7 +193,10 @@ void BuildReconnect(Transform* canvas, LobbyManager* lobby, OnlineManager* manag
 }
 
 void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobbyPanel, GameObject* halfRoot) {
-    auto* panel = ui::MakeBox("RoomPanel", canvas, {0, 1}, {420, -330}, {800, 620});
+    // At three quarters, hung below the top row right of the middle: the lamp row and the wheel
+    // keep the left, the pedals the bottom right.
+    auto* panel = ui::MakeBox("RoomPanel", canvas, {0.5f, 1}, {120, -130 - 620 * 0.375f}, {800, 620});
+    panel->transform()->SetLocalScale({0.75f, 0.75f, 1});
     ui::AddImage(panel, ui::palette::panel);
     manager->RoomPanel = panel->AddComponent<CanvasGroup>();
 
@@ -213,17 +218,17 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     roomManager->playerNumber = Label("playerNumber", panel->transform(), "", {1, 1}, {-80, -100}, {120, 50}, 30);
     roomManager->PlayerListEntryPrefab = PlayerRowTemplate();
     Ref<RoomManager> rm = roomManager;
-    ui::MakeButton("TombolChat", panel->transform(), "Chat", {0, 1}, {130, -160}, {220, 70}, [rm] {
+    ui::MakeButton("TombolChat", panel->transform(), "Chat", {0, 1}, {115, -160}, {190, 70}, [rm] {
         if (rm) rm->TombolChat();
     });
-    ui::MakeButton("TombolListPlayer", panel->transform(), "Players", {0, 1}, {370, -160}, {220, 70}, [rm] {
+    ui::MakeButton("TombolListPlayer", panel->transform(), "Players", {0, 1}, {325, -160}, {190, 70}, [rm] {
         if (rm) rm->TombolListPlayer();
     });
     Ref<OnlineManager> om = manager;
-    ui::MakeButton("ButtonLeaveRoom", panel->transform(), "Leave", {1, 1}, {-240, -160}, {180, 70}, [om] {
+    ui::MakeButton("ButtonLeaveRoom", panel->transform(), "Leave", {1, 1}, {-260, -160}, {170, 70}, [om] {
         if (om) om->ButtonLeaveRoom();
     });
-    ui::MakeButton("ButtonMenu", panel->transform(), "Menu", {1, 1}, {-80, -160}, {130, 70}, [om] {
+    ui::MakeButton("ButtonMenu", panel->transform(), "Menu", {1, 1}, {-90, -160}, {150, 70}, [om] {
         if (om) om->TombolMenu();
     });
 
@@ -254,7 +259,9 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
                        });
     frame->SetActive(false);
     chat->FrameSmiley = frame;
-    chat->TextPlayer = Label("TextPlayer", canvas, "", {0.5f, 1}, {0, -40}, {900, 60}, 32);
+    // In the top row, between the Sound button and the hide button.
+    chat->TextPlayer = Label("TextPlayer", canvas, "", {0, 1}, {1090, -70}, {560, 60}, 30);
+    chat->TextPlayer->SetAlignment(TextAnchor::MiddleLeft);
     roomManager->ChatText = chat->TextPlayer;
     roomManager->chatPanel = chatPanel;
 
@@ -294,10 +301,16 @@ void BuildOnlineHalf(GameObject* online, GameObject* canvas, const OnlineConsume
 
     GameObject* controls = buildControls(canvas->transform());
     manager->PanelKontrol = controls->GetComponent<CanvasGroup>();
+    // The manager hands its truck to the needles once the room made it.
+    if (Transform* gauges = controls->transform()->Find("Speedometer"))
+        manager->speedoMeter = gauges->gameObject()->GetComponent<SpeedoMeter>();
     Ref<OnlineManager> om = manager;
-    ui::MakeButton("ButtonHideControl", controls->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90}, [om] {
+    auto* hide = ui::MakeButton("ButtonHideControl", controls->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90}, [om] {
         if (om) om->ButtonHideControl();
     });
+    // It fades with nothing: a hidden panel must leave the button that brings it back.
+    hide->gameObject()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+    DressHideButton(hide->gameObject(), [om] { return om && om->isKontrol; });
 
     auto* loading = MakePanel("LoadingPanel", canvas->transform(), {800, 300});
     Label("Text", loading->transform(), "Connecting...", {0.5f, 0.5f}, {0, 0}, {700, 100}, 56);

@@ -7,6 +7,7 @@
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayCharacter.h"
+#include "content/scenes/PlayHud.h"
 #include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
 #include "content/scenes/PlayTraffic.h"
@@ -14,6 +15,7 @@
 #include "content/scenes/PlayJobs.h"
 #include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
+#include "content/generated/HudPictures.h"
 #include "content/trucks/Trucks.h"
 #include "content/world/MapBuilder.h"
 #include "content/world/PlayMap.h"
@@ -36,7 +38,6 @@
 #include "game/vehicle/ButtonScaleOnClick.h"
 #include "game/vehicle/GameInput.h"
 #include "game/vehicle/Setir.h"
-#include "game/vehicle/SpeedoMeter.h"
 #include "game/vehicle/Transmission.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -89,8 +90,9 @@ Consumers BuildControllers() {
 GameObject* MakePedal(std::string name, Transform* parent, std::string label, Vector2 anchor, Vector2 position,
                       Vector2 size, std::function<void()> down, std::function<void()> up) {
     auto* go = ui::MakeBox(std::move(name), parent, anchor, position, size);
-    ui::AddImage(go, ui::palette::button);
-    ui::AddText(ui::MakeStretch("Text", go->transform()), std::move(label), 40, ui::palette::text);
+    ui::AddImage(go, Color::white);
+    ui::AddText(ui::MakeStretch("Text", go->transform()), "", 40, ui::palette::text);
+    DressPedal(go, std::move(label));
     auto* hub = go->AddComponent<PointerEventHub>();
     hub->onPointerDown.AddListener([down](PointerEventData&) { down(); });
     hub->onPointerUp.AddListener([up](PointerEventData&) { up(); });
@@ -114,7 +116,8 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
     }
 
     auto* transmission = panel->AddComponent<Transmission>();
-    transmission->Accelerator = MakePedal("Accelerator", panel->transform(), "Gas", {1, 0}, {-160, 200}, {200, 300},
+    // Bottom right: the pedals at the edge, the handbrake and the selector inside them.
+    transmission->Accelerator = MakePedal("Accelerator", panel->transform(), "GAS", {1, 0}, {-130, 180}, {180, 280},
                                           [input, transmission] {
                                               input->VehicleAccel(1.0f);
                                               transmission->tombolWarningHandbrake();  // gas against the handbrake
@@ -122,47 +125,49 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
                                           [input] { input->VehicleAccel(0.0f); });
     transmission->onClick.AddListener([] { SoundManager::playClick(); });  // D, R and P click as every button
     // Held at a standstill the brake engages reverse: the reverse pedal is the brake.
-    transmission->Reverse = MakePedal("Reverse", panel->transform(), "Rev", {1, 0}, {-160, 200}, {200, 300},
+    transmission->Reverse = MakePedal("Reverse", panel->transform(), "REV", {1, 0}, {-130, 180}, {180, 280},
                                       [input] { input->VehicleBrake(1.0f); }, [input] { input->VehicleBrake(0.0f); });
     transmission->Reverse->SetActive(false);
-    MakePedal("Brake", panel->transform(), "Brake", {1, 0}, {-400, 170}, {200, 240},
+    MakePedal("Brake", panel->transform(), "BRAKE", {1, 0}, {-330, 150}, {180, 220},
               [input] { input->VehicleBrake(1.0f); input->VehicleBrake(); },
               [input] { input->VehicleBrake(0.0f); input->VehicleBrakeOff(); });
 
-    transmission->HandBrakeOn = ui::MakeButton("HandBrakeOn", panel->transform(), "P", {1, 0}, {-620, 140}, {160, 160},
+    transmission->HandBrakeOn = ui::MakeButton("HandBrakeOn", panel->transform(), "P", {1, 0}, {-515, 115}, {150, 150},
                                                [transmission, input] {
                                                    transmission->tombolHandbrakeOn();
                                                    input->VehicleHandbrake(1.0f);
                                                })->gameObject();
-    transmission->HandBrakeOff = ui::MakeButton("HandBrakeOff", panel->transform(), "P off", {1, 0}, {-620, 140}, {160, 160},
+    transmission->HandBrakeOff = ui::MakeButton("HandBrakeOff", panel->transform(), "P off", {1, 0}, {-515, 115}, {150, 150},
                                                 [transmission, input] {
                                                     transmission->tombolHandbrakeOff();
                                                     input->VehicleHandbrake(0.0f);
                                                 })->gameObject();
     transmission->HandBrakeOff->SetActive(false);
-    auto* warning = ui::MakeBox("WarningBrake", panel->transform(), {0.5f, 1}, {0, -220}, {700, 90});
-    ui::AddText(warning, "Release the handbrake", 44, ui::palette::ring);
+    DressHandbrake(transmission->HandBrakeOn.get(), false);
+    DressHandbrake(transmission->HandBrakeOff.get(), true);
+    // Over the road, clear of the horn panel above and the dials below.
+    auto* warning = ui::MakeBox("WarningBrake", panel->transform(), {0.5f, 0.5f}, {-40, -190}, {520, 90});
+    ui::AddText(warning, "Release the handbrake", 40, ui::palette::ring);
     warning->SetActive(false);
     transmission->warningBrake = warning;
 
-    auto* selector = ui::MakeBox("Selector", panel->transform(), {1, 0}, {-620, 380}, {160, 240});
-    auto* buttonD = ui::MakeButton("ButtonD", selector->transform(), "D", {0.5f, 1}, {0, -60}, {140, 110},
+    auto* selector = ui::MakeBox("Selector", panel->transform(), {1, 0}, {-515, 315}, {150, 210});
+    ui::AddImage(selector, {0.12f, 0.14f, 0.17f, 0.75f}, false)->SetSprite(HudSprite("Key"));
+    auto* buttonD = ui::MakeButton("ButtonD", selector->transform(), "D", {0.5f, 1}, {0, -52}, {130, 90},
                                    [transmission] { transmission->buttonD(); });
-    auto* buttonR = ui::MakeButton("ButtonR", selector->transform(), "R", {0.5f, 0}, {0, 60}, {140, 110},
+    auto* buttonR = ui::MakeButton("ButtonR", selector->transform(), "R", {0.5f, 0}, {0, 52}, {130, 90},
                                    [transmission] { transmission->buttonR(); });
+    // Lit blue while chosen, grey otherwise (the transmission tints them).
+    for (auto* key : {buttonD, buttonR}) {
+        DressKey(key->gameObject());
+        key->transform()->Find("Text")->gameObject()->GetComponent<Text>()->SetFontSize(44);
+    }
     transmission->ButtonD = buttonD->GetComponent<Image>();
     transmission->ButtonR = buttonR->GetComponent<Image>();
     buttonD->GetComponent<Image>()->SetColor(Transmission::kSelected);
     buttonR->GetComponent<Image>()->SetColor(Transmission::kNotSelected);
 
-    auto* gauges = ui::MakeBox("Speedometer", panel->transform(), {0.5f, 0}, {0, 170}, {520, 260});
-    auto* speedo = gauges->AddComponent<SpeedoMeter>();
-    auto* speedNeedle = ui::MakeBox("NeedleSpeed", gauges->transform(), {0.3f, 0.5f}, {0, 0}, {12, 110});
-    ui::AddImage(speedNeedle, ui::palette::ring, false);
-    auto* rpmNeedle = ui::MakeBox("NeedleRPM", gauges->transform(), {0.7f, 0.5f}, {0, 0}, {12, 110});
-    ui::AddImage(rpmNeedle, ui::palette::ring, false);
-    speedo->needleSpeed = speedNeedle;
-    speedo->needleRPM = rpmNeedle;
+    BuildGauges(panel->transform());
 }
 
 /// An invisible flat ground 4 km across in 50 m cells, for when there is no map.
@@ -178,11 +183,15 @@ GameObject* BuildControlsPanel(Transform* canvas) {
     panel->AddComponent<CanvasGroup>();
     panel->SetActive(false);  // the spawner shows it once the truck is there
 
-    auto* wheel = ui::MakeBox("SteeringWheel", panel->transform(), {0, 0}, {300, 300}, {420, 420});
-    ui::AddImage(wheel, {1, 1, 1, 0.5f});
-    auto* arrows = ui::MakeBox("Arrows", panel->transform(), {0, 0}, {330, 200}, {560, 220});
-    ui::MakeButton("ArrowLeft", arrows->transform(), "<", {0, 0.5f}, {110, 0}, {200, 200}, [] {});
-    ui::MakeButton("ArrowRight", arrows->transform(), ">", {1, 0.5f}, {-110, 0}, {200, 200}, [] {});
+    // Bottom left: the wheel, or the arrows in its place.
+    auto* wheel = ui::MakeBox("SteeringWheel", panel->transform(), {0, 0}, {250, 250}, {400, 400});
+    ui::AddImage(wheel, Color::white);
+    DressWheel(wheel);
+    auto* arrows = ui::MakeBox("Arrows", panel->transform(), {0, 0}, {260, 140}, {440, 200});
+    auto* arrowLeft = ui::MakeButton("ArrowLeft", arrows->transform(), "<", {0, 0.5f}, {100, 0}, {190, 190}, [] {});
+    auto* arrowRight = ui::MakeButton("ArrowRight", arrows->transform(), ">", {1, 0.5f}, {-100, 0}, {190, 190}, [] {});
+    DressArrow(arrowLeft->gameObject(), true);
+    DressArrow(arrowRight->gameObject(), false);
     BuildDrivingControls(panel, wheel, arrows);
     auto* controllerManager = canvas->gameObject()->AddComponent<ControllerManager>();
     controllerManager->SteeringWheel = wheel;
@@ -196,8 +205,10 @@ GameObject* BuildOfflineCanvas(GameManager* gameManager) {
     gameManager->PanelKontrol = BuildControlsPanel(canvas->transform())->GetComponent<CanvasGroup>();
 
     // Outside the panel, so that it can bring a hidden panel back.
-    ui::MakeButton("ButtonHideControl", canvas->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90},
-                   [gameManager] { gameManager->ButtonHideControl(); });
+    auto* hide = ui::MakeButton("ButtonHideControl", canvas->transform(), "Hide", {1, 1}, {-150, -70}, {220, 90},
+                                [gameManager] { gameManager->ButtonHideControl(); });
+    Ref<GameManager> manager = gameManager;
+    DressHideButton(hide->gameObject(), [manager] { return manager && manager->isKontrol; });
     ui::MakeButton("ButtonMenu", canvas->transform(), "Menu", {0, 1}, {150, -70}, {220, 90},
                    [gameManager] { gameManager->TombolMenu(); });
     return canvas;

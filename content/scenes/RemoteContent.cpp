@@ -99,7 +99,7 @@ void BuildPlayRemoteContent() {
     }
     // The interface billboard: a small banner below the minimap that opens the banner's link.
     auto* canvas = ui::MakeCanvas("CanvasBillboard", 1);
-    auto* board = ui::MakeBox("Billboard", canvas->transform(), {1, 1}, {-160, -620}, {260, 130});
+    auto* board = ui::MakeBox("Billboard", canvas->transform(), {1, 1}, {-170, -625}, {260, 130});
     auto* manager = board->AddComponent<BillboardManager>();
     manager->billboardImage = ui::AddImage(board, {1, 1, 1, 0.0f});
     manager->billboardButton = board->AddComponent<Button>();

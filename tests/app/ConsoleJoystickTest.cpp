@@ -19,8 +19,8 @@ TEST_F(ConsoleJoystick, ConsoleTouchesDragThePlaySticksWhileTheirPanelShows) {
     EXPECT_FALSE(Active("CanvasOffline/PanelWalk/PanelJoystick"));  // hidden while driving
     walking->SetActive(true);  // on foot
 
-    // The walk stick's ring: 320 across, centred at (300, 300) of the screen.
-    EXPECT_TRUE(RunScript("touch 5 down 300 300\ntouch 5 move 300 460\ntouch 6 down 1620 300\ntouch 6 move 1540 300").empty());
+    // The walk stick's ring: 320 across, centred at (250, 220) of the screen; the camera stick's at (1670, 220).
+    EXPECT_TRUE(RunScript("touch 5 down 250 220\ntouch 5 move 250 380\ntouch 6 down 1670 220\ntouch 6 move 1590 220").empty());
     EXPECT_FLOAT_EQ(Input::GetAxis("VerticalJoystick"), 1.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("HorizontalJoystick"), 0.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Camera X"), -0.5f);
@@ -31,7 +31,7 @@ TEST_F(ConsoleJoystick, ConsoleTouchesDragThePlaySticksWhileTheirPanelShows) {
         if (c["type"] == "OnScreenStick") held = c["fields"]["held"];
     EXPECT_TRUE(held);
 
-    RunScript("touch 5 up 300 460\ntouch 6 up 1540 300");
+    RunScript("touch 5 up 250 380\ntouch 6 up 1590 220");
     EXPECT_FLOAT_EQ(Input::GetAxis("VerticalJoystick"), 0.0f);
     EXPECT_FLOAT_EQ(Input::GetAxis("Camera X"), 0.0f);
 }

@@ -119,7 +119,7 @@ TEST_F(DrivingControlsTest, ReversingMovesTheSpeedNeedleAsDrivingForward) {
     EXPECT_NEAR(speedo->currentSpeed, 27.0f, 0.6f);
     truck->GetComponent<Rigidbody>()->SetVelocity(truck->transform()->forward() * 100.0f);
     engine->Tick();
-    EXPECT_FLOAT_EQ(speedo->anglespeed, 100.0f);  // past full scale the needle stays at its end
+    EXPECT_FLOAT_EQ(speedo->anglespeed, speedo->endAngleSpeed);  // past full scale the needle stays at its end
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// The driving screen's pictures say what they show: the needles point at the dial's numbers for
+// the truck's real speed, and the hide button names what a press does next.
+#include "content/generated/HudPictures.h"
+#include "game/flow/GameManager.h"
+#include "game/vehicle/SpeedoMeter.h"
+#include "tests/support/OnlinePlayFixture.h"
+
+#include <cmath>
+
+namespace kv::test {
+namespace {
+
+class DrivingScreenArt : public OnlinePlayFixture {
+protected:
+    void OpenOffline() {
+        OpenPlay("Offline");
+        engine->RunFor(3.0);
+        truck = GameObject::FindWithTag("Player");
+        ASSERT_NE(truck, nullptr);
+    }
+    static Vector2 Centre(const std::string& path) { return At(path)->GetComponent<RectTransform>()->ScreenRect().center(); }
+    /// Where the needle's picture points on the screen: its rotated "up".
+    static Vector2 Pointing(const std::string& path) {
+        auto corners = At(path)->GetComponent<RectTransform>()->ScreenCorners();
+        return (corners[1] - corners[0]).normalized();
+    }
+    std::string HideLabel(const std::string& canvas) const {
+        return At(canvas + "/ButtonHideControl/Text")->GetComponent<Text>()->text();
+    }
+    std::string HideIcon(const std::string& canvas) const {
+        auto sprite = At(canvas + "/ButtonHideControl/Icon")->GetComponent<Image>()->sprite();
+        return sprite ? sprite->name : "";
+    }
+    GameObject* truck = nullptr;
+};
+
+TEST_F(DrivingScreenArt, TheSpeedNeedlePointsAtTheDialsNumberForTheTrucksSpeedInKilometresAnHour) {
+    OpenOffline();
+    const std::string gauges = "CanvasOffline/PanelKontrol/Speedometer";
+    const float degreesPerKmh = (kSpeedDial.startAngle - kSpeedDial.endAngle) / kSpeedDial.maxValue;
+    for (int kmh : {0, 20, 60, 100, 140}) {
+        SCOPED_TRACE(kmh);
+        truck->GetComponent<Rigidbody>()->SetVelocity(truck->transform()->forward() * (static_cast<float>(kmh) / 3.6f));
+        engine->Tick();
+        // The truck's own speed this frame, not the meter's figure.
+        const float actual = std::fabs(truck->GetComponent<VehicleController>()->speed()) * 3.6f;
+        ASSERT_NEAR(actual, static_cast<float>(kmh), 4.0f);
+        const Vector2 centre = Centre(gauges + "/DialSpeed");
+        EXPECT_LT((At(gauges + "/NeedleSpeed")->GetComponent<RectTransform>()->screenPosition() - centre).magnitude(), 1.0f)
+            << "the needle turns about the dial's centre";
+        const Vector2 toNumber = (Centre(gauges + "/Numbers/Speed" + std::to_string(kmh)) - centre).normalized();
+        const float off = Vector2::Angle(Pointing(gauges + "/NeedleSpeed"), toNumber);
+        EXPECT_NEAR(off, std::fabs(actual - static_cast<float>(kmh)) * degreesPerKmh, 1.0f);
+    }
+}
+
+TEST_F(DrivingScreenArt, TheRevNeedleRestsOnTheDialsZeroAndTheRedZoneStartsWhereTheEngineTorqueEnds) {
+    OpenOffline();
+    const std::string gauges = "CanvasOffline/PanelKontrol/Speedometer";
+    auto* speedo = Get<SpeedoMeter>(gauges);
+    ASSERT_NE(speedo, nullptr);
+    EXPECT_FLOAT_EQ(speedo->currentRPM, 0.0f);
+    const Vector2 centre = Centre(gauges + "/DialRPM");
+    EXPECT_LT((At(gauges + "/NeedleRPM")->GetComponent<RectTransform>()->screenPosition() - centre).magnitude(), 1.0f);
+    EXPECT_LT(Vector2::Angle(Pointing(gauges + "/NeedleRPM"), (Centre(gauges + "/Numbers/Rpm0") - centre).normalized()), 1.0f);
+    EXPECT_FLOAT_EQ(kRevDial.redFrom * 1000.0f, truck->GetComponent<VehicleController>()->maxRPM);
+    EXPECT_FLOAT_EQ(speedo->maxRPM, kRevDial.maxValue * 1000.0f);
+}
+
+TEST_F(DrivingScreenArt, TheHideButtonSaysShowWithAShutEyeWhileTheControlsAreHidden) {
+    OpenOffline();
+    EXPECT_EQ(HideLabel("CanvasOffline"), "Hide");
+    EXPECT_EQ(HideIcon("CanvasOffline"), "EyeOpen");
+    ASSERT_TRUE(Tap("CanvasOffline/ButtonHideControl"));
+    engine->Tick();
+    EXPECT_TRUE(Get<GameManager>("Offline/GameManager")->isKontrol);
+    EXPECT_EQ(HideLabel("CanvasOffline"), "Show");
+    EXPECT_EQ(HideIcon("CanvasOffline"), "EyeShut");
+    // The console's call goes round the button; the button follows all the same.
+    RunScript("call Offline/GameManager GameManager ButtonHideControl\nframes 1\n");
+    EXPECT_EQ(HideLabel("CanvasOffline"), "Hide");
+    EXPECT_EQ(HideIcon("CanvasOffline"), "EyeOpen");
+}
+
+TEST_F(DrivingScreenArt, OnlineTheNeedlesReadTheRoomsTruckAndTheHideButtonStaysInSight) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    manager->RoomNameInput->SetText("Konvoi");
+    manager->ButtonCreateRoom();
+    ASSERT_TRUE(Run([this] { return Active("CanvasOnline/PanelKontrol/ButtonHideControl"); }));
+    ASSERT_TRUE(Run([manager] { return manager->Player != nullptr; }));
+    int frames = 0;
+    Run([&frames] { return ++frames > 150; });  // the truck drops onto its wheels
+
+    auto* speedo = Get<SpeedoMeter>("CanvasOnline/PanelKontrol/Speedometer");
+    ASSERT_NE(speedo, nullptr);
+    EXPECT_EQ(speedo->player.get(), manager->Player.get());
+    manager->Player->GetComponent<Rigidbody>()->SetVelocity(manager->Player->transform()->forward() * 10.0f);
+    engine->Tick();
+    EXPECT_NEAR(speedo->currentSpeed, 27.0f, 3.0f);
+    EXPECT_LT(speedo->anglespeed, kSpeedDial.startAngle);
+
+    GameObject* hide = At("CanvasOnline/PanelKontrol/ButtonHideControl");
+    ASSERT_TRUE(Tap("CanvasOnline/PanelKontrol/ButtonHideControl"));
+    engine->Tick();
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(At("CanvasOnline/PanelKontrol/Accelerator")), 0.0f);
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(hide), 1.0f);
+    EXPECT_EQ(HideLabel("CanvasOnline/PanelKontrol"), "Show");
+    ASSERT_TRUE(Tap("CanvasOnline/PanelKontrol/ButtonHideControl"));
+    engine->Tick();
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(At("CanvasOnline/PanelKontrol/Accelerator")), 1.0f);
+    EXPECT_EQ(HideLabel("CanvasOnline/PanelKontrol"), "Hide");
+}
+
+}  // namespace
+}  // namespace kv::test
