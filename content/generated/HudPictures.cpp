@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kAtlasWidth = 1024, kAtlasHeight = 512;
+constexpr int kAtlasWidth = 768, kAtlasHeight = 512;
 constexpr float kPi = 3.14159265f;
 
 struct Cell {
@@ -22,7 +22,7 @@ struct Cell {
 };
 constexpr std::array<Cell, 13> kCells{{
     {"SpeedDial", 0, 0, 256, 256},  {"RevDial", 256, 0, 256, 256},  {"Wheel", 512, 0, 256, 256},
-    {"Plate", 768, 0, 256, 128},    {"Pedal", 0, 256, 128, 192},    {"Needle", 128, 256, 32, 256},
+    {"Plate", 160, 384, 256, 128},  {"Pedal", 0, 256, 128, 192},    {"Needle", 128, 256, 32, 256},
     {"Key", 160, 256, 128, 128},    {"Handbrake", 288, 256, 128, 128}, {"Hub", 416, 256, 64, 64},
     {"EyeOpen", 480, 256, 64, 64},  {"EyeShut", 544, 256, 64, 64},  {"ArrowLeft", 608, 256, 64, 64},
     {"ArrowRight", 672, 256, 64, 64},
@@ -50,7 +50,8 @@ Color Grey(float v, float a = 1) { return {v, v, v, a}; }
 /// Signed distance to a rounded rectangle of half-extents `hx` and `hy`, corners of `radius`.
 float RoundedBox(float x, float y, float hx, float hy, float radius) {
     const float qx = std::abs(x) - hx + radius, qy = std::abs(y) - hy + radius;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
 /// Degrees counter-clockwise from up, as a rotation about z turns an upright needle.
@@ -62,7 +63,8 @@ float Wrap360(float degrees) {
 }
 
 Color DialFace(const DialScale& scale, float x, float y, float px) {
-    const float r = std::hypot(x, y);
+    const float r = std::sqrt(x * x + y * y);
+    if (r > 1.0f) return kClear;
     Color c = Over(kClear, kFace, Inside(r - 0.93f, px));
     // A bright bezel, lit from above.
     const float bezel = Inside(std::abs(r - 0.955f) - 0.03f, px);
@@ -84,13 +86,13 @@ Color DialFace(const DialScale& scale, float x, float y, float px) {
 }
 
 Color Wheel(float x, float y, float px) {
-    const float r = std::hypot(x, y);
+    const float r = std::sqrt(x * x + y * y);
+    if (r > 1.0f) return kClear;
     const float theta = AngleFromUp(x, y);
     Color c = kClear;
     // Three spokes: left, right and down, from the hub to the rim.
-    for (float spoke : {90.0f, -90.0f, 180.0f}) {
-        const float a = spoke * kPi / 180.0f;
-        const float dx = -std::sin(a), dy = std::cos(a);  // the spoke's direction on screen
+    constexpr std::pair<float, float> kSpokes[] = {{-1, 0}, {1, 0}, {0, -1}};
+    for (auto [dx, dy] : kSpokes) {
         const float along = x * dx + y * dy, across = std::abs(-x * dy + y * dx);
         if (along > 0 && r < 0.86f) c = Over(c, Grey(0.42f + 0.15f * y), Inside(across - 0.085f, px));
     }
@@ -137,7 +139,7 @@ Color Needle(float x, float y, float px) {
 }
 
 Color Hub(float x, float y, float px) {
-    const float r = std::hypot(x, y);
+    const float r = std::sqrt(x * x + y * y);
     Color c = Over(kClear, Grey(0.25f + 0.35f * (y * 0.5f + 0.5f)), Inside(r - 0.95f, px));
     return Over(c, Grey(0.08f), Inside(r - 0.45f, px));
 }
@@ -149,7 +151,7 @@ Color Key(float x, float y, float px) {
 }
 
 Color Handbrake(float x, float y, float px) {
-    const float r = std::hypot(x, y);
+    const float r = std::sqrt(x * x + y * y);
     Color c = Over(kClear, Grey(0.10f, 0.9f), Inside(r - 0.97f, px));
     c = Over(c, Grey(0.92f), Inside(std::abs(r - 0.50f) - 0.045f, px));  // the circle round the P
     // The brackets either side: the ring's arcs within 50 degrees of the horizontal.
@@ -163,7 +165,7 @@ Color Eye(bool open, float x, float y, float px) {
     const float lid = 0.62f * (1 - x * x / 0.81f);
     const float outline = std::abs(std::abs(y) - std::max(lid, 0.0f));
     Color c = Over(kClear, Color::white, Inside(std::max(outline - 0.07f, std::abs(x) - 0.92f), px));
-    if (open) return Over(c, Color::white, Inside(std::hypot(x, y) - 0.30f, px) * Inside(0.12f - std::hypot(x, y), px));
+    if (open) return Over(c, Color::white, Inside(std::sqrt(x * x + y * y) - 0.30f, px) * Inside(0.12f - std::sqrt(x * x + y * y), px));
     return Over(c, Color::white, Inside(std::max(std::abs(x + y) / 1.414f - 0.07f, std::abs(x) - 0.8f), px));
 }
 
@@ -173,19 +175,26 @@ Color Arrow(bool left, float x, float y, float px) {
     return Over(kClear, Color::white, Inside(d, px));
 }
 
-Color Paint(std::string_view name, float x, float y, float px) {
-    if (name == "SpeedDial") return DialFace(kSpeedDial, x, y, px);
-    if (name == "RevDial") return DialFace(kRevDial, x, y, px);
-    if (name == "Wheel") return Wheel(x, y, px);
-    if (name == "Plate") return Plate(x, y, px);
-    if (name == "Pedal") return Pedal(x, y, px);
-    if (name == "Needle") return Needle(x, y, px);
-    if (name == "Hub") return Hub(x, y, px);
-    if (name == "Key") return Key(x, y, px);
-    if (name == "Handbrake") return Handbrake(x, y, px);
-    if (name == "EyeOpen" || name == "EyeShut") return Eye(name == "EyeOpen", x, y, px);
-    return Arrow(name == "ArrowLeft", x, y, px);
+using Painter = Color (*)(float x, float y, float px);
+
+/// The painter of a cell, chosen once for all its pixels.
+Painter PainterOf(std::string_view name) {
+    if (name == "SpeedDial") return [](float x, float y, float px) { return DialFace(kSpeedDial, x, y, px); };
+    if (name == "RevDial") return [](float x, float y, float px) { return DialFace(kRevDial, x, y, px); };
+    if (name == "Wheel") return Wheel;
+    if (name == "Plate") return Plate;
+    if (name == "Pedal") return Pedal;
+    if (name == "Needle") return Needle;
+    if (name == "Hub") return Hub;
+    if (name == "Key") return Key;
+    if (name == "Handbrake") return Handbrake;
+    if (name == "EyeOpen") return [](float x, float y, float px) { return Eye(true, x, y, px); };
+    if (name == "EyeShut") return [](float x, float y, float px) { return Eye(false, x, y, px); };
+    if (name == "ArrowLeft") return [](float x, float y, float px) { return Arrow(true, x, y, px); };
+    return [](float x, float y, float px) { return Arrow(false, x, y, px); };
 }
+
+uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -211,17 +220,21 @@ void RegisterHudPictures() {
     atlas->wrapMode = TextureWrapMode::Clamp;
     std::vector<Color32> pixels(static_cast<std::size_t>(kAtlasWidth * kAtlasHeight), Color32{0, 0, 0, 0});
     for (const Cell& cell : kCells) {
-        // -1..1 across the cell's shorter side, the longer one beyond; one pixel in those units.
+        // -1..1 across the cell's shorter side, the longer one beyond (the needle: -1..1 both
+        // ways); one pixel in those units.
+        const Painter paint = PainterOf(cell.name);
         const float half = static_cast<float>(std::min(cell.width, cell.height)) / 2.0f;
         const float px = 1.0f / half;
-        for (int j = 0; j < cell.height; ++j)
+        const float yScale = cell.name == "Needle" ? 2.0f / static_cast<float>(cell.height) : 1.0f / half;
+        for (int j = 0; j < cell.height; ++j) {
+            const float y = (static_cast<float>(j) + 0.5f - static_cast<float>(cell.height) / 2.0f) * yScale;
+            Color32* row = &pixels[static_cast<std::size_t>((cell.y + j) * kAtlasWidth + cell.x)];
             for (int i = 0; i < cell.width; ++i) {
                 const float x = (static_cast<float>(i) + 0.5f - static_cast<float>(cell.width) / 2.0f) / half;
-                const float y = (static_cast<float>(j) + 0.5f - static_cast<float>(cell.height) / 2.0f) / half;
-                const float ny = cell.name == "Needle" ? y * half / (static_cast<float>(cell.height) / 2.0f) : y;
-                pixels[static_cast<std::size_t>((cell.y + j) * kAtlasWidth + cell.x + i)] =
-                    ToColor32(Paint(cell.name, x, ny, px));
+                const Color c = paint(x, y, px);
+                row[i] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
             }
+        }
     }
     (void)atlas->SetPixels32(pixels);
     atlas->Apply();
