@@ -5,6 +5,8 @@
 #include "game/vehicle/SpeedoMeter.h"
 
 #include <cmath>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace kv {
@@ -26,9 +28,11 @@ Text* Label(GameObject* button) {
     return t ? t->gameObject()->GetComponent<Text>() : nullptr;
 }
 
+/// "20", "0.5": as short as the figure allows.
 std::string Figure(float value) {
-    const float rounded = std::round(value);
-    return std::abs(value - rounded) < 0.01f ? std::to_string(static_cast<int>(rounded)) : std::to_string(value);
+    std::ostringstream out;
+    out << std::round(value * 100.0f) / 100.0f;
+    return out.str();
 }
 
 struct Dial {

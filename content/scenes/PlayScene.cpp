@@ -137,7 +137,7 @@ void BuildDrivingControls(GameObject* panel, GameObject* wheel, GameObject* arro
                                                    transmission->tombolHandbrakeOn();
                                                    input->VehicleHandbrake(1.0f);
                                                })->gameObject();
-    transmission->HandBrakeOff = ui::MakeButton("HandBrakeOff", panel->transform(), "P off", {1, 0}, {-515, 115}, {150, 150},
+    transmission->HandBrakeOff = ui::MakeButton("HandBrakeOff", panel->transform(), "P", {1, 0}, {-515, 115}, {150, 150},
                                                 [transmission, input] {
                                                     transmission->tombolHandbrakeOff();
                                                     input->VehicleHandbrake(0.0f);

@@ -58,6 +58,16 @@ protected:
         EXPECT_TRUE(Run([] { return Network::InLobby(); })) << ClientStateName(Network::NetworkClientState());
         return manager;
     }
+    /// Opens the lobby and creates the room `name`; null unless this player is in it with a truck.
+    OnlineManager* OpenRoom(const std::string& name) {
+        OnlineManager* manager = OpenLobby();
+        if (!manager) return nullptr;
+        manager->RoomNameInput->SetText(name);
+        manager->ButtonCreateRoom();
+        const bool ready = Run([manager] { return Network::InRoom() && manager->Player != nullptr; });
+        EXPECT_TRUE(ready) << "no room, or no truck in it";
+        return ready ? manager : nullptr;
+    }
 
     std::vector<std::unique_ptr<RecordingPlayer>> others;
 };

@@ -83,12 +83,9 @@ TEST_F(DrivingScreenArt, TheHideButtonSaysShowWithAShutEyeWhileTheControlsAreHid
 }
 
 TEST_F(DrivingScreenArt, OnlineTheNeedlesReadTheRoomsTruckAndTheHideButtonStaysInSight) {
-    OnlineManager* manager = OpenLobby();
+    OnlineManager* manager = OpenRoom("Konvoi");
     ASSERT_NE(manager, nullptr);
-    manager->RoomNameInput->SetText("Konvoi");
-    manager->ButtonCreateRoom();
     ASSERT_TRUE(Run([this] { return Active("CanvasOnline/PanelKontrol/ButtonHideControl"); }));
-    ASSERT_TRUE(Run([manager] { return manager->Player != nullptr; }));
     int frames = 0;
     Run([&frames] { return ++frames > 150; });  // the truck drops onto its wheels
 

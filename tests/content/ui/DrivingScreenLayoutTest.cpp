@@ -140,11 +140,7 @@ TEST_F(DrivingScreenLayout, NoControlOfTheWalkingScreenLiesOverAnother) {
 }
 
 TEST_F(DrivingScreenLayout, NoControlOfTheOnlineDrivingScreenLiesOverAnother) {
-    OnlineManager* manager = OpenLobby();
-    ASSERT_NE(manager, nullptr);
-    manager->RoomNameInput->SetText("Konvoi");
-    manager->ButtonCreateRoom();
-    ASSERT_TRUE(Run([] { return Network::InRoom(); }));
+    ASSERT_NE(OpenRoom("Konvoi"), nullptr);
     ASSERT_TRUE(Run([this] { return Active("CanvasOnline/PanelKontrol") && Active("CanvasOnline/RoomPanel"); }));
     engine->RunFor(1.0);
     EXPECT_EQ(Faults("online"), "");
