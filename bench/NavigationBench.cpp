@@ -20,7 +20,9 @@ GPSNode* Node(Vector3 at) {
 }
 
 // A 400 x 250 grid of two-way links (100,000 nodes), searched from one corner to the other:
-// the breadth-first search meets nearly every node before the goal.
+// the breadth-first search meets nearly every node before the goal. Without a manager (0) the
+// search walks the nodes' own links; with one, on its packed index of the graph (1), and the
+// first search after a change, which packs the graph anew (2).
 void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {
     Log::SetEcho(false);
     Engine engine;
@@ -34,15 +36,19 @@ void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {
             if (z > 0) n->ConnectTo(grid[grid.size() - kWide], true);
             grid.push_back(n);
         }
+    const int mode = static_cast<int>(state.range(0));
+    GPSManager* gps = mode > 0 ? GameObject::Create("GPSManager")->AddComponent<GPSManager>() : nullptr;
     std::size_t hops = 0;
     for (auto _ : state) {
+        if (mode == 2) grid[kWide * kDeep / 2]->connections.back().bidirectional = true;  // an edit, however small
         auto path = GPSManager::FindPath(grid.front(), grid.back());
         hops = path.size();
         benchmark::DoNotOptimize(path.data());
     }
     state.counters["route_nodes"] = static_cast<double>(hops);
+    if (gps) state.counters["index_builds"] = static_cast<double>(gps->graphIndexBuilds());
 }
-BENCHMARK(BM_FindPathOnAGraphOf100000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPathOnAGraphOf100000Nodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A 2,000-node route, nodes 20 m apart along a winding road: the ribbon's mesh alone (0), and the
 // whole rebuild with one arrow per segment (1) as the game makes it.
