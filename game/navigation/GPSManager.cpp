@@ -100,6 +100,7 @@ void GPSManager::Inspect(Inspector& in) {
     for (const auto& c : cranePoints) in.Field("", c);
     in.EndList();
     in.Field("nodeCount", static_cast<int>(nodes.size()));
+    in.Field("graphIndexBuilds", graphIndex_.builds());
 }
 
 }  // namespace kv
