@@ -32,7 +32,8 @@ int GPSGraphIndex::Slot(GPSNode* node) {
 }
 
 int GPSGraphIndex::Include(GPSNode* start) {
-    if (!current_ || linkEdits_ != GPSNode::LinkEdits()) {
+    // The nodes carry the stamp of one index at a time: another index built since took them over.
+    if (!current_ || linkEdits_ != GPSNode::LinkEdits() || buildId_ != lastBuildId_) {
         Clear();
         if (++lastBuildId_ == 0) ++lastBuildId_;  // 0 is a node that was never indexed
         buildId_ = lastBuildId_;

@@ -3,8 +3,6 @@
 #include "game/navigation/GPSManager.h"
 #include "platform/physics.h"
 
-#include <algorithm>
-
 namespace kv {
 
 namespace {
@@ -122,7 +120,7 @@ void GPSRoute::SpawnRouteArrows() {
     // a long route carries thousands. Arrows of another template are all made anew.
     auto dropFrom = [this](std::size_t first) {
         for (std::size_t i = first; i < routeArrows.size(); ++i) Destroy(routeArrows[i].get());
-        routeArrows.resize(std::min(first, routeArrows.size()));
+        routeArrows.resize(first);
     };
     std::erase_if(routeArrows, [](const Ref<GameObject>& arrow) { return !arrow; });
     if (!arrowPrefab || arrowPrefab != arrowsMadeFrom_ || waypoints.size() < 2) dropFrom(0);

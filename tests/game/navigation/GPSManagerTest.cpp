@@ -1,6 +1,7 @@
 // The route search's rules: hops not metres, first found on ties, one-way links, a route of one
 // node, the nearest-node tie and destinations out of range; the manager's packed index of the
 // graph finds the same routes and keeps up with every change to the graph.
+#include "game/navigation/GPSGraphIndex.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/GPSTool.h"
 #include "tests/support/SceneFixture.h"
@@ -151,6 +152,20 @@ TEST_F(GPSGraph, TheNextSearchSeesEveryChangeToTheGraph) {
     Object::DestroyImmediate(gone);
     EXPECT_TRUE(GPSManager::FindPath(gone, gone).empty());
     EXPECT_TRUE(GPSManager::FindPath(a, gone).empty());
+}
+
+TEST_F(GPSGraph, TwoIndexesOfOneGraphTakeTurnsWithoutLosingNodes) {
+    // The nodes remember their slot in one index at a time: a search on the other index packs
+    // the graph again instead of missing the nodes the other one took over.
+    GPSNode* a = Node("A", {});
+    GPSNode* x = Node("X", {});
+    GPSNode* g = Node("G", {});
+    a->ConnectTo(x, false);
+    x->ConnectTo(g, false);
+    GPSGraphIndex first, second;
+    EXPECT_EQ(Names(first.FindPath(a, g)), "AXG");
+    EXPECT_EQ(Names(second.FindPath(g, g)), "G");
+    EXPECT_EQ(Names(first.FindPath(a, g)), "AXG");
 }
 
 TEST_F(GPSGraph, NearestNodeTieGoesToTheEarlierNodeAndOutOfRangeDestinationsChangeNothing) {
