@@ -50,8 +50,10 @@ void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPathOnAGraphOf100000Nodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A 2,000-node route, nodes 20 m apart along a winding road: the ribbon's mesh alone (0), and the
-// whole rebuild with one arrow per segment (1) as the game makes it.
+// A 2,000-node route, nodes 20 m apart along a winding road: the ribbon's mesh alone (0), the
+// whole rebuild with one arrow per segment (1) as the game makes it, and the whole rebuild onto
+// the route and its first half by turns (2): about a thousand arrows moved and a thousand made
+// or destroyed each time.
 void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     Log::SetEcho(false);
     Engine engine;
@@ -71,12 +73,16 @@ void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     object->SetActive(false);
     auto* route = object->AddComponent<GPSRoute>();
     route->routeMaterial = RouteMaterial();
-    const bool withArrows = state.range(0) == 1;
+    const int mode = static_cast<int>(state.range(0));
+    const bool withArrows = mode > 0;
+    const std::vector<GPSNode*> half(path.begin(), path.begin() + path.size() / 2);
+    bool whole = false;
     if (withArrows) route->arrowPrefab = RouteArrow();
     object->SetActive(true);
     engine.Tick();
     for (auto _ : state) {
-        if (withArrows) route->FindPathCallback(path);
+        whole = mode != 2 || !whole;
+        if (withArrows) route->FindPathCallback(whole ? path : half);
         else route->BuildMesh();
         state.PauseTiming();
         engine.Tick();  // the old arrows go at the end of the frame
@@ -85,7 +91,7 @@ void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(route->meshFilter->sharedMesh()->vertexCount() / 4);
     state.counters["arrows"] = static_cast<double>(route->routeArrows.size());
 }
-BENCHMARK(BM_RouteRibbonRebuildOf2000Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteRibbonRebuildOf2000Nodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv
