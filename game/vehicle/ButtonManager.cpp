@@ -3,17 +3,12 @@
 #include "game/cameras/CameraController.h"
 #include "game/character/CharacterCamera.h"
 #include "game/character/CharacterManager.h"
+#include "game/common/Visibility.h"
 #include "game/lights/VehicleLamp.h"
 
 #include <cmath>
 
 namespace kv {
-
-namespace {
-void Show(const Ref<GameObject>& go, bool visible) {
-    if (go) go->SetActive(visible);
-}
-}  // namespace
 
 void ButtonManager::Start() {
     if (!Player) Player = GameObject::FindWithTag("Player");

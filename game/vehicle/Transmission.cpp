@@ -1,15 +1,8 @@
 #include "game/vehicle/Transmission.h"
 
-namespace kv {
+#include "game/common/Visibility.h"
 
-namespace {
-void Show(const Ref<GameObject>& go, bool visible) {
-    if (go) go->SetActive(visible);
-}
-void Paint(const Ref<Image>& image, Color c) {
-    if (image) image->SetColor(c);
-}
-}  // namespace
+namespace kv {
 
 void Transmission::Start() {
     player = GameObject::FindWithTag("Player");
@@ -17,16 +10,16 @@ void Transmission::Start() {
 }
 
 void Transmission::buttonR() {
-    Paint(ButtonR, kSelected);
-    Paint(ButtonD, kNotSelected);
+    Tint(ButtonR, kSelected);
+    Tint(ButtonD, kNotSelected);
     Show(Accelerator, false);
     Show(Reverse, true);
     onClick.Invoke();
 }
 
 void Transmission::buttonD() {
-    Paint(ButtonD, kSelected);
-    Paint(ButtonR, kNotSelected);
+    Tint(ButtonD, kSelected);
+    Tint(ButtonR, kNotSelected);
     Show(Accelerator, true);
     Show(Reverse, false);
     onClick.Invoke();
