@@ -30,10 +30,11 @@ void DrawTrucks(PictureCanvas& c) {
     }
     c.Rect(0, 330, kWidth, kHeight, {0.20f, 0.20f, 0.22f, 1});
     for (int x = 0; x < kWidth; x += 96) c.Rect(static_cast<float>(x), 392, static_cast<float>(x + 52), 400, {0.95f, 0.9f, 0.3f, 1});
-    const SideTruck trucks[] = {{{0.80f, 0.16f, 0.12f, 1}, {0.60f, 0.10f, 0.08f, 1}, false, 3},
-                                {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, true, 3},
-                                {{0.95f, 0.72f, 0.10f, 1}, {0.62f, 0.50f, 0.32f, 1}, false, 2},
-                                {{0.16f, 0.55f, 0.30f, 1}, {0.55f, 0.35f, 0.20f, 1}, false, 2}};
+    using Body = SideTruck::Body;
+    const SideTruck trucks[] = {{{0.80f, 0.16f, 0.12f, 1}, {0.60f, 0.10f, 0.08f, 1}, Body::Box, 3},
+                                {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, Body::Tank, 3},
+                                {{0.95f, 0.72f, 0.10f, 1}, {0.62f, 0.50f, 0.32f, 1}, Body::Tipper, 2},
+                                {{0.16f, 0.55f, 0.30f, 1}, {0.55f, 0.35f, 0.20f, 1}, Body::Flatbed, 2}};
     for (int i = 0; i < 4; ++i) DrawSideTruck(c, trucks[i], 40.0f + 245.0f * static_cast<float>(i), 372, 210);
 }
 
@@ -69,7 +70,13 @@ void DrawLiveries(PictureCanvas& c) {
         return Mix(bands[k], {0.1f, 0.1f, 0.12f, 1}, 0.35f);
     });
     c.Rect(0, 380, kWidth, 395, {0.15f, 0.15f, 0.17f, 1});
-    DrawSideTruck(c, {{0.95f, 0.95f, 0.95f, 1}, {0.98f, 0.45f, 0.05f, 1}, false, 3}, 262, 395, 500);
+    DrawSideTruck(c, {{0.95f, 0.95f, 0.95f, 1}, {0.98f, 0.45f, 0.05f, 1}, SideTruck::Body::Box, 3}, 262, 395, 500);
+    // Flames along the box: the livery it wears.
+    for (float x = 264; x < 620; x += 1.0f) {
+        float edge = 300.0f - 30.0f * std::fabs(std::sin((x - 264) * 0.045f)) - 18.0f * std::fabs(std::sin((x - 264) * 0.11f));
+        c.Rect(x, edge, x + 1, 330, {0.98f, 0.85f, 0.15f, 1});
+        c.Rect(x, edge + 22, x + 1, 330, {0.85f, 0.12f, 0.10f, 1});
+    }
 }
 
 struct Advert {
@@ -88,7 +95,7 @@ const Advert kAdverts[] = {
 /// The title and its line on a dark band across the foot of the picture.
 void Caption(PictureCanvas& c, const Advert& ad, const PictureFont& bold, const PictureFont& regular) {
     const float top = 436, margin = 48;
-    c.Rect(0, top, kWidth, kHeight, {0.04f, 0.05f, 0.07f, 0.82f});
+    c.Rect(0, top, kWidth, kHeight, {0.04f, 0.05f, 0.07f, 0.9f});
     c.Rect(0, top, kWidth, top + 5, {0.98f, 0.74f, 0.18f, 1});
     const float titleSize = bold.Fit(ad.title, 62, kWidth - 2 * margin);
     bold.Draw(c, ad.title, kWidth / 2.0f, top + 70, titleSize, {1, 1, 1, 1}, TextAlign::Center);

@@ -185,15 +185,33 @@ void DrawSideTruck(PictureCanvas& canvas, const SideTruck& truck, float x, float
     const Color dark{0.08f, 0.08f, 0.09f, 1}, chassis{0.18f, 0.18f, 0.20f, 1}, glass{0.55f, 0.75f, 0.90f, 1};
     // Chassis rail, then the cargo behind the cab.
     canvas.Rect(x + 2 * u, axleY - 6 * u, x + 96 * u, axleY - 1 * u, chassis);
-    if (truck.tank) {
-        const float r = 15.0f * u, cy = axleY - 6 * u - r;
-        canvas.Rect(x + 4 * u + r, cy - r, x + 70 * u - r, cy + r, truck.cargo);
-        canvas.Disc(x + 4 * u + r, cy, r, truck.cargo);
-        canvas.Disc(x + 70 * u - r, cy, r, truck.cargo);
-        canvas.Rect(x + 4 * u + r, cy - r * 0.55f, x + 70 * u - r, cy - r * 0.4f, {1, 1, 1, 0.35f});
-    } else {
-        canvas.Rect(x, axleY - 40 * u, x + 72 * u, axleY - 6 * u, truck.cargo);
-        canvas.Rect(x, axleY - 40 * u, x + 72 * u, axleY - 37 * u, {1, 1, 1, 0.25f});
+    const float deck = axleY - 6 * u;
+    switch (truck.body) {
+        case SideTruck::Body::Tank: {
+            const float r = 15.0f * u, cy = deck - r;
+            canvas.Rect(x + 4 * u + r, cy - r, x + 70 * u - r, cy + r, truck.cargo);
+            canvas.Disc(x + 4 * u + r, cy, r, truck.cargo);
+            canvas.Disc(x + 70 * u - r, cy, r, truck.cargo);
+            canvas.Rect(x + 4 * u + r, cy - r * 0.55f, x + 70 * u - r, cy - r * 0.4f, {1, 1, 1, 0.35f});
+            break;
+        }
+        case SideTruck::Body::Tipper:  // an open bin, deeper at the front, its load heaped over the top
+            for (float k = 0; k < 70 * u; k += 1.0f) {
+                const float top = deck - (18.0f + 6.0f * k / (70 * u)) * u;
+                canvas.Rect(x + 2 * u + k, top - 4 * u - 3 * u * std::sin(k / (70 * u) * 3.14159f), x + 3 * u + k, top,
+                            {0.45f, 0.36f, 0.25f, 1});
+                canvas.Rect(x + 2 * u + k, top, x + 3 * u + k, deck, truck.cargo);
+            }
+            break;
+        case SideTruck::Body::Flatbed:  // a low deck carrying two crates
+            canvas.Rect(x, deck - 4 * u, x + 72 * u, deck, truck.cargo);
+            canvas.Rect(x + 6 * u, deck - 20 * u, x + 30 * u, deck - 4 * u, {0.70f, 0.52f, 0.30f, 1});
+            canvas.Rect(x + 36 * u, deck - 16 * u, x + 64 * u, deck - 4 * u, {0.62f, 0.45f, 0.26f, 1});
+            break;
+        case SideTruck::Body::Box:
+            canvas.Rect(x, axleY - 40 * u, x + 72 * u, deck, truck.cargo);
+            canvas.Rect(x, axleY - 40 * u, x + 72 * u, axleY - 37 * u, {1, 1, 1, 0.25f});
+            break;
     }
     // The cab, its window and bumper.
     canvas.Rect(x + 74 * u, axleY - 36 * u, x + 97 * u, axleY - 4 * u, truck.cab);

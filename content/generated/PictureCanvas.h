@@ -64,10 +64,11 @@ private:
 
 /// The look of a truck seen from its left side, for the adverts.
 struct SideTruck {
+    enum class Body { Box, Tank, Tipper, Flatbed };
     Color cab;
     Color cargo;
-    bool tank = false;  ///< a round tank instead of a box
-    int axles = 3;      ///< wheels along the side: one front, the rest at the rear
+    Body body = Body::Box;
+    int axles = 3;  ///< wheels along the side: one front, the rest at the rear
 };
 /// Draws the truck facing right with its wheels on `ground`, `length` pixels from its tail at `x`.
 void DrawSideTruck(PictureCanvas& canvas, const SideTruck& truck, float x, float ground, float length);
