@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kWheelNames[] = {"WheelFR", "WheelFL", "WheelRR", "WheelRL"};
 
-struct Throttle : Component {
+struct FullThrottle : Component {
     void Update() override { GetComponent<CarController>()->Move(1.0f, 0.0f, 0.0f, 0.0f); }
 };
 
@@ -98,7 +98,7 @@ TEST_F(CarControllerConfigureTest, TheBodyIsAtLeast2000KgWhileSetUpAndTheCarDriv
         car->AddComponent<Rigidbody>()->SetMass(900.0f);
         car->AddComponent<CarController>()->Configure();
         setUpMass = car->GetComponent<Rigidbody>()->mass();
-        car->AddComponent<Throttle>();
+        car->AddComponent<FullThrottle>();
         return car;
     });
     Ground();
@@ -156,7 +156,7 @@ TEST_F(CarControllerConfigureTest, AMissingWheelModelStopsTheSetUpWithAnErrorAnd
         auto made = MakeTemplate("Sedan", [missing = c.missing] {
             auto* car = CarModel("Sedan", missing);
             car->AddComponent<CarController>()->Configure();
-            car->AddComponent<Throttle>();
+            car->AddComponent<FullThrottle>();
             return car;
         });
         auto* car = Instantiate(*made);
