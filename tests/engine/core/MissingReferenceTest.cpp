@@ -44,7 +44,7 @@ private:
 };
 
 /// Counts its frames: the frame goes on past a failed call.
-class Counter : public Component {
+class FrameCounter : public Component {
 public:
     int updates = 0;
     void Update() override { ++updates; }
@@ -85,7 +85,7 @@ TEST_F(MissingReference, TheFailedCallIsNamedAndTheFrameGoesOn) {
         holder->transform()->SetPosition({0, 1.5f, 0});
         holder->AddComponent<SphereCollider>()->SetRadius(0.5f);
         holder->AddComponent<Rigidbody>();  // falls into the zone below it
-        auto* counter = GameObject::Create("Counter")->AddComponent<Counter>();
+        auto* counter = GameObject::Create("Counter")->AddComponent<FrameCounter>();
         auto* reacher = holder->AddComponent<Reacher>();
         reacher->target = dangling;
         reacher->when = when;
