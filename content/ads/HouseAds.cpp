@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace kv {
@@ -19,10 +20,7 @@ Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
 /// Four trucks in a row on a road under an evening sky.
 void DrawTrucks(PictureCanvas& c) {
-    c.Fill([](float u, float v) {
-        (void)u;
-        return Mix({0.25f, 0.35f, 0.75f, 1}, {0.98f, 0.62f, 0.25f, 1}, std::min(1.0f, v / 0.7f));
-    });
+    c.FillRows([](float v) { return Mix({0.25f, 0.35f, 0.75f, 1}, {0.98f, 0.62f, 0.25f, 1}, std::min(1.0f, v / 0.7f)); });
     // Hills on the horizon, the road below.
     for (int x = 0; x < kWidth; ++x) {
         float crest = 300.0f - 40.0f * std::sin(static_cast<float>(x) * 0.008f) - 18.0f * std::sin(static_cast<float>(x) * 0.023f);
@@ -40,7 +38,7 @@ void DrawTrucks(PictureCanvas& c) {
 
 /// Players' trucks as coloured markers joined in one room, on a map at night.
 void DrawOnline(PictureCanvas& c) {
-    c.Fill([](float u, float v) { return Mix({0.06f, 0.10f, 0.22f, 1}, {0.12f, 0.40f, 0.50f, 1}, u * 0.7f + v * 0.3f); });
+    c.FillRows([](float v) { return Mix({0.06f, 0.10f, 0.22f, 1}, {0.12f, 0.40f, 0.50f, 1}, v); });
     for (int k = 0; k < 9; ++k) {  // the map's streets
         float x = 60.0f + 115.0f * static_cast<float>(k);
         c.Rect(x, 0, x + 6, kHeight, {1, 1, 1, 0.06f});
@@ -65,10 +63,11 @@ void DrawOnline(PictureCanvas& c) {
 /// Bold diagonal stripes behind a truck wearing them: a livery sampler.
 void DrawLiveries(PictureCanvas& c) {
     const Color bands[] = {{0.9f, 0.2f, 0.3f, 1}, {1, 0.8f, 0.2f, 1}, {0.2f, 0.6f, 0.9f, 1}, {0.95f, 0.95f, 0.95f, 1}};
-    c.Fill([&](float u, float v) {
-        int k = static_cast<int>((u * kWidth + v * kHeight) / 64.0f) % 4;
-        return Mix(bands[k], {0.1f, 0.1f, 0.12f, 1}, 0.35f);
-    });
+    for (int y = 0; y < kHeight; ++y)  // each row in runs of one band
+        for (int x = -(y % 64); x < kWidth; x += 64) {
+            const Color band = Mix(bands[((x + y) / 64) % 4], {0.1f, 0.1f, 0.12f, 1}, 0.35f);
+            c.Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 64), static_cast<float>(y + 1), band);
+        }
     c.Rect(0, 380, kWidth, 395, {0.15f, 0.15f, 0.17f, 1});
     DrawSideTruck(c, {{0.95f, 0.95f, 0.95f, 1}, {0.98f, 0.45f, 0.05f, 1}, SideTruck::Body::Box, 3}, 262, 395, 500);
     // Flames along the box: the livery it wears.
@@ -95,7 +94,7 @@ const Advert kAdverts[] = {
 /// The title and its line on a dark band across the foot of the picture.
 void Caption(PictureCanvas& c, const Advert& ad, const PictureFont& bold, const PictureFont& regular) {
     const float top = 436, margin = 48;
-    c.Rect(0, top, kWidth, kHeight, {0.04f, 0.05f, 0.07f, 0.9f});
+    c.Rect(0, top, kWidth, kHeight, {0.04f, 0.05f, 0.07f, 1});
     c.Rect(0, top, kWidth, top + 5, {0.98f, 0.74f, 0.18f, 1});
     const float titleSize = bold.Fit(ad.title, 62, kWidth - 2 * margin);
     bold.Draw(c, ad.title, kWidth / 2.0f, top + 70, titleSize, {1, 1, 1, 1}, TextAlign::Center);
@@ -103,23 +102,36 @@ void Caption(PictureCanvas& c, const Advert& ad, const PictureFont& bold, const 
     regular.Draw(c, ad.line, kWidth / 2.0f, top + 118, lineSize, {0.98f, 0.86f, 0.55f, 1}, TextAlign::Center);
 }
 
-std::shared_ptr<Texture2D> Picture(const std::string& name, const PictureFont& bold, const PictureFont& regular) {
-    PictureCanvas canvas(kWidth, kHeight);
-    const Advert* ad = &kAdverts[2];  // an unknown picture name gets the sampler, with its words
-    for (const Advert& a : kAdverts)
-        if (name == a.picture) ad = &a;
-    ad->draw(canvas);
-    Caption(canvas, *ad, bold, regular);
-    return canvas.ToTexture(name);
+/// Each advert's bytes, painted once per run of the program: they never change, and content
+/// registers afresh for every new engine.
+const std::vector<std::vector<uint8_t>>& AdvertPixels() {
+    static const std::vector<std::vector<uint8_t>> pixels = [] {
+        const PictureFont bold(true), regular(false);
+        std::vector<std::vector<uint8_t>> all;
+        for (const Advert& ad : kAdverts) {
+            PictureCanvas canvas(kWidth, kHeight);
+            ad.draw(canvas);
+            Caption(canvas, ad, bold, regular);
+            all.push_back(canvas.ToRgb());
+        }
+        return all;
+    }();
+    return pixels;
+}
+
+std::shared_ptr<Texture2D> Picture(const std::string& name) {
+    std::size_t k = std::size(kAdverts) - 1;  // an unknown picture name gets the sampler, with its words
+    for (std::size_t i = 0; i < std::size(kAdverts); ++i)
+        if (name == kAdverts[i].picture) k = i;
+    return RgbTexture(name, kWidth, kHeight, AdvertPixels()[k]);
 }
 
 }  // namespace
 
 void RegisterHouseAds() {
-    const PictureFont bold(true), regular(false);
     for (const auto& name : MobileAds::settings().pictures)
         Resources::Add<Sprite>("Ads", name,
-                               std::make_shared<const Sprite>(Sprite{name, Picture(name, bold, regular),
+                               std::make_shared<const Sprite>(Sprite{name, Picture(name),
                                                                      {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)}}));
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace kv {
 
@@ -26,6 +25,13 @@ void PictureCanvas::Fill(const std::function<Color(float u, float v)>& painter) 
                         (static_cast<float>(y) + 0.5f) / static_cast<float>(height_));
 }
 
+void PictureCanvas::FillRows(const std::function<Color(float v)>& painter) {
+    for (int y = 0; y < height_; ++y) {
+        auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        std::fill(row, row + width_, painter((static_cast<float>(y) + 0.5f) / static_cast<float>(height_)));
+    }
+}
+
 void PictureCanvas::Blend(int x, int y, Color color, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     float t = std::clamp(coverage, 0.0f, 1.0f) * color.a;
@@ -36,8 +42,15 @@ void PictureCanvas::Blend(int x, int y, Color color, float coverage) {
 void PictureCanvas::Rect(float x0, float y0, float x1, float y1, Color color) {
     int ix0 = std::max(0, static_cast<int>(std::lround(x0))), ix1 = std::min(width_, static_cast<int>(std::lround(x1)));
     int iy0 = std::max(0, static_cast<int>(std::lround(y0))), iy1 = std::min(height_, static_cast<int>(std::lround(y1)));
-    for (int y = iy0; y < iy1; ++y)
-        for (int x = ix0; x < ix1; ++x) Blend(x, y, color, 1.0f);
+    if (ix0 >= ix1) return;
+    for (int y = iy0; y < iy1; ++y) {
+        Color* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        if (color.a >= 1.0f) {
+            std::fill(row + ix0, row + ix1, color);
+            continue;
+        }
+        for (int x = ix0; x < ix1; ++x) row[x] = Color::Lerp(row[x], {color.r, color.g, color.b, 1.0f}, color.a);
+    }
 }
 
 void PictureCanvas::Disc(float cx, float cy, float radius, Color color) {
@@ -50,17 +63,31 @@ void PictureCanvas::Disc(float cx, float cy, float radius, Color color) {
         }
 }
 
+std::vector<uint8_t> PictureCanvas::ToRgb() const {
+    auto byte = [](float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    std::vector<uint8_t> rgb(pixels_.size() * 3);
+    std::size_t out = 0;
+    for (int y = height_ - 1; y >= 0; --y) {
+        const Color* row = pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            rgb[out++] = byte(row[x].r);
+            rgb[out++] = byte(row[x].g);
+            rgb[out++] = byte(row[x].b);
+        }
+    }
+    return rgb;
+}
+
 std::shared_ptr<Texture2D> PictureCanvas::ToTexture(std::string name, FilterMode filter) const {
-    auto texture = std::make_shared<Texture2D>(width_, height_, TextureFormat::RGB24);
+    return RgbTexture(std::move(name), width_, height_, ToRgb(), filter);
+}
+
+std::shared_ptr<Texture2D> RgbTexture(std::string name, int width, int height, std::vector<uint8_t> rgb,
+                                      FilterMode filter) {
+    auto texture = std::make_shared<Texture2D>(width, height, TextureFormat::RGB24);
     texture->name = std::move(name);
     texture->filterMode = filter;
-    std::vector<Color> rows;
-    rows.reserve(pixels_.size());
-    for (int y = height_ - 1; y >= 0; --y) {
-        auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-        rows.insert(rows.end(), row, row + width_);
-    }
-    (void)texture->SetPixels(rows);
+    (void)texture->LoadRawTextureData(std::move(rgb));
     texture->Apply();
     return texture;
 }
@@ -107,10 +134,13 @@ std::vector<uint32_t> CodePoints(std::string_view text) {
 
 PictureFont::PictureFont(bool bold) {
     for (const char* path : bold ? kBold : kRegular) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) continue;
         auto face = std::make_unique<Face>();
-        face->ttf.assign(std::istreambuf_iterator<char>(in), {});
+        face->ttf.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(face->ttf.data()), static_cast<std::streamsize>(face->ttf.size()));
+        if (!in) face->ttf.clear();
         if (!face->ttf.empty() && stbtt_InitFont(&face->info, face->ttf.data(), 0)) {
             face_ = std::move(face);
             return;

@@ -22,6 +22,8 @@ public:
 
     /// Every pixel from its position (u right, v down, both 0..1 at the pixel's centre).
     void Fill(const std::function<Color(float u, float v)>& painter);
+    /// Every row in one colour from its height (v down, 0..1): skies and other gradients.
+    void FillRows(const std::function<Color(float v)>& painter);
     /// The rectangle [x0, x1) x [y0, y1), clipped to the canvas, blended by the colour's alpha.
     void Rect(float x0, float y0, float x1, float y1, Color color);
     /// A filled circle, its edge smoothed over a pixel.
@@ -29,13 +31,19 @@ public:
     /// Mixes `color` into one pixel by `coverage` (0..1) times its alpha; outside is ignored.
     void Blend(int x, int y, Color color, float coverage);
 
-    /// The picture as an opaque texture (rows bottom to top, as every texture).
+    /// The picture's bytes as an opaque texture holds them: rows bottom to top, RGB.
+    std::vector<uint8_t> ToRgb() const;
+    /// The picture as an opaque texture.
     std::shared_ptr<Texture2D> ToTexture(std::string name, FilterMode filter = FilterMode::Bilinear) const;
 
 private:
     int width_, height_;
     std::vector<Color> pixels_;
 };
+
+/// An opaque texture of `width` x `height` from bytes laid out as PictureCanvas::ToRgb gives them.
+std::shared_ptr<Texture2D> RgbTexture(std::string name, int width, int height, std::vector<uint8_t> rgb,
+                                      FilterMode filter = FilterMode::Bilinear);
 
 enum class TextAlign { Left, Center, Right };
 

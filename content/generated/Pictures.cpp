@@ -116,13 +116,15 @@ void RegisterLiveries() {
     for (const auto& d : buses) Resources::Add<Texture2D>("LiveryBus", d.name, Paint(d.name, 128, 64, d.painter));
 }
 
+constexpr int kPosterWidth = 1024, kPosterHeight = 512;
+
 /// The billboard's own poster: a haulage firm's advert, big enough to read from the road.
-std::shared_ptr<Texture2D> HaulagePoster() {
-    constexpr float kW = 1024, kH = 512, kBorder = 26;
+std::vector<uint8_t> PaintHaulagePoster() {
+    constexpr float kW = kPosterWidth, kH = kPosterHeight;
     PictureCanvas c(static_cast<int>(kW), static_cast<int>(kH));
     const Color yellow{0.98f, 0.80f, 0.10f, 1}, navy{0.07f, 0.12f, 0.30f, 1}, red{0.82f, 0.12f, 0.10f, 1};
     // Sky over a road, the firm's truck on it.
-    c.Fill([&](float, float v) { return Mix({0.55f, 0.78f, 0.97f, 1}, {0.92f, 0.96f, 1.0f, 1}, v); });
+    c.FillRows([&](float v) { return Mix({0.55f, 0.78f, 0.97f, 1}, {0.92f, 0.96f, 1.0f, 1}, v); });
     c.Rect(0, 330, kW, 372, {0.22f, 0.22f, 0.24f, 1});
     for (float x = 40; x < kW; x += 110) c.Rect(x, 349, x + 56, 355, {1, 1, 1, 1});
     DrawSideTruck(c, {red, {0.96f, 0.96f, 0.96f, 1}, SideTruck::Body::Box, 3}, 44, 342, 420);
@@ -136,13 +138,22 @@ std::shared_ptr<Texture2D> HaulagePoster() {
     regular.Draw(c, "Your load, our road", kW / 2, 458, regular.Fit("Your load, our road", 76, kW - 120), navy,
                  TextAlign::Center);
     // A border of warning stripes, as a billboard's frame is painted.
-    for (int y = 0; y < static_cast<int>(kH); ++y)
-        for (int x = 0; x < static_cast<int>(kW); ++x) {
-            float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (fx >= kBorder && fx < kW - kBorder && fy >= kBorder && fy < kH - kBorder) continue;
-            c.Blend(x, y, (x + y) / 32 % 2 == 0 ? yellow : Color{0.1f, 0.1f, 0.1f, 1}, 1.0f);
+    constexpr int kBorder = 26;
+    const Color black{0.1f, 0.1f, 0.1f, 1};
+    for (int y = 0; y < kPosterHeight; ++y) {
+        const bool edgeRow = y < kBorder || y >= kPosterHeight - kBorder;
+        for (int x = 0; x < kPosterWidth; ++x) {
+            if (!edgeRow && x == kBorder) x = kPosterWidth - kBorder;  // past the picture to the right edge
+            c.Blend(x, y, (x + y) / 32 % 2 == 0 ? yellow : black, 1.0f);
         }
-    return c.ToTexture("ads");
+    }
+    return c.ToRgb();
+}
+
+/// Painted once per run of the program: content registers afresh for every new engine.
+std::shared_ptr<Texture2D> HaulagePoster() {
+    static const std::vector<uint8_t> pixels = PaintHaulagePoster();
+    return RgbTexture("ads", kPosterWidth, kPosterHeight, pixels);
 }
 
 void RegisterAds() {
