@@ -20,7 +20,9 @@ GPSNode* Node(Vector3 at) {
 }
 
 // A 400 x 250 grid of two-way links (100,000 nodes), searched from one corner to the other:
-// the breadth-first search meets nearly every node before the goal.
+// the breadth-first search meets nearly every node before the goal. Without a manager (0) the
+// search walks the nodes' own links; with one, on its packed index of the graph (1), and the
+// first search after a change, which packs the graph anew (2).
 void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {
     Log::SetEcho(false);
     Engine engine;
@@ -34,18 +36,24 @@ void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {
             if (z > 0) n->ConnectTo(grid[grid.size() - kWide], true);
             grid.push_back(n);
         }
+    const int mode = static_cast<int>(state.range(0));
+    GPSManager* gps = mode > 0 ? GameObject::Create("GPSManager")->AddComponent<GPSManager>() : nullptr;
     std::size_t hops = 0;
     for (auto _ : state) {
+        if (mode == 2) grid[kWide * kDeep / 2]->connections.back().bidirectional = true;  // an edit, however small
         auto path = GPSManager::FindPath(grid.front(), grid.back());
         hops = path.size();
         benchmark::DoNotOptimize(path.data());
     }
     state.counters["route_nodes"] = static_cast<double>(hops);
+    if (gps) state.counters["index_builds"] = static_cast<double>(gps->graphIndexBuilds());
 }
-BENCHMARK(BM_FindPathOnAGraphOf100000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPathOnAGraphOf100000Nodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A 2,000-node route, nodes 20 m apart along a winding road: the ribbon's mesh alone (0), and the
-// whole rebuild with one arrow per segment (1) as the game makes it.
+// A 2,000-node route, nodes 20 m apart along a winding road: the ribbon's mesh alone (0), the
+// whole rebuild with one arrow per segment (1) as the game makes it, and the whole rebuild onto
+// the route and its first half by turns (2): about a thousand arrows moved and a thousand made
+// or destroyed each time.
 void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     Log::SetEcho(false);
     Engine engine;
@@ -65,12 +73,16 @@ void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     object->SetActive(false);
     auto* route = object->AddComponent<GPSRoute>();
     route->routeMaterial = RouteMaterial();
-    const bool withArrows = state.range(0) == 1;
+    const int mode = static_cast<int>(state.range(0));
+    const bool withArrows = mode > 0;
+    const std::vector<GPSNode*> half(path.begin(), path.begin() + path.size() / 2);
+    bool whole = false;
     if (withArrows) route->arrowPrefab = RouteArrow();
     object->SetActive(true);
     engine.Tick();
     for (auto _ : state) {
-        if (withArrows) route->FindPathCallback(path);
+        whole = mode != 2 || !whole;
+        if (withArrows) route->FindPathCallback(whole ? path : half);
         else route->BuildMesh();
         state.PauseTiming();
         engine.Tick();  // the old arrows go at the end of the frame
@@ -79,7 +91,7 @@ void BM_RouteRibbonRebuildOf2000Nodes(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(route->meshFilter->sharedMesh()->vertexCount() / 4);
     state.counters["arrows"] = static_cast<double>(route->routeArrows.size());
 }
-BENCHMARK(BM_RouteRibbonRebuildOf2000Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteRibbonRebuildOf2000Nodes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv

@@ -49,7 +49,8 @@ enum RigidbodyConstraints : int {
 };
 
 /// The 32 named layers. Names: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water",
-/// 5 "UI", 6 "Traffic", 8 "Player", 9 "Road", 10 "Terrain", 11 "GPS", 14 "Lamp".
+/// 5 "UI", 6 "Traffic", 8 "Player", 9 "Road", 10 "Terrain", 11 "GPS", 12 "Minimap",
+/// 14 "Lamp".
 struct LayerMask {
     int value = 0;
     static int NameToLayer(std::string_view name);  ///< -1 for an unknown name

@@ -58,7 +58,7 @@ bool Lettering(const std::string& text, float u, float v, float height) {
     return GlyphDot(text[static_cast<std::size_t>(index)], column, static_cast<int>(y));
 }
 
-const Color kRed{0.80f, 0.08f, 0.08f, 1}, kWhite{0.96f, 0.96f, 0.96f, 1}, kBlue{0.10f, 0.30f, 0.70f, 1},
+const Color kRed{0.80f, 0.08f, 0.08f, 1}, kSignWhite{0.96f, 0.96f, 0.96f, 1}, kBlue{0.10f, 0.30f, 0.70f, 1},
     kMetal{0.55f, 0.56f, 0.58f, 1}, kInk{0.08f, 0.08f, 0.08f, 1};
 
 /// One sign face in a cell, u and v 0 .. 1 across it. The plates are cut to shape by their meshes.
@@ -66,22 +66,22 @@ Color SignFace(int cell, float u, float v) {
     const float r = std::hypot(u - 0.5f, v - 0.5f);
     switch (cell) {
         case 0:  // stop: a red octagon with a white rim and white letters
-            return r > 0.44f ? kWhite : Lettering("STOP", u, v, 0.22f) ? kWhite : kRed;
+            return r > 0.44f ? kSignWhite : Lettering("STOP", u, v, 0.22f) ? kSignWhite : kRed;
         case 1: {  // give way: a white triangle, point down, with a red rim
             const float edge = std::min(std::abs(u - 0.5f) * -1.73f + (v - 0.06f), 0.94f - v);
-            return edge < 0.12f ? kRed : kWhite;
+            return edge < 0.12f ? kRed : kSignWhite;
         }
         case 2:  // direction: a white arrow on blue, pointing right
-            if (In(v, 0.42f, 0.58f) && In(u, 0.15f, 0.62f)) return kWhite;
-            if (u >= 0.62f && u < 0.88f && std::abs(v - 0.5f) < (0.88f - u) * 0.9f) return kWhite;
-            return u < 0.04f || u > 0.96f || v < 0.06f || v > 0.94f ? kWhite : kBlue;
+            if (In(v, 0.42f, 0.58f) && In(u, 0.15f, 0.62f)) return kSignWhite;
+            if (u >= 0.62f && u < 0.88f && std::abs(v - 0.5f) < (0.88f - u) * 0.9f) return kSignWhite;
+            return u < 0.04f || u > 0.96f || v < 0.06f || v > 0.94f ? kSignWhite : kBlue;
         case 3:  // the back of every plate
             return kMetal;
         default: {  // speed limits: a red ring round black figures on white
             static const char* kLimits[] = {"30", "40", "50", "60", "80"};
             const std::string text = kLimits[std::min(cell - 4, 4)];
             if (r > 0.36f) return kRed;
-            return Lettering(text, u, v, 0.34f) ? kInk : kWhite;
+            return Lettering(text, u, v, 0.34f) ? kInk : kSignWhite;
         }
     }
 }

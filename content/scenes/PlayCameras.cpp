@@ -7,7 +7,6 @@
 #include "game/navigation/MinimapManager.h"
 #include "game/navigation/MinimapMarker.h"
 #include "game/navigation/NorthIcon.h"
-#include "game/settings/SoundManager.h"
 #include "game/vehicle/DoorController.h"
 #include "platform/rendering.h"
 
@@ -23,13 +22,6 @@ const Color kRadarMask{0.08f, 0.10f, 0.13f, 1.0f};
 const Color kDestination{0.25f, 0.65f, 1.0f, 1.0f};
 const Color kCrane{1.0f, 0.45f, 0.1f, 1.0f};
 const Color kNorth{0.9f, 0.15f, 0.15f, 1.0f};
-
-std::function<void()> Clicked(std::function<void()> action) {
-    return [action = std::move(action)] {
-        action();
-        SoundManager::playClick();
-    };
-}
 
 // A picture drawn pixel by pixel from a shade function of the point in -1..1.
 std::shared_ptr<const Sprite> Drawn(std::string name, const std::function<Color(float x, float y)>& shade) {
@@ -73,9 +65,9 @@ std::shared_ptr<const Sprite> Dot() {
 
 void BuildModeButtons(Transform* canvas, CameraController* rig) {
     ui::MakeButton("NextCameraMode", canvas, "Camera", {1, 1}, {-390, -70}, {220, 90},
-                   Clicked([rig] { rig->NextCameraMode(); }));
-    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-630, -70}, {220, 90}, Clicked([rig] { rig->CameraSopir(); }));
-    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-870, -70}, {220, 90}, Clicked([rig] { rig->CameraOrbit(); }));
+                   ui::WithClickSound([rig] { rig->NextCameraMode(); }));
+    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-630, -70}, {220, 90}, ui::WithClickSound([rig] { rig->CameraSopir(); }));
+    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-870, -70}, {220, 90}, ui::WithClickSound([rig] { rig->CameraOrbit(); }));
     auto* label = ui::MakeBox("NoCam", canvas, {1, 1}, {-390, -150}, {300, 60});
     rig->NoCam = ui::AddText(label, std::string(CameraController::ModeName(rig->mode)), 36, ui::palette::text);
     label->GetComponent<Text>()->SetRaycastTarget(false);

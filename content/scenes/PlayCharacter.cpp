@@ -5,7 +5,6 @@
 #include "content/ui/UiFactory.h"
 #include "game/character/CharacterCamera.h"
 #include "game/common/GameMode.h"
-#include "game/settings/SoundManager.h"
 #include "game/vehicle/ButtonManager.h"
 #include "game/vehicle/ButtonScaleOnClick.h"
 #include "game/vehicle/GameInput.h"
@@ -26,19 +25,12 @@ struct CharacterControls {
     GameObject* getOut = nullptr;
 };
 
-std::function<void()> Clicked(std::function<void()> action) {
-    return [action = std::move(action)] {
-        action();
-        SoundManager::playClick();
-    };
-}
-
 CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
     CharacterControls made;
     Transform* drivingPanel = canvas->transform()->Find("PanelKontrol");
     if (!drivingPanel) return made;
     made.getOut = ui::MakeButton("ButtonWalk", drivingPanel, "Get out", {0, 1}, {390, -170}, {220, 80},
-                                 Clicked([buttons] { buttons->TombolWalk(); }))
+                                 ui::WithClickSound([buttons] { buttons->TombolWalk(); }))
                       ->gameObject();
 
     auto* panel = ui::MakeStretch("PanelWalk", canvas->transform());
@@ -50,7 +42,7 @@ CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
         sticks->gameObject()->SetActive(true);
     }
     made.getIn = ui::MakeButton("ButtonRide", panel->transform(), "Get in", {0.5f, 0}, {-330, 220}, {240, 140},
-                                Clicked([buttons] { buttons->TombolRide(); }))
+                                ui::WithClickSound([buttons] { buttons->TombolRide(); }))
                      ->gameObject();
     made.getIn->SetActive(false);
     // Held like a pedal: the character jumps while it is down and stands on the ground.
@@ -64,7 +56,7 @@ CharacterControls BuildControls(ButtonManager* buttons, GameObject* canvas) {
     for (int n = 1; n <= kEmotes; ++n)
         ui::MakeButton("ButtonDance" + std::to_string(n), panel->transform(), "Dance " + std::to_string(n), {0.5f, 1},
                        {220.0f * (static_cast<float>(n) - 2.5f), -170}, {200, 80},
-                       Clicked([buttons, n] { buttons->TombolDancing(n); }));
+                       ui::WithClickSound([buttons, n] { buttons->TombolDancing(n); }));
     panel->SetActive(false);
 
     // F gets out and back in (only the button on screen reacts); 4 to 7 dance; the pad's A jumps.

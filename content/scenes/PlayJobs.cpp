@@ -56,6 +56,7 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
     gpsRoute->yOffset = 0.25f + 0.2f;  // the nodes lie on the roads' centrelines, the surface 0.25 m above
     gpsRoute->arrowPrefab = RouteArrow();
     route->SetActive(false);  // no route until a job's GO is pressed
+    BuildRoadNetwork();
 
     auto* fade = ui::MakeStretch("ImageFade", canvas->transform());
     teleport->imageFade = ui::AddImage(fade, {0, 0, 0, 0}, false);

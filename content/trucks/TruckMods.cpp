@@ -8,7 +8,7 @@ namespace kv {
 namespace {
 
 // Slots of every variant mesh: paint, dark trim, chrome, lamp glass.
-enum Slot { kPaint, kTrim, kChrome, kLight, kSlots };
+enum ModSlot { kPaint, kModTrim, kModChrome, kLight, kModSlots };
 
 class Variants {
 public:
@@ -16,7 +16,7 @@ public:
     /// The variant "category_index", made of what `shape` puts in the kit.
     template <class Shape>
     void Add(const char* category, int index, Shape shape) {
-        MeshKit kit(kSlots);
+        MeshKit kit(kModSlots);
         shape(kit);
         std::string name = std::string(category) + "_" + std::to_string(index);
         AddMeshObject(name, mods_, kit.Bake(name), {m_.body, m_.trim, m_.chrome, m_.strobe});
@@ -42,11 +42,11 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
         // Loads and covers on the cargo area: crates, a tarpaulin, a stack of pipes.
         v.Add("CargoBody", i, [&](MeshKit& kit) {
             if (i == 0)
-                for (int c = 0; c < 3; ++c) kit.AddBox(kTrim, {0, f.cargoTop + 0.3f, f.rear + 0.8f + 1.2f * static_cast<float>(c)}, {1.8f, 0.6f, 1.0f});
+                for (int c = 0; c < 3; ++c) kit.AddBox(kModTrim, {0, f.cargoTop + 0.3f, f.rear + 0.8f + 1.2f * static_cast<float>(c)}, {1.8f, 0.6f, 1.0f});
             if (i == 1) kit.AddBox(kPaint, {0, f.cargoTop + 0.25f, cargoMid}, {2.3f, 0.5f, cargoLength - 0.3f});
             if (i == 2)
                 for (int p = 0; p < 5; ++p)
-                    kit.AddCylinder(kChrome, {-0.8f + 0.4f * static_cast<float>(p), f.cargoTop + 0.2f, cargoMid}, 0.18f,
+                    kit.AddCylinder(kModChrome, {-0.8f + 0.4f * static_cast<float>(p), f.cargoTop + 0.2f, cargoMid}, 0.18f,
                                     cargoLength - 0.6f, {0, 90, 0}, 10);
         });
         // Exhaust stacks behind the cab: one, two, or one tall with a rain cap.
@@ -54,24 +54,24 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
             float height = 1.6f + 0.5f * k;
             for (float side : {1.0f, -1.0f}) {
                 if (side < 0 && i != 1) continue;
-                kit.AddCylinder(kChrome, {side * 1.05f, 2.0f + height * 0.5f - 0.6f, f.cabBack - 0.12f}, 0.08f, height, {0, 0, 90}, 10);
-                if (i == 2) kit.AddBox(kTrim, {side * 1.05f, 2.0f + height - 0.55f, f.cabBack - 0.12f}, {0.2f, 0.03f, 0.2f});
+                kit.AddCylinder(kModChrome, {side * 1.05f, 2.0f + height * 0.5f - 0.6f, f.cabBack - 0.12f}, 0.08f, height, {0, 0, 90}, 10);
+                if (i == 2) kit.AddBox(kModTrim, {side * 1.05f, 2.0f + height - 0.55f, f.cabBack - 0.12f}, {0.2f, 0.03f, 0.2f});
             }
         });
         // Front bumpers: the stock one, a chrome bull bar, a low spoiler.
         v.Add("FrontBumper", i, [&](MeshKit& kit) {
-            if (i == 0) kit.AddBox(kTrim, {0, 0.75f, f.front + 0.1f}, {2.4f, 0.35f, 0.2f});
+            if (i == 0) kit.AddBox(kModTrim, {0, 0.75f, f.front + 0.1f}, {2.4f, 0.35f, 0.2f});
             if (i == 1) {
-                kit.AddBox(kChrome, {0, 0.75f, f.front + 0.15f}, {2.5f, 0.3f, 0.25f});
-                for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) kit.AddBox(kChrome, {x, 1.2f, f.front + 0.25f}, {0.08f, 0.7f, 0.08f});
-                kit.AddBox(kChrome, {0, 1.55f, f.front + 0.25f}, {2.0f, 0.08f, 0.08f});
+                kit.AddBox(kModChrome, {0, 0.75f, f.front + 0.15f}, {2.5f, 0.3f, 0.25f});
+                for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) kit.AddBox(kModChrome, {x, 1.2f, f.front + 0.25f}, {0.08f, 0.7f, 0.08f});
+                kit.AddBox(kModChrome, {0, 1.55f, f.front + 0.25f}, {2.0f, 0.08f, 0.08f});
             }
             if (i == 2) kit.AddBox(kPaint, {0, 0.65f, f.front + 0.12f}, {2.45f, 0.45f, 0.3f}, {-12, 0, 0});
         });
         // Light bars on the front bumper: three, five or seven lamps.
         v.Add("FrontLightBar", i, [&](MeshKit& kit) {
             int lamps = 3 + 2 * i;
-            kit.AddBox(kTrim, {0, 1.02f, f.front + 0.22f}, {0.32f * static_cast<float>(lamps), 0.06f, 0.06f});
+            kit.AddBox(kModTrim, {0, 1.02f, f.front + 0.22f}, {0.32f * static_cast<float>(lamps), 0.06f, 0.06f});
             for (int l = 0; l < lamps; ++l)
                 kit.AddBox(kLight, {0.32f * (static_cast<float>(l) - 0.5f * static_cast<float>(lamps - 1)), 1.12f, f.front + 0.24f},
                            {0.22f, 0.14f, 0.06f});
@@ -82,17 +82,17 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
                 int rungs = 2 + i;
                 float x = side * 1.0f;
                 float top = 1.3f + 0.35f * static_cast<float>(rungs);
-                for (float dx : {-0.15f, 0.15f}) kit.AddBox(kChrome, {x + dx, (1.2f + top) * 0.5f, f.cabBack - 0.08f}, {0.04f, top - 1.2f, 0.04f});
+                for (float dx : {-0.15f, 0.15f}) kit.AddBox(kModChrome, {x + dx, (1.2f + top) * 0.5f, f.cabBack - 0.08f}, {0.04f, top - 1.2f, 0.04f});
                 for (int r = 0; r < rungs; ++r)
-                    kit.AddBox(kChrome, {x, 1.45f + 0.35f * static_cast<float>(r), f.cabBack - 0.08f}, {0.3f, 0.03f, 0.03f});
+                    kit.AddBox(kModChrome, {x, 1.45f + 0.35f * static_cast<float>(r), f.cabBack - 0.08f}, {0.3f, 0.03f, 0.03f});
             });
         }
         // Mirrors: the stock arms, big square mirrors, round ones.
         v.Add("Mirror", i, [&](MeshKit& kit) {
             for (float side : {-1.0f, 1.0f}) {
-                kit.AddBox(kTrim, {side * 1.35f, 2.55f, f.cabFront - 0.15f}, {0.3f, 0.04f, 0.04f});
-                if (i == 0) kit.AddBox(kTrim, {side * 1.5f, 2.5f, f.cabFront - 0.15f}, {0.05f, 0.45f, 0.25f});
-                if (i == 1) kit.AddBox(kChrome, {side * 1.52f, 2.45f, f.cabFront - 0.15f}, {0.06f, 0.75f, 0.35f});
+                kit.AddBox(kModTrim, {side * 1.35f, 2.55f, f.cabFront - 0.15f}, {0.3f, 0.04f, 0.04f});
+                if (i == 0) kit.AddBox(kModTrim, {side * 1.5f, 2.5f, f.cabFront - 0.15f}, {0.05f, 0.45f, 0.25f});
+                if (i == 1) kit.AddBox(kModChrome, {side * 1.52f, 2.45f, f.cabFront - 0.15f}, {0.06f, 0.75f, 0.35f});
                 if (i == 2) kit.AddCylinder(kPaint, {side * 1.52f, 2.5f, f.cabFront - 0.15f}, 0.2f, 0.06f, Vector3::zero, 14);
             }
         });
@@ -100,23 +100,23 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
         v.Add("Mudflap", i, [&](MeshKit& kit) {
             float behind = (style.tandem ? -2.3f : rearAxle) - 0.7f;
             for (float side : {-1.0f, 1.0f}) {
-                kit.AddBox(i == 1 ? kPaint : kTrim, {side * 1.0f, 0.55f - 0.1f * k, behind}, {0.5f, 0.6f + 0.2f * k, 0.02f});
-                if (i == 2) kit.AddBox(kChrome, {side * 1.0f, 0.3f, behind - 0.02f}, {0.5f, 0.05f, 0.03f});
+                kit.AddBox(i == 1 ? kPaint : kModTrim, {side * 1.0f, 0.55f - 0.1f * k, behind}, {0.5f, 0.6f + 0.2f * k, 0.02f});
+                if (i == 2) kit.AddBox(kModChrome, {side * 1.0f, 0.3f, behind - 0.02f}, {0.5f, 0.05f, 0.03f});
             }
         });
         // Rear bumpers: the stock bar, a chrome one, one with extra lamps.
         v.Add("RearBumper", i, [&](MeshKit& kit) {
-            kit.AddBox(i == 1 ? kChrome : kTrim, {0, 0.7f, f.rear - 0.15f}, {2.4f, 0.2f + 0.05f * k, 0.15f});
+            kit.AddBox(i == 1 ? kModChrome : kModTrim, {0, 0.7f, f.rear - 0.15f}, {2.4f, 0.2f + 0.05f * k, 0.15f});
             if (i == 2)
                 for (float x : {-0.8f, -0.4f, 0.4f, 0.8f}) kit.AddBox(kLight, {x, 0.7f, f.rear - 0.24f}, {0.12f, 0.1f, 0.04f});
         });
         // Roof bars: a tube with air horns, a double tube, a bar with spot lamps.
         v.Add("RoofBar", i, [&](MeshKit& kit) {
-            kit.AddCylinder(kChrome, {0, f.cabTop + 0.15f, f.cabFront - 0.4f}, 0.04f, 2.2f, Vector3::zero, 8);
-            for (float side : {-1.0f, 1.0f}) kit.AddBox(kChrome, {side * 1.05f, f.cabTop + 0.07f, f.cabFront - 0.4f}, {0.04f, 0.16f, 0.04f});
+            kit.AddCylinder(kModChrome, {0, f.cabTop + 0.15f, f.cabFront - 0.4f}, 0.04f, 2.2f, Vector3::zero, 8);
+            for (float side : {-1.0f, 1.0f}) kit.AddBox(kModChrome, {side * 1.05f, f.cabTop + 0.07f, f.cabFront - 0.4f}, {0.04f, 0.16f, 0.04f});
             if (i == 0)
-                for (float x : {-0.3f, 0.0f, 0.3f}) kit.AddCylinder(kChrome, {x, f.cabTop + 0.2f, f.cabFront - 0.6f}, 0.05f, 0.5f, {0, 90, 0}, 8);
-            if (i == 1) kit.AddCylinder(kChrome, {0, f.cabTop + 0.3f, f.cabFront - 0.4f}, 0.04f, 2.2f, Vector3::zero, 8);
+                for (float x : {-0.3f, 0.0f, 0.3f}) kit.AddCylinder(kModChrome, {x, f.cabTop + 0.2f, f.cabFront - 0.6f}, 0.05f, 0.5f, {0, 90, 0}, 8);
+            if (i == 1) kit.AddCylinder(kModChrome, {0, f.cabTop + 0.3f, f.cabFront - 0.4f}, 0.04f, 2.2f, Vector3::zero, 8);
             if (i == 2)
                 for (float x : {-0.7f, -0.25f, 0.25f, 0.7f}) kit.AddBox(kLight, {x, f.cabTop + 0.25f, f.cabFront - 0.35f}, {0.2f, 0.15f, 0.06f});
         });
@@ -130,7 +130,7 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
         // Roof light bars along the cab's front edge: four, six or eight lamps.
         v.Add("RoofLightBar", i, [&](MeshKit& kit) {
             int lamps = 4 + 2 * i;
-            kit.AddBox(kTrim, {0, f.cabTop + 0.05f, f.cabFront - 0.25f}, {0.25f * static_cast<float>(lamps) + 0.1f, 0.08f, 0.1f});
+            kit.AddBox(kModTrim, {0, f.cabTop + 0.05f, f.cabFront - 0.25f}, {0.25f * static_cast<float>(lamps) + 0.1f, 0.08f, 0.1f});
             for (int l = 0; l < lamps; ++l)
                 kit.AddBox(kLight, {0.25f * (static_cast<float>(l) - 0.5f * static_cast<float>(lamps - 1)), f.cabTop + 0.15f, f.cabFront - 0.2f},
                            {0.18f, 0.12f, 0.06f});
@@ -140,7 +140,7 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
             float from = style.tandem ? -0.3f : -0.9f, to = f.cabFront - 1.3f;
             if (style.cab == CabShape::Bonnet) to = 1.6f;
             for (float side : {-1.0f, 1.0f})
-                kit.AddBox(i == 1 ? kChrome : kPaint, {side * 1.2f, 0.75f - 0.1f * k, (from + to) * 0.5f}, {0.04f, 0.4f + 0.2f * k, to - from});
+                kit.AddBox(i == 1 ? kModChrome : kPaint, {side * 1.2f, 0.75f - 0.1f * k, (from + to) * 0.5f}, {0.04f, 0.4f + 0.2f * k, to - from});
         });
         // Strobes: Strobo1 on the roof, Strobo2 on the grille, Strobo3 at the rear.
         v.Add("Strobo1", i, [&](MeshKit& kit) {

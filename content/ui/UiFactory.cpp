@@ -1,5 +1,7 @@
 #include "content/ui/UiFactory.h"
 
+#include "game/settings/SoundManager.h"
+
 namespace kv::ui {
 
 GameObject* MakeCanvas(std::string name, int sortingOrder, Transform* parent) {
@@ -57,6 +59,13 @@ Button* MakeButton(std::string name, Transform* parent, std::string label, Vecto
     auto* labelObject = MakeStretch("Text", go->transform());
     AddText(labelObject, std::move(label), 36, palette::text);
     return button;
+}
+
+std::function<void()> WithClickSound(std::function<void()> action) {
+    return [action = std::move(action)] {
+        action();
+        SoundManager::playClick();
+    };
 }
 
 }  // namespace kv::ui

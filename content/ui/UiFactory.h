@@ -22,6 +22,9 @@ Text* AddText(GameObject* go, std::string text, int fontSize, Color color = Colo
 Button* MakeButton(std::string name, Transform* parent, std::string label, Vector2 anchor, Vector2 position,
                    Vector2 size, std::function<void()> onClick);
 
+/// `action`, then the interface's click sound.
+std::function<void()> WithClickSound(std::function<void()> action);
+
 /// The theme's colours, in one place so the UI theme can take them over.
 namespace palette {
 inline const Color panel{0.08f, 0.10f, 0.13f, 0.85f};

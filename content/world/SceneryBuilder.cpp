@@ -65,7 +65,7 @@ struct Part {
 };
 
 /// What a truck bumps into: boxes as bare triangles for the area's collider.
-struct Solid {
+struct CollisionShell {
     std::vector<Vector3> v;
     std::vector<int> tris;
 };
@@ -107,7 +107,7 @@ void Box(Part& part, const Frame& f, Vector3 centre, Vector3 size, Color color, 
 }
 
 /// A box in a frame, for the collider: eight corners, twelve triangles (the collider is two-sided).
-void SolidBox(Solid& solid, const Frame& f, Vector3 centre, Vector3 size) {
+void SolidBox(CollisionShell& solid, const Frame& f, Vector3 centre, Vector3 size) {
     const Vector3 h = size * 0.5f;
     const int base = static_cast<int>(solid.v.size());
     for (int i = 0; i < 8; ++i)
@@ -158,7 +158,7 @@ const std::array<Color, 6> kCarPaint = {Color{0.80f, 0.10f, 0.10f, 1}, {0.15f, 0
                                         {0.20f, 0.20f, 0.22f, 1},      {0.85f, 0.70f, 0.15f, 1}, {0.40f, 0.55f, 0.35f, 1}};
 
 /// A building's body, windows, roof and door, and its solid box.
-void AddBuilding(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& b) {
+void AddBuilding(std::array<Part, kSlots>& parts, CollisionShell& solid, const SceneryItem& b) {
     const Frame f(b.position, b.yaw);
     const float w = b.size.x, h = b.size.y, d = b.size.z;
     const Color wall = b.industrial ? Pick(kHallWalls, b.look, 0) : Pick(kTownWalls, b.look, 0);
@@ -240,7 +240,7 @@ struct Plants {
     }
 };
 
-void AddTree(std::array<Part, kSlots>& parts, Solid& solid, const Plants& plants, const SceneryItem& t) {
+void AddTree(std::array<Part, kSlots>& parts, CollisionShell& solid, const Plants& plants, const SceneryItem& t) {
     const Vector3 p = t.position;
     const float h = t.size.y, d = t.size.x, turn = Bits(t.look, 0, 360) * Mathf::Deg2Rad;
     const float shade = 0.8f + 0.4f * Bits(t.look, 9, 100) / 100.0f;
@@ -267,7 +267,7 @@ Vector2 SignUv(int cell, float u, float v) {
     return {(static_cast<float>(cell % 4) + u) / 4.0f, (static_cast<float>(cell / 4) + v) / 3.0f};
 }
 
-void AddSign(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& s) {
+void AddSign(std::array<Part, kSlots>& parts, CollisionShell& solid, const SceneryItem& s) {
     const Frame f(s.position, s.yaw);
     const Color grey{0.6f, 0.6f, 0.62f, 1};
     Box(parts[Plain], f, {0, 1.25f, 0}, {0.08f, 2.5f, 0.08f}, grey);
@@ -307,7 +307,7 @@ void AddSign(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& s
     }
 }
 
-void AddCar(std::array<Part, kSlots>& parts, Solid& solid, const SceneryItem& c) {
+void AddCar(std::array<Part, kSlots>& parts, CollisionShell& solid, const SceneryItem& c) {
     const Frame f(c.position, c.yaw);
     const Color paint = Pick(kCarPaint, c.look, 0), tyre{0.08f, 0.08f, 0.08f, 1};
     const float w = c.size.x, l = c.size.z;
@@ -372,7 +372,7 @@ void BuildHills(const SceneryLayout& layout, Transform* parent, const std::share
 
 struct Area {
     std::array<Part, kSlots> parts;
-    Solid solid;
+    CollisionShell solid;
 };
 
 }  // namespace
@@ -416,7 +416,7 @@ void BuildScenery(const MapDescription& map, Transform* world) {
             piece->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
         }
         if (!area.solid.tris.empty()) {
-            auto* solid = GameObject::Create("Solid", go->transform());
+            auto* solid = GameObject::Create("CollisionShell", go->transform());
             auto collision = std::make_shared<PhysicsMesh>();
             collision->vertices = std::move(area.solid.v);
             collision->triangles = std::move(area.solid.tris);

@@ -1,5 +1,7 @@
 #include "engine/input/Gamepads.h"
 
+#include "engine/input/InputNames.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -13,11 +15,6 @@ constexpr std::array<std::string_view, Gamepads::kButtons> kButtonNames = {
     "DpadUp", "DpadDown", "DpadLeft", "DpadRight", "Misc1", "Paddle1", "Paddle2", "Paddle3", "Paddle4", "Touchpad"};
 constexpr std::array<std::string_view, Gamepads::kAxes> kAxisNames = {"LeftX",       "LeftY",       "RightX",
                                                                        "RightY",      "TriggerLeft", "TriggerRight"};
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 }  // namespace
 
 std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {

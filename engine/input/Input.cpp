@@ -9,15 +9,14 @@
 namespace kv {
 
 namespace {
-TouchScreen& Screen() { return TouchScreen::Of(Engine::Current()); }
+TouchScreen& ScreenInput() { return TouchScreen::Of(Engine::Current()); }
 Gamepads& Pads() { return Gamepads::Of(Engine::Current()); }
-constexpr float kMouseAxisScale = 0.1f;  // axis units per pixel, the classic mouse sensitivity
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(Screen().touches().size()); }
+int Input::touchCount() { return static_cast<int>(ScreenInput().touches().size()); }
 
 Touch Input::GetTouch(int index) {
-    const auto& all = Screen().touches();
+    const auto& all = ScreenInput().touches();
     assert(index >= 0 && index < static_cast<int>(all.size()) && "GetTouch: index out of range; check touchCount()");
     if (index < 0 || index >= static_cast<int>(all.size())) {
         Log::Error("[Input] GetTouch({}) with {} touches", index, all.size());
@@ -26,23 +25,23 @@ Touch Input::GetTouch(int index) {
     return all[static_cast<std::size_t>(index)];
 }
 
-std::vector<Touch> Input::touches() { return Screen().touches(); }
+std::vector<Touch> Input::touches() { return ScreenInput().touches(); }
 
 Vector3 Input::mousePosition() {
-    Vector2 p = Screen().mousePosition();
+    Vector2 p = ScreenInput().mousePosition();
     return {p.x, p.y, 0.0f};
 }
-bool Input::GetMouseButton(int button) { return Screen().mouseHeld(button); }
-bool Input::GetMouseButtonDown(int button) { return Screen().mouseDown(button); }
-bool Input::GetMouseButtonUp(int button) { return Screen().mouseUp(button); }
+bool Input::GetMouseButton(int button) { return ScreenInput().mouseHeld(button); }
+bool Input::GetMouseButtonDown(int button) { return ScreenInput().mouseDown(button); }
+bool Input::GetMouseButtonUp(int button) { return ScreenInput().mouseUp(button); }
 
 float Input::GetAxis(std::string_view axisName) {
-    if (axisName == "Mouse X") return Screen().mouseDelta().x * kMouseAxisScale;
-    if (axisName == "Mouse Y") return Screen().mouseDelta().y * kMouseAxisScale;
-    if (axisName == "Mouse ScrollWheel") return Screen().wheel();
+    if (axisName == "Mouse X") return ScreenInput().mouseDelta().x * TouchScreen::kMouseAxisScale;
+    if (axisName == "Mouse Y") return ScreenInput().mouseDelta().y * TouchScreen::kMouseAxisScale;
+    if (axisName == "Mouse ScrollWheel") return ScreenInput().wheel();
     if (auto joystick = VirtualAxes::Of(Engine::Current()).Read(axisName)) return *joystick;
     // One line per unknown name, not one per frame.
-    if (Screen().FirstAskForUnknownAxis(axisName)) Log::Warning("[Input] unknown axis '{}' reads 0", axisName);
+    if (ScreenInput().FirstAskForUnknownAxis(axisName)) Log::Warning("[Input] unknown axis '{}' reads 0", axisName);
     return 0.0f;
 }
 

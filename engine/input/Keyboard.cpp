@@ -1,5 +1,7 @@
 #include "engine/input/Keyboard.h"
 
+#include "engine/input/InputNames.h"
+
 #include <algorithm>
 #include <array>
 
@@ -34,12 +36,6 @@ constexpr std::array kNames = {
     Named{KeyCode::F9, "F9"}, Named{KeyCode::F10, "F10"}, Named{KeyCode::F11, "F11"}, Named{KeyCode::F12, "F12"},
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 }  // namespace
 
 std::optional<KeyCode> KeyFromName(std::string_view name) {

@@ -33,6 +33,8 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     Vector2 mousePosition() const { return mouse_; }
     Vector2 mouseDelta() const { return mouseDelta_; }
+    /// Axis units per pixel of mouse movement, as "Mouse X" and "Mouse Y" read it.
+    static constexpr float kMouseAxisScale = 0.1f;
     float wheel() const { return wheel_; }
     bool mouseHeld(int b) const { return Valid(b) && held_[static_cast<std::size_t>(b)]; }
     bool mouseDown(int b) const { return Valid(b) && down_[static_cast<std::size_t>(b)]; }

@@ -10,8 +10,6 @@ namespace kv {
 
 namespace {
 
-constexpr float kMouseAxisScale = 0.1f;  // axis units per pixel, as "Mouse X" reads
-
 enum class Axis { Horizontal, Vertical, CameraX, CameraY };
 
 std::optional<Axis> AxisOf(std::string_view name) {
@@ -37,9 +35,9 @@ float Desktop(Axis axis) {
         case Axis::Horizontal: return KeyPair(keys, KeyCode::A, KeyCode::D) + pads.axisOnAll(GamepadAxis::LeftX);
         case Axis::Vertical: return KeyPair(keys, KeyCode::S, KeyCode::W) + pads.axisOnAll(GamepadAxis::LeftY);
         case Axis::CameraX:
-            return pads.axisOnAll(GamepadAxis::RightX) + (mouseLook ? screen.mouseDelta().x * kMouseAxisScale : 0.0f);
+            return pads.axisOnAll(GamepadAxis::RightX) + (mouseLook ? screen.mouseDelta().x * TouchScreen::kMouseAxisScale : 0.0f);
         case Axis::CameraY:
-            return pads.axisOnAll(GamepadAxis::RightY) + (mouseLook ? screen.mouseDelta().y * kMouseAxisScale : 0.0f);
+            return pads.axisOnAll(GamepadAxis::RightY) + (mouseLook ? screen.mouseDelta().y * TouchScreen::kMouseAxisScale : 0.0f);
     }
     return 0.0f;
 }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::array<std::string_view, 32> kLayerNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "Traffic", "", "Player", "Road", "Terrain",
-    "GPS", "", "", "Lamp", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+    "GPS", "Minimap", "", "Lamp", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
 
 // Queries never reach beyond this, whatever distance they are given.
 constexpr float kMaxQueryDistance = 100000.0f;

@@ -1,5 +1,6 @@
 #include "game/character/CharacterManager.h"
 
+#include "game/common/Visibility.h"
 #include "game/character/CharacterController.h"
 #include "game/character/CharacterInput.h"
 #include "game/common/GameMode.h"
@@ -14,9 +15,6 @@ constexpr const char* kCharacterFolder = "Character";
 constexpr AvatarIKGoal kLimbs[] = {AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand, AvatarIKGoal::RightFoot,
                                    AvatarIKGoal::LeftFoot};
 
-void Show(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
 bool InPlay() { return SceneManager::GetActiveScene().name() == "Play"; }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "game/customisation/LiveryManager.h"
 
+#include "game/common/Visibility.h"
 #include "game/common/PrefKeys.h"
 #include "game/customisation/Reward.h"
 #include "game/common/TextureHelper.h"
@@ -11,12 +12,6 @@
 #include <filesystem>
 
 namespace kv {
-
-namespace {
-void Show(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-}  // namespace
 
 void LiveryManager::GetLivery() {
     Show(ModalLivery, true);

@@ -1,5 +1,6 @@
 #include "game/customisation/LiveryReadyManager.h"
 
+#include "game/common/Visibility.h"
 #include "game/common/PrefKeys.h"
 #include "game/customisation/Reward.h"
 #include "game/customisation/LiveryImage.h"
@@ -10,12 +11,6 @@
 #include <filesystem>
 
 namespace kv {
-
-namespace {
-void Show(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-}  // namespace
 
 void LiveryReadyManager::Start() {
     DesignLivery = Resources::LoadAll<Texture2D>("Livery");

@@ -1,5 +1,6 @@
 #include "game/customisation/RimsManager.h"
 
+#include "game/common/Visibility.h"
 #include "game/common/PrefKeys.h"
 #include "game/customisation/Reward.h"
 #include "game/customisation/HtmlColor.h"
@@ -8,12 +9,6 @@
 #include "platform/prefs.h"
 
 namespace kv {
-
-namespace {
-void Show(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-}  // namespace
 
 void RimsManager::Start() {
     ModelRims = Resources::LoadAll<Template>("Rims");

@@ -1,5 +1,6 @@
 #include "game/lights/LampController.h"
 
+#include "game/common/Visibility.h"
 #include "game/lights/ColorImg.h"
 #include "game/lights/VehicleLamp.h"
 #include "game/settings/SoundManager.h"
@@ -10,12 +11,6 @@ namespace {
 
 void Swap(const Ref<Renderer>& renderer, const std::shared_ptr<Material>& material) {
     if (renderer && material) renderer->SetSharedMaterial(material);
-}
-void Show(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-void Tint(const Ref<Image>& image, Color c) {
-    if (image) image->SetColor(c);
 }
 
 }  // namespace

@@ -3,18 +3,18 @@
 namespace kv {
 
 namespace {
-constexpr const char* kFolder = "Strobo/StroboAtas";
+constexpr const char* kAtasFrames = "Strobo/StroboAtas";
 }
 
 void StroboAtas::Awake() {
     TakeMaterial();
-    LoadFramesOrWarn(kFolder);
+    LoadFramesOrWarn(kAtasFrames);
 }
 
 void StroboAtas::OnEnable() {
-    LoadFramesOrWarn(kFolder);
+    LoadFramesOrWarn(kAtasFrames);
     ShowFrame(0);
-    StartCoroutine(Every(2.0f, [this] { LoadFrames(kFolder); }));
+    StartCoroutine(Every(2.0f, [this] { LoadFrames(kAtasFrames); }));
     StartCoroutine(Every(0.2f, [this] { RandomColour(); }));
 }
 

@@ -3,16 +3,16 @@
 namespace kv {
 
 namespace {
-constexpr const char* kFolder = "Strobo/StroboDepan";
+constexpr const char* kDepanFrames = "Strobo/StroboDepan";
 }
 
 void StroboDepan::Awake() {
     TakeMaterial();
-    LoadFramesOrWarn(kFolder);
+    LoadFramesOrWarn(kDepanFrames);
 }
 
 void StroboDepan::OnEnable() {
-    LoadFramesOrWarn(kFolder);
+    LoadFramesOrWarn(kDepanFrames);
     ShowFrame(0);
     StartCoroutine(Every(0.1f, [this] { ShowCurrentFrame(); }));
 }

@@ -2,10 +2,10 @@
 
 #include "game/navigation/NearestPoint.h"
 
+#include <utility>
 #include <vector>
 
 namespace kv {
-
 
 void GPSManager::Awake() {
     instance_ = this;
@@ -59,7 +59,12 @@ void GPSManager::UpdateDestinationToNearestCrane() {
 }
 
 std::vector<GPSNode*> GPSManager::FindPath(GPSNode* start, GPSNode* goal) {
-    if (!start || !goal) return {};
+    if (!start || !goal || !start->alive() || !goal->alive()) return {};
+    if (GPSManager* gps = Instance()) return gps->graphIndex_.FindPath(start, goal);
+    return FindPathByLinks(start, goal);
+}
+
+std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal) {
     // Each search has its own number: a node carrying it was reached in this search.
     if (++searches_ == 0) ++searches_;  // 0 is an unreached node's mark
     const unsigned mark = searches_;
@@ -72,7 +77,7 @@ std::vector<GPSNode*> GPSManager::FindPath(GPSNode* start, GPSNode* goal) {
     for (std::size_t head = 0; head < queue.size(); ++head) {
         GPSNode* current = queue[head];
         if (current == goal) break;
-        for (const auto& c : current->connections) {
+        for (const auto& c : std::as_const(current->connections)) {
             GPSNode* next = c.targetNode.get();
             if (!next || next->searchMark_ == mark) continue;
             reach(next, current);
@@ -95,6 +100,7 @@ void GPSManager::Inspect(Inspector& in) {
     for (const auto& c : cranePoints) in.Field("", c);
     in.EndList();
     in.Field("nodeCount", static_cast<int>(nodes.size()));
+    in.Field("graphIndexBuilds", graphIndex_.builds());
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 // Route guidance: the play scene's registry of road nodes, destinations ("Teleport" objects) and
 // crane points ("Crane" objects), and the route search over the node graph. Routes take the
 // fewest connections, not the fewest metres. One per scene; Instance is the last one created.
+#include "game/navigation/GPSGraphIndex.h"
 #include "game/navigation/GPSNode.h"
 #include "platform/engine.h"
 
@@ -31,14 +32,21 @@ public:
     GameObject* GetNearestCrane(GameObject* player) const;
     void UpdateDestinationToNearestCrane();
     /// Breadth-first: from `start` to `goal` inclusive, fewest hops, first found on ties;
-    /// empty when there is no chain (or either end is missing).
+    /// empty when there is no chain (or either end is missing or destroyed). With a manager in
+    /// the scene the search runs on the manager's packed index of the graph.
     static std::vector<GPSNode*> FindPath(GPSNode* start, GPSNode* goal);
+    /// How many times the route search packed the graph anew (after changes to it).
+    int graphIndexBuilds() const { return graphIndex_.builds(); }
 
     void Awake() override;
     void Start() override;
     void Inspect(Inspector& inspector) override;
 
 private:
+    // The same search over the nodes' own connection lists, when there is no manager.
+    static std::vector<GPSNode*> FindPathByLinks(GPSNode* start, GPSNode* goal);
+
+    GPSGraphIndex graphIndex_;
     static inline Ref<GPSManager> instance_;
     static inline unsigned searches_ = 0;  // numbers each search for the nodes' marks
 };

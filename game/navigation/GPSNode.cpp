@@ -1,6 +1,7 @@
 #include "game/navigation/GPSNode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -16,7 +17,7 @@ void GPSNode::ConnectTo(GPSNode* target, bool bidirectional) {
 }
 
 void GPSNode::DisconnectFrom(GPSNode* target) {
-    auto drop = [](std::vector<Connection>& list, const GPSNode* node) {
+    auto drop = [](ConnectionList& list, const GPSNode* node) {
         list.erase(std::remove_if(list.begin(), list.end(), [node](const Connection& c) { return c.targetNode.get() == node; }),
                    list.end());
     };
@@ -28,7 +29,7 @@ void GPSNode::Inspect(Inspector& inspector) {
     inspector.Field("nodeID", nodeID);
     inspector.Field("isConnector", isConnector);
     inspector.BeginList("connections");
-    for (const auto& c : connections) {
+    for (const auto& c : std::as_const(connections)) {
         inspector.BeginObject("");
         inspector.Field("targetNode", c.targetNode);
         inspector.Field("bidirectional", c.bidirectional);

@@ -3,6 +3,8 @@
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/GPSRoute.h"
 
+#include <utility>
+
 namespace kv {
 
 void GPSRoad::AddQuad(Vector3 a, Vector3 b, float width, std::vector<Vector3>& verts, std::vector<int>& tris,
@@ -44,7 +46,7 @@ void GPSRoad::GenerateRoad() {
     for (const Ref<GPSNode>& node : gps->nodes) {
         if (!node) continue;
         const Vector3 from = node->transform()->position() + up;
-        for (const GPSNode::Connection& c : node->connections)
+        for (const GPSNode::Connection& c : std::as_const(node->connections))
             if (c.targetNode) AddQuad(from, c.targetNode->transform()->position() + up, roadWidth, verts, tris, uvs, index);
     }
     if (verts.empty()) {

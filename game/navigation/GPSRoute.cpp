@@ -116,10 +116,27 @@ void GPSRoute::BuildMesh() {
 }
 
 void GPSRoute::SpawnRouteArrows() {
-    for (auto& arrow : routeArrows)
-        if (arrow) Destroy(arrow.get());
-    routeArrows.clear();
+    // The last route's arrows move to the new one and only the difference is made or destroyed:
+    // a long route carries thousands. Arrows of another template are all made anew.
+    auto dropFrom = [this](std::size_t first) {
+        for (std::size_t i = first; i < routeArrows.size(); ++i) Destroy(routeArrows[i].get());
+        routeArrows.resize(first);
+    };
+    std::erase_if(routeArrows, [](const Ref<GameObject>& arrow) { return !arrow; });
+    if (!arrowPrefab || arrowPrefab != arrowsMadeFrom_ || waypoints.size() < 2) dropFrom(0);
+    arrowsMadeFrom_ = arrowPrefab;
     if (!arrowPrefab || waypoints.size() < 2) return;
+    std::size_t placed = 0;
+    auto place = [&](Vector3 at, const Quaternion& aim) {
+        if (placed < routeArrows.size()) {
+            routeArrows[placed]->transform()->SetPositionAndRotation(at, aim);
+        } else {
+            GameObject* arrow = Instantiate(*arrowPrefab, at, aim, arrowFolder->transform());
+            arrow->SetName("RouteArrow");
+            routeArrows.emplace_back(arrow);
+        }
+        ++placed;
+    };
     const float h = yOffset + 0.2f;
     for (std::size_t i = 0; i + 1 < waypoints.size(); ++i) {
         Vector3 p0 = Up(waypoints[i], h);
@@ -133,11 +150,10 @@ void GPSRoute::SpawnRouteArrows() {
                          Quaternion::Euler(arrowRotationOffset.x, arrowRotationOffset.y, arrowRotationOffset.z);
         for (int j = 0; j < n; ++j) {
             float t = n == 1 ? 0.5f : Mathf::Clamp01(static_cast<float>(j) * arrowSpacing / length);
-            GameObject* arrow = Instantiate(*arrowPrefab, p0 + (p1 - p0) * t, aim, arrowFolder->transform());
-            arrow->SetName("RouteArrow");
-            routeArrows.emplace_back(arrow);
+            place(p0 + (p1 - p0) * t, aim);
         }
     }
+    dropFrom(placed);
 }
 
 bool GPSRoute::OffRoute(const Vector3& at) const {

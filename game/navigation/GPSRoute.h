@@ -50,6 +50,8 @@ public:
 
 private:
     bool OffRoute(const Vector3& at) const;
+
+    TemplatePtr arrowsMadeFrom_;  // the template of the arrows in routeArrows
 };
 
 }  // namespace kv

@@ -5,6 +5,8 @@
 #include "game/navigation/GPSRoute.h"
 #include "tests/support/SceneFixture.h"
 
+#include <vector>
+
 namespace kv::test {
 namespace {
 
@@ -66,6 +68,26 @@ TEST_F(GPSDrawing, ARouteOfThreeNodesIsFourQuadsWithArrowsOnlyBetweenNodes) {
     truck->transform()->SetPosition({1, 0, 136});
     engine->Tick();
     EXPECT_EQ(route->playerArrow->transform()->position(), held);
+
+    // Rebuilt onto a shorter route and back: each time the arrows the new route needs, where it
+    // needs them, and no others left in the folder.
+    const struct {
+        std::vector<GPSNode*> path;
+        std::vector<float> arrowsAt;  // z of each arrow
+    } rebuilds[] = {
+        {{a, b}, {14.5f}},
+        {{a, b, c}, {14.5f, 29, 44, 59, 74, 89, 104}},
+    };
+    for (const auto& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.path.size());
+        route->FindPathCallback(rebuild.path);
+        engine->Tick();  // destroyed arrows go at the end of the frame
+        ASSERT_EQ(route->routeArrows.size(), rebuild.arrowsAt.size());
+        for (std::size_t i = 0; i < rebuild.arrowsAt.size(); ++i)
+            EXPECT_NEAR(route->routeArrows[i]->transform()->position().z, rebuild.arrowsAt[i], 1e-3f);
+        EXPECT_EQ(route->arrowFolder->transform()->childCount(), static_cast<int>(rebuild.arrowsAt.size()) + 1)
+            << "the route's arrows and the player's";
+    }
 }
 
 TEST_F(GPSDrawing, TheNetworkRibbonDrawsEveryStoredConnection) {

@@ -1,10 +1,15 @@
 // The route search's rules: hops not metres, first found on ties, one-way links, a route of one
-// node, the nearest-node tie and destinations out of range.
+// node, the nearest-node tie and destinations out of range; the manager's packed index of the
+// graph finds the same routes and keeps up with every change to the graph.
+#include "game/navigation/GPSGraphIndex.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/GPSTool.h"
 #include "tests/support/SceneFixture.h"
 
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -63,6 +68,104 @@ TEST_F(GPSGraph, RoutesTakeTheFewestHopsFirstFoundAndFollowOneWayLinks) {
                      (k.goal ? k.goal->gameObject()->name() : "none"));
         EXPECT_EQ(Names(GPSManager::FindPath(k.start, k.goal)), k.route);
     }
+}
+
+TEST_F(GPSGraph, TheManagersIndexFindsTheSameRoutesAsTheLinksThemselves) {
+    // A tangle of one-way and two-way links with ties, dead ends and unreachable corners, some
+    // nodes on an inactive object; every pair searched without a manager, then with one.
+    std::mt19937 rng(20261223);
+    std::vector<GPSNode*> nodes;
+    for (int i = 0; i < 40; ++i) {
+        nodes.push_back(Node(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26), {}));
+        if (i % 7 == 3) nodes.back()->gameObject()->SetActive(false);
+    }
+    std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
+    for (int l = 0; l < 70; ++l) nodes[pick(rng)]->ConnectTo(nodes[pick(rng)], rng() % 3 == 0);
+    ASSERT_EQ(GPSManager::Instance(), nullptr);
+    std::vector<std::string> byLinks;
+    for (GPSNode* from : nodes)
+        for (GPSNode* to : nodes) byLinks.push_back(Names(GPSManager::FindPath(from, to)));
+    GPSManager* gps = Manager();
+    std::size_t k = 0;
+    int found = 0;
+    for (GPSNode* from : nodes)
+        for (GPSNode* to : nodes) {
+            SCOPED_TRACE(from->gameObject()->name() + " to " + to->gameObject()->name());
+            EXPECT_EQ(Names(GPSManager::FindPath(from, to)), byLinks[k]);
+            found += byLinks[k++].empty() ? 0 : 1;
+        }
+    EXPECT_GT(found, 200) << "a graph with routes to compare";
+    EXPECT_LT(found, 1600) << "and with goals out of reach";
+    EXPECT_EQ(gps->graphIndexBuilds(), 1) << "one index serves every search of an unchanged graph";
+}
+
+TEST_F(GPSGraph, TheNextSearchSeesEveryChangeToTheGraph) {
+    // A -> B -> C -> D, and a longer way round A -> E -> F -> G -> D.
+    GPSNode* a = Node("A", {});
+    GPSNode* b = Node("B", {});
+    GPSNode* c = Node("C", {});
+    GPSNode* d = Node("D", {});
+    GPSNode* e = Node("E", {});
+    GPSNode* f = Node("F", {});
+    GPSNode* g = Node("G", {});
+    a->ConnectTo(b, false);
+    b->ConnectTo(c, false);
+    c->ConnectTo(d, false);
+    a->ConnectTo(e, false);
+    e->ConnectTo(f, false);
+    f->ConnectTo(g, false);
+    g->ConnectTo(d, false);
+    GPSManager* gps = Manager();
+    ASSERT_EQ(Names(GPSManager::FindPath(a, d)), "ABCD");
+    // A shortcut through a node that never woke: its going is not announced.
+    auto* asleep = GameObject::Create("H");
+    asleep->SetActive(false);
+    GPSNode* h = asleep->AddComponent<GPSNode>();
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        const char* route;  // from A to D afterwards
+    };
+    const Step steps[] = {
+        {"a one-way shortcut", [&] { a->ConnectTo(d, false); }, "AD"},
+        {"the shortcut undone", [&] { a->DisconnectFrom(d); }, "ABCD"},
+        {"a link pushed onto the list", [&] { a->connections.push_back({d, false}); }, "AD"},
+        {"that link erased from it", [&] { a->connections.erase(a->connections.begin() + 2); }, "ABCD"},
+        {"a link turned to another node", [&] { a->connections[0].targetNode = c; }, "ACD"},
+        {"and turned back", [&] { a->connections.front().targetNode = b; }, "ABCD"},
+        {"C destroyed at the end of the frame", [&] { Object::Destroy(c->gameObject()); engine->Tick(); }, "AEFGD"},
+        {"a shortcut through the sleeping node", [&] { a->ConnectTo(h, false); h->ConnectTo(d, false); }, "AHD"},
+        {"the sleeping node destroyed", [&] { Object::DestroyImmediate(asleep); }, "AEFGD"},
+        {"F's component removed", [&] { Object::DestroyImmediate(f); }, ""},
+    };
+    for (const Step& step : steps) {  // each change comes after a search on the index
+        SCOPED_TRACE(step.change);
+        step.make();
+        EXPECT_EQ(Names(GPSManager::FindPath(a, d)), step.route);
+    }
+    const int builds = gps->graphIndexBuilds();
+    GPSManager::FindPath(a, d);
+    GPSManager::FindPath(a, g);
+    EXPECT_EQ(gps->graphIndexBuilds(), builds) << "no change, no new index";
+    // Destroyed ends give no route, not even a route of one node.
+    GPSNode* gone = Node("Gone", {});
+    Object::DestroyImmediate(gone);
+    EXPECT_TRUE(GPSManager::FindPath(gone, gone).empty());
+    EXPECT_TRUE(GPSManager::FindPath(a, gone).empty());
+}
+
+TEST_F(GPSGraph, TwoIndexesOfOneGraphTakeTurnsWithoutLosingNodes) {
+    // The nodes remember their slot in one index at a time: a search on the other index packs
+    // the graph again instead of missing the nodes the other one took over.
+    GPSNode* a = Node("A", {});
+    GPSNode* x = Node("X", {});
+    GPSNode* g = Node("G", {});
+    a->ConnectTo(x, false);
+    x->ConnectTo(g, false);
+    GPSGraphIndex first, second;
+    EXPECT_EQ(Names(first.FindPath(a, g)), "AXG");
+    EXPECT_EQ(Names(second.FindPath(g, g)), "G");
+    EXPECT_EQ(Names(first.FindPath(a, g)), "AXG");
 }
 
 TEST_F(GPSGraph, NearestNodeTieGoesToTheEarlierNodeAndOutOfRangeDestinationsChangeNothing) {
