@@ -17,10 +17,11 @@ const Template* At(const std::vector<TemplatePtr>& list, int index) {
     return list[static_cast<std::size_t>(index)].get();
 }
 
-void Show(Text* label, const Template* shown, std::string (*displayName)(std::string_view)) {
-    if (!label) return;
-    std::string name = shown ? displayName(shown->name) : std::string();
-    if (label->text() != name) label->SetText(std::move(name));
+/// Names `shown` on the label when it differs from the one named last (`last`).
+void Show(Text* label, const Template* shown, const Template*& last, std::string (*displayName)(std::string_view)) {
+    if (!label || shown == last) return;
+    last = shown;
+    label->SetText(shown ? displayName(shown->name) : std::string());
 }
 
 /// A dark plate with the name on it, `y` from the panel's top (below 0) or foot (above); `indent`
@@ -41,8 +42,8 @@ void RefreshAfterClick(GameObject* button, MenuNames* names) {
 }  // namespace
 
 void MenuNames::Refresh() {
-    if (menu) Show(TruckName, At(menu->vehicles, menu->VehicleID), &TruckDisplayName);
-    if (drivers) Show(DriverName, At(drivers->characters, drivers->CharacterID), &DriverDisplayName);
+    if (menu) Show(TruckName, At(menu->vehicles, menu->VehicleID), truckNamed_, &TruckDisplayName);
+    if (drivers) Show(DriverName, At(drivers->characters, drivers->CharacterID), driverNamed_, &DriverDisplayName);
 }
 
 void MenuNames::Inspect(Inspector& inspector) {

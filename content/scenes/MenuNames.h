@@ -22,6 +22,11 @@ public:
     void Refresh();
 
     void Inspect(Inspector& inspector) override;
+
+private:
+    // The templates the plates name now: a frame with nothing browsed changes nothing.
+    const Template* truckNamed_ = nullptr;
+    const Template* driverNamed_ = nullptr;
 };
 
 /// Builds the two plates on the home and driver panels and keeps them in step with browsing.
