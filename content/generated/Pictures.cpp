@@ -1,5 +1,6 @@
 #include "content/generated/GeneratedAssets.h"
 
+#include "content/generated/PictureCanvas.h"
 #include "content/shapes/MeshShapes.h"
 
 #include <cmath>
@@ -115,16 +116,49 @@ void RegisterLiveries() {
     for (const auto& d : buses) Resources::Add<Texture2D>("LiveryBus", d.name, Paint(d.name, 128, 64, d.painter));
 }
 
+constexpr int kPosterWidth = 1024, kPosterHeight = 512;
+
+/// The billboard's own poster: a haulage firm's advert, big enough to read from the road.
+std::vector<uint8_t> PaintHaulagePoster() {
+    constexpr float kW = kPosterWidth, kH = kPosterHeight;
+    PictureCanvas c(static_cast<int>(kW), static_cast<int>(kH));
+    const Color yellow{0.98f, 0.80f, 0.10f, 1}, navy{0.07f, 0.12f, 0.30f, 1}, red{0.82f, 0.12f, 0.10f, 1};
+    // Sky over a road, the firm's truck on it.
+    c.FillRows([&](float v) { return Mix({0.55f, 0.78f, 0.97f, 1}, {0.92f, 0.96f, 1.0f, 1}, v); });
+    c.Rect(0, 330, kW, 372, {0.22f, 0.22f, 0.24f, 1});
+    for (float x = 40; x < kW; x += 110) c.Rect(x, 349, x + 56, 355, {1, 1, 1, 1});
+    DrawSideTruck(c, {red, {0.96f, 0.96f, 0.96f, 1}, SideTruck::Body::Box, 3}, 44, 342, 420);
+    const PictureFont bold(true), regular(false);
+    bold.Draw(c, "H", 44 + 150, 265, 120, red, TextAlign::Center);  // the firm's mark on the box
+    // The firm's name in a navy panel beside the truck, its promise on a yellow band below.
+    c.Rect(500, 50, kW - 52, 318, navy);
+    bold.Draw(c, "HALDEN", 736, 160, bold.Fit("HALDEN", 118, 430), yellow, TextAlign::Center);
+    bold.Draw(c, "HAULAGE", 736, 270, bold.Fit("HAULAGE", 96, 430), {1, 1, 1, 1}, TextAlign::Center);
+    c.Rect(0, 372, kW, kH, yellow);
+    regular.Draw(c, "Your load, our road", kW / 2, 458, regular.Fit("Your load, our road", 76, kW - 120), navy,
+                 TextAlign::Center);
+    // A border of warning stripes, as a billboard's frame is painted.
+    constexpr int kBorder = 26;
+    const Color black{0.1f, 0.1f, 0.1f, 1};
+    for (int y = 0; y < kPosterHeight; ++y) {
+        const bool edgeRow = y < kBorder || y >= kPosterHeight - kBorder;
+        for (int x = 0; x < kPosterWidth; ++x) {
+            if (!edgeRow && x == kBorder) x = kPosterWidth - kBorder;  // past the picture to the right edge
+            c.Blend(x, y, (x + y) / 32 % 2 == 0 ? yellow : black, 1.0f);
+        }
+    }
+    return c.ToRgb();
+}
+
+/// Painted once per run of the program: content registers afresh for every new engine.
+std::shared_ptr<Texture2D> HaulagePoster() {
+    static const std::vector<uint8_t> pixels = PaintHaulagePoster();
+    return RgbTexture("ads", kPosterWidth, kPosterHeight, pixels);
+}
+
 void RegisterAds() {
-    // The billboard's picture until a downloaded one arrives.
-    auto picture = Paint("ads", 128, 64, [](float u, float v) {
-        bool frame = u < 0.04f || u > 0.96f || v < 0.08f || v > 0.92f;
-        bool truck = Band(u, 0.2f, 0.55f) * Band(v, 0.3f, 0.65f) + Band(u, 0.55f, 0.72f) * Band(v, 0.3f, 0.55f) > 0;
-        bool wheel = std::hypot(u - 0.3f, (v - 0.28f) * 0.5f) < 0.05f || std::hypot(u - 0.62f, (v - 0.28f) * 0.5f) < 0.05f;
-        if (frame) return Color{0.98f, 0.80f, 0.10f, 1};
-        if (wheel) return kBlack;
-        return truck ? Color{0.82f, 0.12f, 0.10f, 1} : Color{0.15f, 0.45f, 0.85f, 1};
-    });
+    // The billboards' picture until a downloaded one arrives.
+    auto picture = HaulagePoster();
     auto material = std::make_shared<Material>(ShaderKind::Unlit, "ads");
     material->SetMainTexture(picture);
     Resources::Add<Texture2D>("", "ads", picture);

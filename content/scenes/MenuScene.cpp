@@ -7,6 +7,7 @@
 
 #include "content/scenes/Environment.h"
 #include "content/scenes/MenuGarage.h"
+#include "content/scenes/MenuNames.h"
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/SettingsScreens.h"
@@ -137,7 +138,8 @@ void BuildMenu() {
     menu->homePanel = home;
     auto* title = ui::MakeBox("Title", home->transform(), {0.5f, 1.0f}, {0, -90}, {1200, 120});
     ui::AddText(title, "Kestrovan", 88, ui::palette::text);
-    auto* number = ui::MakeBox("CarNumber", home->transform(), {0.5f, 1.0f}, {0, -200}, {300, 70});
+    // On the left of the truck's name plate (MenuNames).
+    auto* number = ui::MakeBox("CarNumber", home->transform(), {0.5f, 1}, {-260, -210}, {100, 90});
     menu->CarNumber = ui::AddText(number, "0", 44, ui::palette::text);
     menu->PrefButton = ui::MakeButton("ButtonPrev", home->transform(), "<", {0, 0.5f}, {120, 0}, {160, 160},
                                       [menu] { menu->PrevCar(); })->gameObject();
@@ -200,6 +202,7 @@ void BuildMenu() {
     ui::MakeButton("ButtonBack", garage->transform(), "Back", {0, 1}, {150, -90}, {240, 100},
                    [menu] { menu->TombolHome(); });
     BuildGarage(garage, menu);
+    BuildMenuNames(menu, characters, home, driver);
     garage->SetActive(false);
 
     // Play: offline or online, or back to the garage.

@@ -1,6 +1,7 @@
 #include "game/cameras/CinematicNode.h"
 #include "content/world/MapBuilder.h"
 
+#include "content/shapes/MeshShapes.h"
 #include "content/world/Assets.h"
 #include "content/world/Crossroads.h"
 #include "content/world/SceneryBuilder.h"
@@ -26,6 +27,13 @@ std::shared_ptr<Material> Paint(const char* name, Color color) {
     return m;
 }
 
+/// The shared advertising material "ads" with its poster (a downloaded picture may repaint it);
+/// a plain board where the resources do not hold it.
+std::shared_ptr<Material> BoardMaterial() {
+    if (auto ads = Resources::Load<Material>("ads")) return std::const_pointer_cast<Material>(ads);
+    return Paint("ads", {0.95f, 0.95f, 0.95f, 1});
+}
+
 /// The surfaces of the world, one shared material each.
 struct Palette {
     std::shared_ptr<Material> road = Paint("Road", {0.22f, 0.22f, 0.24f, 1});
@@ -37,7 +45,7 @@ struct Palette {
     std::shared_ptr<Material> fence = Paint("Fence", {0.80f, 0.80f, 0.82f, 1});
     std::shared_ptr<Material> mud = Paint("Mud", {0.30f, 0.22f, 0.14f, 1});
     std::shared_ptr<Material> pole = Paint("Pole", {0.30f, 0.30f, 0.32f, 1});
-    std::shared_ptr<Material> board = Paint("ads", {0.95f, 0.95f, 0.95f, 1});
+    std::shared_ptr<Material> board = BoardMaterial();
     std::shared_ptr<Material> red = Paint("Lamp", {0.8f, 0.1f, 0.1f, 1});
     std::shared_ptr<Material> green = Paint("Lamp", {0.1f, 0.8f, 0.2f, 1});
 };
@@ -57,6 +65,35 @@ GameObject* Solid(const std::string& name, Transform* parent, Vector3 size, Vect
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     if (collides) go->AddComponent<BoxCollider>()->SetSize(size);
     return go;
+}
+
+/// A roadside billboard's steelwork, one mesh: two legs, the frame behind the picture, the
+/// walkway under it and three lamps over it. The picture faces +z.
+std::shared_ptr<Mesh> BillboardStructure() {
+    MeshKit kit(1);
+    for (float x : {-2.6f, 2.6f}) {
+        kit.AddBox(0, {x, 3.7f, -0.35f}, {0.35f, 7.4f, 0.35f});     // leg
+        kit.AddBox(0, {x, 4.6f, 0.1f}, {0.12f, 0.12f, 0.9f});       // walkway bracket
+    }
+    kit.AddBox(0, {0, 7, -0.15f}, {8.5f, 4.5f, 0.25f});              // frame
+    kit.AddBox(0, {0, 4.7f, 0.4f}, {8.4f, 0.08f, 0.8f});             // walkway
+    for (float x : {-2.7f, 0.0f, 2.7f}) {
+        kit.AddBox(0, {x, 9.35f, 0.35f}, {0.08f, 0.08f, 0.9f});      // lamp arm
+        kit.AddBox(0, {x, 9.3f, 0.8f}, {0.6f, 0.14f, 0.3f});         // lamp head
+    }
+    return kit.Bake("BillboardStructure");
+}
+
+/// The billboard under `parent`: its steelwork, which the legs make solid, and "Board", the
+/// picture whose material the banner replaces (BillboardManager).
+void BuildBillboard(Transform* parent, const std::shared_ptr<Mesh>& structure, const Palette& paint) {
+    auto* steel = AddMeshObject("Structure", parent, structure, {paint.pole});
+    for (float x : {-2.6f, 2.6f}) {
+        auto* leg = steel->AddComponent<BoxCollider>();
+        leg->SetCenter({x, 3.7f, -0.35f});
+        leg->SetSize({0.35f, 7.4f, 0.35f});
+    }
+    Solid("Board", parent, {8, 4, 0.06f}, {0, 7, 0}, paint.board, false);
 }
 
 void BuildRoads(const MapDescription& map, Transform* parent, const Palette& paint) {
@@ -197,11 +234,11 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
         trigger->SetIsTrigger(true);
     }
     auto* billboards = Folder("Billboards", world);
+    const auto structure = BillboardStructure();
     for (std::size_t i = 0; i < map.billboards.size(); ++i) {
         auto* go = GameObject::Create("Billboard" + std::to_string(i), billboards->transform());
         Place(go, map.billboards[i].position, map.billboards[i].yaw);
-        Solid("Pole", go->transform(), {0.4f, 6, 0.4f}, {0, 3, 0}, paint.pole);
-        Solid("Board", go->transform(), {8, 4, 0.2f}, {0, 7, 0}, paint.board, false);
+        BuildBillboard(go->transform(), structure, paint);
     }
     auto* cinematic = Folder("Cinematic", world);
     for (std::size_t i = 0; i < map.cinematic.size(); ++i) {

@@ -131,8 +131,20 @@ void ConsentForm::Show(std::function<void(std::optional<FormError>)> onDismissed
         rt->SetSizeDelta(size);
         return go;
     };
-    auto* panel = add("Panel", {0.5f, 0.5f}, {0, 0}, {1920, 1080});
-    panel->AddComponent<Image>()->SetColor({0.05f, 0.06f, 0.08f, 0.95f});
+    // The whole screen, whatever its shape, and opaque: nothing of the screen below shows through.
+    auto* panel = GameObject::Create("Panel", root->transform());
+    panel->SetLayer(5);
+    auto* fill = panel->AddComponent<RectTransform>();
+    fill->SetAnchors({0, 0}, {1, 1});
+    fill->SetSizeDelta({0, 0});
+    panel->AddComponent<Image>()->SetColor({0.05f, 0.06f, 0.08f, 1.0f});
+    auto* heading = add("Title", {0.5f, 0.6f}, {0, 160}, {1400, 110});
+    auto* title = heading->AddComponent<Text>();
+    title->SetText("Ads and your privacy");
+    title->SetFontSize(64);
+    title->SetColor({0.98f, 0.74f, 0.18f, 1.0f});
+    title->SetAlignment(TextAnchor::MiddleCenter);
+    title->SetRaycastTarget(false);
     auto* message = add("Message", {0.5f, 0.6f}, {0, 0}, {1400, 300});
     auto* text = message->AddComponent<Text>();
     text->SetText(Application::productName() +

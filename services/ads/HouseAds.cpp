@@ -80,6 +80,12 @@ void AdsState::OpenOverlay(const AdPtr& ad) {
     root->AddComponent<RectTransform>();
     Object::DontDestroyOnLoad(root);
 
+    // A screen of another shape than the picture's shows black bars, not the game beneath.
+    auto* backdrop = Box("Backdrop", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* black = backdrop->AddComponent<Image>();
+    black->SetColor(Color::black);
+    black->SetRaycastTarget(false);
+
     auto* picture = Box("Picture", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* image = picture->AddComponent<Image>();
     image->SetSprite(Picture(ad->GetResponseInfo().picture));
