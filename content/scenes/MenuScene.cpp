@@ -136,16 +136,18 @@ void BuildMenu() {
     // Home: the truck on its stand, browsing, select or unlock, and the ways out.
     auto* home = Panel("HomePanel", canvas->transform(), false);
     menu->homePanel = home;
-    auto* title = ui::MakeBox("Title", home->transform(), {0.5f, 1.0f}, {0, -90}, {1200, 120});
+    // No wider than the word, so that it stays clear of the buttons either side on a 4:3 screen.
+    auto* title = ui::MakeBox("Title", home->transform(), {0.5f, 1.0f}, {0, -90}, {560, 120});
     ui::AddText(title, "Kestrovan", 88, ui::palette::text);
     // On the left of the truck's name plate (MenuNames).
     auto* number = ui::MakeBox("CarNumber", home->transform(), {0.5f, 1}, {-260, -210}, {100, 90});
     menu->CarNumber = ui::AddText(number, "0", 44, ui::palette::text);
-    menu->PrefButton = ui::MakeButton("ButtonPrev", home->transform(), "<", {0, 0.5f}, {120, 0}, {160, 160},
+    // A little below the middle, clear of the account panel's Delete button above.
+    menu->PrefButton = ui::MakeButton("ButtonPrev", home->transform(), "<", {0, 0.5f}, {120, -50}, {160, 160},
                                       [menu] { menu->PrevCar(); })->gameObject();
-    menu->NextButton = ui::MakeButton("ButtonNext", home->transform(), ">", {1, 0.5f}, {-120, 0}, {160, 160},
+    menu->NextButton = ui::MakeButton("ButtonNext", home->transform(), ">", {1, 0.5f}, {-120, -50}, {160, 160},
                                       [menu] { menu->NextCar(); })->gameObject();
-    menu->SelectButton = ui::MakeButton("ButtonSelect", home->transform(), "Select", {0.5f, 0}, {0, 120}, {420, 110},
+    menu->SelectButton = ui::MakeButton("ButtonSelect", home->transform(), "Select", {0.5f, 0}, {0, 140}, {420, 110},
                                         [menu] { menu->SelectCar(); })->gameObject();
     menu->BuyButton = ui::MakeButton("ButtonUnlock", home->transform(), "Unlock (watch ad)", {0.5f, 0}, {0, 120},
                                      {420, 110}, [menu] { menu->TombolrewardedPlayer(); })->gameObject();
@@ -159,12 +161,13 @@ void BuildMenu() {
     ui::MakeButton("ButtonSound", home->transform(), "Sound", {1, 1}, {-410, -90}, {240, 100},
                    [menu] { menu->TombolSound(); });
 
-    ui::MakeButton("ButtonPlay", home->transform(), "Play", {1, 0}, {-260, 260}, {420, 110},
+    ui::MakeButton("ButtonPlay", home->transform(), "Play", {1, 0}, {-260, 280}, {420, 110},
                    [menu] { menu->TombolPlay(); });
-    ui::MakeButton("ButtonMultiplayer", home->transform(), "Online", {1, 0}, {-260, 120}, {420, 110},
+    ui::MakeButton("ButtonMultiplayer", home->transform(), "Online", {1, 0}, {-260, 140}, {420, 110},
                    [menu] { menu->TombolPlayMultiplayer(); });
 
-    auto* controls = ui::MakeBox("ControlPanel", home->transform(), {0, 0}, {330, 190}, {560, 300});
+    // Above the link buttons along the foot of the screen.
+    auto* controls = ui::MakeBox("ControlPanel", home->transform(), {0, 0}, {330, 225}, {560, 300});
     ui::AddImage(controls, ui::palette::panel);
     menu->controlPanel = controls;
     ui::MakeButton("ButtonSteer", controls->transform(), "Wheel", {0.5f, 1}, {0, -55}, {480, 80},
