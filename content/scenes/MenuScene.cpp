@@ -149,7 +149,7 @@ void BuildMenu() {
                                       [menu] { menu->NextCar(); })->gameObject();
     menu->SelectButton = ui::MakeButton("ButtonSelect", home->transform(), "Select", {0.5f, 0}, {0, 140}, {420, 110},
                                         [menu] { menu->SelectCar(); })->gameObject();
-    menu->BuyButton = ui::MakeButton("ButtonUnlock", home->transform(), "Unlock (watch ad)", {0.5f, 0}, {0, 120},
+    menu->BuyButton = ui::MakeButton("ButtonUnlock", home->transform(), "Unlock (watch ad)", {0.5f, 0}, {0, 140},
                                      {420, 110}, [menu] { menu->TombolrewardedPlayer(); })->gameObject();
     ui::MakeButton("ButtonDriver", home->transform(), "Driver", {0, 1}, {200, -90}, {300, 100},
                    [menu, cameraMenu] {

@@ -15,6 +15,10 @@ TEST_F(MenuLayout, NoControlOfTheHomeOrTheDriverPanelLiesOverAnother) {
     BootAndWait();
     ASSERT_TRUE(Active("CanvasMenu/HomePanel"));
     EXPECT_EQ(Faults("home"), "");
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonNext"));  // a locked truck: Unlock where Select stood
+    engine->Tick();
+    ASSERT_TRUE(Active("CanvasMenu/HomePanel/ButtonUnlock"));
+    EXPECT_EQ(Faults("home, a locked truck"), "");
     ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonDriver"));
     engine->Tick();
     ASSERT_TRUE(Active("CanvasMenu/CharacterPanel"));
