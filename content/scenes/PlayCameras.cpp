@@ -207,7 +207,10 @@ void BuildCameraControls() {
     GameObject* minimapObject = GameObject::Find("MinimapCamera", true);
     BuildModeButtons(canvas->transform(), rig);
     BuildDoorButtons(canvas);
-    BuildRadar(canvas, minimapObject ? minimapObject->GetComponent<Camera>() : nullptr);
+    Camera* minimapCamera = minimapObject ? minimapObject->GetComponent<Camera>() : nullptr;
+    BuildRadar(canvas, minimapCamera);
+    // Online the same radar frames the room's truck: without it the camera's bare square shows.
+    if (GameObject* online = GameObject::Find("CanvasOnline", true)) BuildRadar(online, minimapCamera);
     BuildViewDistance(rig);
 }
 

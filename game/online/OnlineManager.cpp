@@ -5,6 +5,7 @@
 #include "game/flow/SceneLoading.h"
 #include "game/navigation/CameraMinimap.h"
 #include "game/navigation/GPSManager.h"
+#include "game/navigation/MinimapManager.h"
 #include "game/navigation/TeleportManager.h"
 #include "game/online/Censor.h"
 #include "game/vehicle/ButtonManager.h"
@@ -133,6 +134,7 @@ void OnlineManager::SpawnPlayer() {
     if (teleportManager) teleportManager->Player = truck;
     if (gpsManager) gpsManager->Player = truck;
     if (cameraMinimap) cameraMinimap->Player = truck;
+    if (MinimapManager* radar = MinimapManager::Instance()) radar->Player = truck;
     if (speedoMeter) {
         speedoMeter->player = truck;
         speedoMeter->vehicleController = truck->GetComponent<VehicleController>();

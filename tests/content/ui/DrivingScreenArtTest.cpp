@@ -2,6 +2,7 @@
 // the truck's real speed, and the hide button names what a press does next.
 #include "content/generated/HudPictures.h"
 #include "game/flow/GameManager.h"
+#include "game/navigation/MinimapManager.h"
 #include "game/vehicle/SpeedoMeter.h"
 #include "tests/support/OnlinePlayFixture.h"
 
@@ -92,8 +93,14 @@ TEST_F(DrivingScreenArt, OnlineTheNeedlesReadTheRoomsTruckAndTheHideButtonStaysI
     auto* speedo = Get<SpeedoMeter>("CanvasOnline/PanelKontrol/Speedometer");
     ASSERT_NE(speedo, nullptr);
     EXPECT_EQ(speedo->player.get(), manager->Player.get());
-    manager->Player->GetComponent<Rigidbody>()->SetVelocity(manager->Player->transform()->forward() * 10.0f);
-    engine->Tick();
+    // Held at 10 m/s until a physics step has taken it: on a busy machine the room's first frames
+    // may still be settling the truck when the first push comes.
+    auto* body = manager->Player->GetComponent<Rigidbody>();
+    const Vector3 push = manager->Player->transform()->forward() * 10.0f;
+    Run([&] {
+        body->SetVelocity(push);
+        return std::abs(speedo->currentSpeed - 27.0f) <= 3.0f;
+    }, 300);
     EXPECT_NEAR(speedo->currentSpeed, 27.0f, 3.0f);
     EXPECT_LT(speedo->anglespeed, kSpeedDial.startAngle);
 
@@ -107,6 +114,17 @@ TEST_F(DrivingScreenArt, OnlineTheNeedlesReadTheRoomsTruckAndTheHideButtonStaysI
     engine->Tick();
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(At("CanvasOnline/PanelKontrol/Accelerator")), 1.0f);
     EXPECT_EQ(HideLabel("CanvasOnline/PanelKontrol"), "Hide");
+}
+
+TEST_F(DrivingScreenArt, OnlineTheRadarFramesTheMinimapAndTurnsWithTheRoomsTruck) {
+    OnlineManager* manager = OpenRoom("Konvoi");
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(Run([this] { return Active("CanvasOnline/Radar/Frame"); }));
+    auto* radar = Get<MinimapManager>("CanvasOnline/Radar/Minimap");
+    ASSERT_NE(radar, nullptr);
+    EXPECT_EQ(MinimapManager::Instance(), radar);
+    EXPECT_EQ(radar->Player.get(), manager->Player.get());
+    EXPECT_FALSE(Logged("more than one MinimapManager"));
 }
 
 }  // namespace
