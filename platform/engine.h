@@ -319,6 +319,12 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    /// The object's T, added first when it has none.
+    template <class T>
+    T* GetOrAddComponent() {
+        if (T* existing = GetComponent<T>()) return existing;
+        return AddComponent<T>();
+    }
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)

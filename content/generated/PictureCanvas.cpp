@@ -1,5 +1,7 @@
 #include "content/generated/PictureCanvas.h"
 
+#include "engine/render/Font.h"
+
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -101,11 +103,6 @@ struct PictureFont::Face {
 
 namespace {
 
-constexpr const char* kRegular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                    "/usr/share/fonts/TTF/DejaVuSans.ttf"};
-constexpr const char* kBold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                 "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
-
 /// The code points of UTF-8 text; a broken sequence reads as '?'.
 std::vector<uint32_t> CodePoints(std::string_view text) {
     std::vector<uint32_t> out;
@@ -133,7 +130,7 @@ std::vector<uint32_t> CodePoints(std::string_view text) {
 }  // namespace
 
 PictureFont::PictureFont(bool bold) {
-    for (const char* path : bold ? kBold : kRegular) {
+    for (const char* path : bold ? Font::kBoldPaths : Font::kRegularPaths) {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) continue;
         auto face = std::make_unique<Face>();

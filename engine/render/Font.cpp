@@ -8,10 +8,6 @@
 namespace kv {
 
 namespace {
-constexpr const char* kFontPaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-};
 constexpr int kAtlasSize = 1024;
 }  // namespace
 
@@ -25,7 +21,7 @@ void Font::Load() {
     atlas_ = std::make_shared<Texture2D>(1, 1);
     atlas_->name = "DejaVuSans";
     std::vector<unsigned char> ttf;
-    for (const char* path : kFontPaths) {
+    for (const char* path : kRegularPaths) {
         std::ifstream in(path, std::ios::binary);
         if (in) {
             ttf.assign(std::istreambuf_iterator<char>(in), {});

@@ -14,6 +14,11 @@ class Font final : public EngineService {
 public:
     static constexpr float kBakedSize = 48.0f;  ///< pixel height the atlas is baked at
     static constexpr int kFirst = 32, kCount = 224;  // U+0020..U+00FF
+    /// Where Debian (fonts-dejavu-core) and other systems keep DejaVu Sans, tried in order.
+    static constexpr const char* kRegularPaths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                    "/usr/share/fonts/TTF/DejaVuSans.ttf"};
+    static constexpr const char* kBoldPaths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                                 "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
 
     /// The engine's font, baked on first use; its atlas is empty when the font file is missing.
     static Font& Of(Engine& engine);

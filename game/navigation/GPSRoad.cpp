@@ -19,10 +19,8 @@ void GPSRoad::AddQuad(Vector3 a, Vector3 b, float width, std::vector<Vector3>& v
 }
 
 void GPSRoad::Start() {
-    meshFilter = GetComponent<MeshFilter>();
-    if (!meshFilter) meshFilter = gameObject()->AddComponent<MeshFilter>();
-    meshRenderer = GetComponent<MeshRenderer>();
-    if (!meshRenderer) meshRenderer = gameObject()->AddComponent<MeshRenderer>();
+    meshFilter = gameObject()->GetOrAddComponent<MeshFilter>();
+    meshRenderer = gameObject()->GetOrAddComponent<MeshRenderer>();
     if (roadMaterial) meshRenderer->SetSharedMaterial(roadMaterial);
     StartCoroutine(GenerateNextFrame());
 }

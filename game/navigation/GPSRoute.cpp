@@ -30,10 +30,8 @@ void GPSRoute::AddQuad(Vector3 a, Vector3 b, float width, std::vector<Vector3>& 
 }
 
 void GPSRoute::Awake() {
-    meshFilter = GetComponent<MeshFilter>();
-    if (!meshFilter) meshFilter = gameObject()->AddComponent<MeshFilter>();
-    meshRenderer = GetComponent<MeshRenderer>();
-    if (!meshRenderer) meshRenderer = gameObject()->AddComponent<MeshRenderer>();
+    meshFilter = gameObject()->GetOrAddComponent<MeshFilter>();
+    meshRenderer = gameObject()->GetOrAddComponent<MeshRenderer>();
     if (routeMaterial) meshRenderer->SetSharedMaterial(routeMaterial);
     if (int layer = LayerMask::NameToLayer("GPS"); layer >= 0) gameObject()->SetLayer(layer);
     arrowFolder = GameObject::Create("Arrows", transform());

@@ -12,8 +12,7 @@ constexpr float kMph = 2.236936f;
 }
 
 void CarController::Awake() {
-    m_Rigidbody = GetComponent<Rigidbody>();
-    if (!m_Rigidbody) m_Rigidbody = gameObject()->AddComponent<Rigidbody>();
+    m_Rigidbody = gameObject()->GetOrAddComponent<Rigidbody>();
     m_Rigidbody->SetMass(1500.0f);
     m_Rigidbody->SetDrag(0.1f);
     m_Rigidbody->SetAngularDrag(0.05f);
@@ -158,8 +157,7 @@ void CarController::Configure() {
         }
     }
 
-    m_Rigidbody = GetComponent<Rigidbody>();
-    if (!m_Rigidbody) m_Rigidbody = gameObject()->AddComponent<Rigidbody>();
+    m_Rigidbody = gameObject()->GetOrAddComponent<Rigidbody>();
     if (m_Rigidbody->mass() < 2000.0f) m_Rigidbody->SetMass(2000.0f);
     m_Rigidbody->interpolation = RigidbodyInterpolation::Interpolate;
 

@@ -4,8 +4,7 @@ namespace kv {
 
 void ButtonScaleOnClick::Start() {
     transform()->SetLocalScale(from);
-    hub_ = GetComponent<PointerEventHub>();
-    if (!hub_) hub_ = gameObject()->AddComponent<PointerEventHub>();
+    hub_ = gameObject()->GetOrAddComponent<PointerEventHub>();
     down_ = hub_->onPointerDown.AddListener([this](PointerEventData&) { transform()->SetLocalScale(to); });
     up_ = hub_->onPointerUp.AddListener([this](PointerEventData&) { transform()->SetLocalScale(from); });
 }
