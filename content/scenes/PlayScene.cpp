@@ -7,6 +7,7 @@
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayCharacter.h"
+#include "content/scenes/PlayRecovery.h"
 #include "content/scenes/PlayHud.h"
 #include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
@@ -287,6 +288,7 @@ void BuildPlayScene(Scene&) {
     BuildCameraControls();
     for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
     BuildPlayCharacter(consumers.buttons, canvasOffline, canvasOnline);
+    BuildResetButtons(consumers.buttons, canvasOffline, canvasOnline);
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "game/vehicle/TruckRecovery.h"
 
+#include "game/cameras/CameraController.h"
 #include "game/traffic/TrafficPath.h"
 #include "platform/multiplayer.h"
 #include "platform/physics.h"
@@ -137,17 +138,29 @@ bool TruckRecovery::PlaceAtRest(GameObject* object, const Vector3& position, flo
 }
 
 std::optional<LanePose> TruckRecovery::NearestLane(const Vector3& from) {
+    // Kept this far from a lane's ends, along it, so that a whole truck stands on the road there.
+    constexpr float kEndClearance = 7.0f;
     std::optional<LanePose> best;
     float bestSqr = Mathf::Infinity;
+    std::vector<Vector3> points;
+    std::vector<float> at;  // distance along the lane to each point
     for (TrafficPath* lane : FindObjectsOfType<TrafficPath>()) {
-        const auto& points = lane->waypoints;
+        points.clear();
+        at.clear();
+        for (const Ref<Transform>& w : lane->waypoints) {
+            if (!w) continue;
+            const Vector3 p = w->position();
+            if (!points.empty() && (p - points.back()).sqrMagnitude() < 1e-6f) continue;
+            at.push_back(points.empty() ? 0.0f : at.back() + Vector3::Distance(points.back(), p));
+            points.push_back(p);
+        }
+        if (points.size() < 2) continue;
+        const float clear = std::min(kEndClearance, at.back() * 0.5f);
         for (std::size_t i = 1; i < points.size(); ++i) {
-            if (!points[i - 1] || !points[i]) continue;
-            const Vector3 a = points[i - 1]->position(), b = points[i]->position();
-            const Vector3 ab = b - a;
-            const float len = ab.sqrMagnitude();
-            if (len < 1e-6f) continue;
-            const float t = Mathf::Clamp01(Vector3::Dot(from - a, ab) / len);
+            const Vector3 a = points[i - 1], ab = points[i] - a;
+            const float len = at[i] - at[i - 1];
+            float t = Mathf::Clamp01(Vector3::Dot(from - a, ab) / (len * len));
+            t = Mathf::Clamp((Mathf::Clamp(at[i - 1] + t * len, clear, at.back() - clear) - at[i - 1]) / len, 0.0f, 1.0f);
             const Vector3 p = a + ab * t;
             const float d = (p - from).sqrMagnitude();
             if (d >= bestSqr) continue;
@@ -175,6 +188,9 @@ bool TruckRecovery::BringBack(GameObject* object, const char* what, const std::s
         return false;
     }
     ++recoveries;
+    // The chase view would glide after the truck from where it was.
+    if (object == gameObject())
+        if (auto* rig = FindObjectOfType<CameraController>()) rig->ResetCamera();
     Log::Info("[TruckRecovery] The {} was {}: back on the road at {}", what, why, Where(object->transform()->position()));
     return true;
 }
