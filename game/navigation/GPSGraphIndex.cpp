@@ -12,8 +12,11 @@ void GPSGraphIndex::Clear() {
     watched_.clear();
     firstLink_.clear();
     links_.clear();
+    lengths_.clear();
+    positions_.clear();
     mark_.clear();
     parent_.clear();
+    distance_.clear();
 }
 
 int GPSGraphIndex::SlotOf(const GPSNode* node) const {
@@ -25,6 +28,7 @@ int GPSGraphIndex::Slot(GPSNode* node) {
         node->indexBuild_ = buildId_;
         node->indexSlot_ = static_cast<int>(nodes_.size());
         nodes_.push_back(node);
+        positions_.push_back(node->transform()->position());
         watch_.push_back(node->awake_ ? -1 : static_cast<int>(watched_.size()));
         if (!node->awake_) watched_.emplace_back(node);
     }
@@ -49,12 +53,18 @@ int GPSGraphIndex::Include(GPSNode* start) {
     firstLink_.pop_back();  // the end of the last slot's links, put back below
     for (std::size_t s = static_cast<std::size_t>(first); s < nodes_.size(); ++s) {
         firstLink_.push_back(static_cast<int>(links_.size()));
-        for (const GPSNode::Connection& c : std::as_const(nodes_[s]->connections))
-            if (GPSNode* target = c.targetNode.get()) links_.push_back(Slot(target));
+        for (const GPSNode::Connection& c : std::as_const(nodes_[s]->connections)) {
+            GPSNode* target = c.targetNode.get();
+            if (!target) continue;
+            const int to = Slot(target);
+            links_.push_back(to);
+            lengths_.push_back(Vector3::Distance(positions_[s], positions_[static_cast<std::size_t>(to)]));
+        }
     }
     firstLink_.push_back(static_cast<int>(links_.size()));
     mark_.resize(nodes_.size(), 0);
     parent_.resize(nodes_.size(), -1);
+    distance_.resize(nodes_.size(), 0.0);
     return first;
 }
 
@@ -63,22 +73,34 @@ bool GPSGraphIndex::Search(int start, int goal) {
         std::fill(mark_.begin(), mark_.end(), 0u);
         search_ = 1;
     }
-    queue_.clear();
-    queue_.push_back(start);
+    // A min-heap on (distance, order): of two equally far entries the earlier queued leaves first.
+    auto later = [](const Queued& a, const Queued& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order > b.order;
+    };
+    unsigned order = 0;
+    heap_.clear();
+    heap_.push_back({0.0, order++, start});
     mark_[static_cast<std::size_t>(start)] = search_;
     parent_[static_cast<std::size_t>(start)] = -1;
-    for (std::size_t head = 0; head < queue_.size(); ++head) {
-        const int at = queue_[head];
-        if (const int w = watch_[static_cast<std::size_t>(at)]; w >= 0 && !watched_[static_cast<std::size_t>(w)])
-            return false;
-        if (at == goal) break;
-        const int end = firstLink_[static_cast<std::size_t>(at) + 1];
-        for (int l = firstLink_[static_cast<std::size_t>(at)]; l < end; ++l) {
-            const auto next = static_cast<std::size_t>(links_[static_cast<std::size_t>(l)]);
-            if (mark_[next] == search_) continue;
-            mark_[next] = search_;
-            parent_[next] = at;
-            queue_.push_back(static_cast<int>(next));
+    distance_[static_cast<std::size_t>(start)] = 0.0;
+    while (!heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        const Queued next = heap_.back();
+        heap_.pop_back();
+        const auto at = static_cast<std::size_t>(next.slot);
+        if (next.distance > distance_[at]) continue;  // reached shorter since it was queued
+        if (const int w = watch_[at]; w >= 0 && !watched_[static_cast<std::size_t>(w)]) return false;
+        if (next.slot == goal) break;
+        const int end = firstLink_[at + 1];
+        for (int l = firstLink_[at]; l < end; ++l) {
+            const auto to = static_cast<std::size_t>(links_[static_cast<std::size_t>(l)]);
+            const double d = next.distance + lengths_[static_cast<std::size_t>(l)];
+            if (mark_[to] == search_ && d >= distance_[to]) continue;
+            mark_[to] = search_;
+            parent_[to] = next.slot;
+            distance_[to] = d;
+            heap_.push_back({d, order++, static_cast<int>(to)});
+            std::push_heap(heap_.begin(), heap_.end(), later);
         }
     }
     return true;

@@ -1,4 +1,4 @@
-// The route search's rules: hops not metres, first found on ties, one-way links, a route of one
+// The route search's rules: metres not hops, first queued on ties, one-way links, a route of one
 // node, the nearest-node tie and destinations out of range; the manager's packed index of the
 // graph finds the same routes and keeps up with every change to the graph.
 #include "game/navigation/GPSGraphIndex.h"
@@ -35,16 +35,27 @@ protected:
     }
 };
 
-TEST_F(GPSGraph, RoutesTakeTheFewestHopsFirstFoundAndFollowOneWayLinks) {
-    // A square A-B-C-D-A of two-way links with a very long A-B side; B was linked from A first.
+TEST_F(GPSGraph, RoutesTakeTheFewestMetresFirstQueuedOnTiesAndFollowOneWayLinks) {
+    // From A to G: two links over a hill at X (189 m) or three along the road by P and Q
+    // (100 m); X was linked from A first.
     GPSNode* a = Node("A", {0, 0, 0});
-    GPSNode* b = Node("B", {1000, 0, 0});
-    GPSNode* c = Node("C", {1000, 0, 10});
-    GPSNode* d = Node("D", {0, 0, 10});
-    a->ConnectTo(b, true);
-    a->ConnectTo(d, true);
-    b->ConnectTo(c, true);
-    d->ConnectTo(c, true);
+    GPSNode* x = Node("X", {50, 0, 80});
+    GPSNode* p = Node("P", {33, 0, 0});
+    GPSNode* q = Node("Q", {66, 0, 0});
+    GPSNode* g = Node("G", {100, 0, 0});
+    a->ConnectTo(x, true);
+    x->ConnectTo(g, true);
+    a->ConnectTo(p, true);
+    p->ConnectTo(q, true);
+    q->ConnectTo(g, true);
+    // Two ways of the very same length from G to K, by L (linked first) or by R.
+    GPSNode* l = Node("L", {150, 0, 10});
+    GPSNode* r = Node("R", {150, 0, -10});
+    GPSNode* k = Node("K", {200, 0, 0});
+    g->ConnectTo(l, true);
+    g->ConnectTo(r, true);
+    r->ConnectTo(k, true);
+    l->ConnectTo(k, true);
     // A one-way spur E -> A.
     GPSNode* e = Node("E", {-10, 0, 0});
     e->ConnectTo(a, false);
@@ -54,19 +65,28 @@ TEST_F(GPSGraph, RoutesTakeTheFewestHopsFirstFoundAndFollowOneWayLinks) {
         const char* route;  // empty: no route
     };
     const Case cases[] = {
-        {a, b, "AB"},     // one hop however long
-        {a, c, "ABC"},    // two routes of two hops: B was found first
-        {c, a, "CBA"},    // C's list holds B before D
-        {e, c, "EABC"},   // along the one-way link
+        {a, g, "APQG"},   // more links, fewer metres
+        {g, a, "GQPA"},   // and back
+        {a, x, "AX"},     // one link is shortest when nothing shorter leads there
+        {g, k, "GLK"},    // a tie: L was queued first from G
+        {k, g, "KRG"},    // K's list holds R before L
+        {e, g, "EAPQG"},  // along the one-way link
         {a, e, ""},       // against it
-        {c, c, "C"},      // start is goal
+        {q, q, "Q"},      // start is goal
         {nullptr, a, ""},
         {a, nullptr, ""},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.start ? k.start->gameObject()->name() : "none") + " to " +
-                     (k.goal ? k.goal->gameObject()->name() : "none"));
-        EXPECT_EQ(Names(GPSManager::FindPath(k.start, k.goal)), k.route);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start ? c.start->gameObject()->name() : "none") + " to " +
+                     (c.goal ? c.goal->gameObject()->name() : "none"));
+        EXPECT_EQ(Names(GPSManager::FindPath(c.start, c.goal)), c.route);
+    }
+    // The manager's packed index finds the same.
+    Manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("indexed: ") + (c.start ? c.start->gameObject()->name() : "none") + " to " +
+                     (c.goal ? c.goal->gameObject()->name() : "none"));
+        EXPECT_EQ(Names(GPSManager::FindPath(c.start, c.goal)), c.route);
     }
 }
 
