@@ -5,6 +5,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/OnlinePlayFixture.h"
 
 #include <fmt/format.h>
 
@@ -117,6 +118,28 @@ TEST_F(Recovery, TheWalkingDriverBelowTheGroundIsBroughtBackToTheRoad) {
     auto lane = TruckRecovery::NearestLane(p);
     ASSERT_TRUE(lane);
     EXPECT_LT(Vector2(p.x - lane->position.x, p.z - lane->position.z).magnitude(), 0.5f);
+}
+
+class OnlineRecovery : public OnlinePlayFixture {};
+
+TEST_F(OnlineRecovery, ResetTruckPutsTheRoomsTruckOnTheNearestLaneToo) {
+    OnlineManager* online = OpenRoom("Konvoi");
+    ASSERT_NE(online, nullptr);
+    GameObject* truck = online->Player;
+    ASSERT_TRUE(Active("CanvasOnline/PanelKontrol/ButtonReset"));
+    const Vector3 field{40, 2, -150};
+    truck->transform()->SetPositionAndRotation(field, Quaternion::Euler(0, 30, 70));
+    Run([] { return false; }, 60);
+    auto lane = TruckRecovery::NearestLane(truck->transform()->position());
+    ASSERT_TRUE(lane);
+    ASSERT_TRUE(Tap("CanvasOnline/PanelKontrol/ButtonReset"));
+    Run([] { return false; }, 3);
+    const Vector3 p = truck->transform()->position();
+    EXPECT_LT(Vector2(p.x - lane->position.x, p.z - lane->position.z).magnitude(), 0.5f);
+    EXPECT_LT(std::fabs(Mathf::DeltaAngle(truck->transform()->eulerAngles().y, lane->yaw)), 2.0f);
+    EXPECT_LT(std::fabs(Mathf::DeltaAngle(truck->transform()->eulerAngles().z, 0.0f)), 2.0f) << "upright";
+    EXPECT_LT(truck->GetComponent<Rigidbody>()->velocity().magnitude(), 0.5f);
+    EXPECT_EQ(truck->GetComponent<TruckRecovery>()->recoveries, 1);
 }
 
 }  // namespace
