@@ -192,8 +192,7 @@ void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
     ui::AddImage(frame, Color::white, false)->SetSprite(RadarFrame());
     // The distance left to the job, low in the disc (the route is an offline one).
     auto* distance = ui::MakeBox("DistanceLeft", holder->transform(), {0.5f, 0}, {0, 52}, {170, 44});
-    ui::AddImage(distance, {0.08f, 0.10f, 0.13f, 0.8f}, false);
-    auto* distanceText = ui::AddText(ui::MakeStretch("Text", distance->transform()), "", 32, ui::palette::text);
+    auto* distanceText = ui::AddText(distance, "", 34, ui::palette::text);
     distanceText->SetRaycastTarget(false);
     distance->SetActive(false);
     if (canvas->name() == "CanvasOffline")
