@@ -1,6 +1,9 @@
 #include "game/navigation/GPSGraphIndex.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace kv {
@@ -64,8 +67,35 @@ int GPSGraphIndex::Include(GPSNode* start) {
     firstLink_.push_back(static_cast<int>(links_.size()));
     mark_.resize(nodes_.size(), 0);
     parent_.resize(nodes_.size(), -1);
-    distance_.resize(nodes_.size(), 0.0);
+    distance_.resize(nodes_.size(), 0.0f);
     return first;
+}
+
+namespace {
+int BucketOf(unsigned long long key, unsigned long long last) {
+    return key == last ? 0 : 64 - std::countl_zero(key ^ last);
+}
+}  // namespace
+
+void GPSGraphIndex::Queue(unsigned long long key) {
+    buckets_[BucketOf(key, lastTaken_)].push_back(key);
+    ++queued_;
+}
+
+unsigned long long GPSGraphIndex::TakeLeast() {
+    if (buckets_[0].empty()) {
+        // The first bucket with entries: its least becomes the reference, the rest spread lower.
+        int b = 1;
+        while (buckets_[b].empty()) ++b;
+        std::vector<unsigned long long>& from = buckets_[b];
+        lastTaken_ = *std::min_element(from.begin(), from.end());
+        for (unsigned long long key : from) buckets_[BucketOf(key, lastTaken_)].push_back(key);
+        from.clear();
+    }
+    const unsigned long long key = buckets_[0].back();
+    buckets_[0].pop_back();
+    --queued_;
+    return key;
 }
 
 bool GPSGraphIndex::Search(int start, int goal) {
@@ -73,34 +103,38 @@ bool GPSGraphIndex::Search(int start, int goal) {
         std::fill(mark_.begin(), mark_.end(), 0u);
         search_ = 1;
     }
-    // A min-heap on (distance, order): of two equally far entries the earlier queued leaves first.
-    auto later = [](const Queued& a, const Queued& b) {
-        return a.distance != b.distance ? a.distance > b.distance : a.order > b.order;
+    // A non-negative float's bits order as the float does: the distance above, the queue order
+    // below, one comparison for both.
+    auto entry = [this](float distance, int slot) {
+        const auto order = static_cast<unsigned long long>(queuedSlot_.size());
+        queuedSlot_.push_back(slot);
+        return (static_cast<unsigned long long>(std::bit_cast<std::uint32_t>(distance)) << 32) | order;
     };
-    unsigned order = 0;
-    heap_.clear();
-    heap_.push_back({0.0, order++, start});
+    for (auto& bucket : buckets_) bucket.clear();
+    lastTaken_ = 0;
+    queued_ = 0;
+    queuedSlot_.clear();
+    Queue(entry(0.0f, start));
     mark_[static_cast<std::size_t>(start)] = search_;
     parent_[static_cast<std::size_t>(start)] = -1;
-    distance_[static_cast<std::size_t>(start)] = 0.0;
-    while (!heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        const Queued next = heap_.back();
-        heap_.pop_back();
-        const auto at = static_cast<std::size_t>(next.slot);
-        if (next.distance > distance_[at]) continue;  // reached shorter since it was queued
+    distance_[static_cast<std::size_t>(start)] = 0.0f;
+    while (queued_ > 0) {
+        const unsigned long long next = TakeLeast();
+        const float reached = std::bit_cast<float>(static_cast<std::uint32_t>(next >> 32));
+        const int slot = queuedSlot_[static_cast<std::size_t>(next & 0xffffffffull)];
+        const auto at = static_cast<std::size_t>(slot);
+        if (reached > distance_[at]) continue;  // reached shorter since it was queued
         if (const int w = watch_[at]; w >= 0 && !watched_[static_cast<std::size_t>(w)]) return false;
-        if (next.slot == goal) break;
+        if (slot == goal) break;
         const int end = firstLink_[at + 1];
         for (int l = firstLink_[at]; l < end; ++l) {
             const auto to = static_cast<std::size_t>(links_[static_cast<std::size_t>(l)]);
-            const double d = next.distance + lengths_[static_cast<std::size_t>(l)];
+            const float d = reached + lengths_[static_cast<std::size_t>(l)];
             if (mark_[to] == search_ && d >= distance_[to]) continue;
             mark_[to] = search_;
-            parent_[to] = next.slot;
+            parent_[to] = slot;
             distance_[to] = d;
-            heap_.push_back({d, order++, static_cast<int>(to)});
-            std::push_heap(heap_.begin(), heap_.end(), later);
+            Queue(entry(d, static_cast<int>(to)));
         }
     }
     return true;

@@ -42,15 +42,19 @@ private:
     std::vector<float> lengths_;        // by link: metres
     std::vector<Vector3> positions_;    // by slot, when packed
     // The search's own state, kept between searches so that a search allocates only its result.
-    struct Queued {
-        double distance;
-        unsigned order;  // when it was queued: equal distances leave in queue order
-        int slot;
-    };
     std::vector<unsigned> mark_;        // the search that last reached the slot
     std::vector<int> parent_;           // the slot it was reached from in that search
-    std::vector<double> distance_;      // metres from the start in that search
-    std::vector<Queued> heap_;
+    std::vector<float> distance_;       // metres from the start in that search
+    // The queue: (distance, when queued) packed in one number, so that equal distances leave in
+    // queue order, in a radix heap (what leaves never grows smaller, as in every Dijkstra): entry
+    // k sits in the bucket of the highest bit where it differs from the last one taken out.
+    // queuedSlot_ names the slot of each entry by when it was queued.
+    std::vector<unsigned long long> buckets_[65];
+    unsigned long long lastTaken_ = 0;
+    std::size_t queued_ = 0;
+    std::vector<int> queuedSlot_;
+    void Queue(unsigned long long key);
+    unsigned long long TakeLeast();
     unsigned search_ = 0;
 
     static inline unsigned lastBuildId_ = 0;  // build stamps are unique across every index

@@ -70,7 +70,7 @@ std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal)
     if (++searches_ == 0) ++searches_;  // 0 is an unreached node's mark
     const unsigned mark = searches_;
     struct Queued {
-        double distance;
+        float distance;
         unsigned order;  // equal distances leave in queue order
         GPSNode* node;
     };
@@ -78,10 +78,10 @@ std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal)
         return a.distance != b.distance ? a.distance > b.distance : a.order > b.order;
     };
     unsigned order = 0;
-    std::vector<Queued> heap{{0.0, order++, start}};
+    std::vector<Queued> heap{{0.0f, order++, start}};
     start->searchMark_ = mark;
     start->searchParent_ = nullptr;
-    start->searchDistance_ = 0.0;
+    start->searchDistance_ = 0.0f;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const Queued current = heap.back();
@@ -92,7 +92,7 @@ std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal)
         for (const auto& c : std::as_const(current.node->connections)) {
             GPSNode* next = c.targetNode.get();
             if (!next) continue;
-            const double d = current.distance + Vector3::Distance(from, next->transform()->position());
+            const float d = current.distance + Vector3::Distance(from, next->transform()->position());
             if (next->searchMark_ == mark && d >= next->searchDistance_) continue;
             next->searchMark_ = mark;
             next->searchParent_ = current.node;

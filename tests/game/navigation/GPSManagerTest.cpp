@@ -91,32 +91,39 @@ TEST_F(GPSGraph, RoutesTakeTheFewestMetresFirstQueuedOnTiesAndFollowOneWayLinks)
 }
 
 TEST_F(GPSGraph, TheManagersIndexFindsTheSameRoutesAsTheLinksThemselves) {
-    // A tangle of one-way and two-way links with ties, dead ends and unreachable corners, some
-    // nodes on an inactive object; every pair searched without a manager, then with one.
-    std::mt19937 rng(20261223);
-    std::vector<GPSNode*> nodes;
-    for (int i = 0; i < 40; ++i) {
-        nodes.push_back(Node(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26), {}));
-        if (i % 7 == 3) nodes.back()->gameObject()->SetActive(false);
-    }
-    std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
-    for (int l = 0; l < 70; ++l) nodes[pick(rng)]->ConnectTo(nodes[pick(rng)], rng() % 3 == 0);
-    ASSERT_EQ(GPSManager::Instance(), nullptr);
-    std::vector<std::string> byLinks;
-    for (GPSNode* from : nodes)
-        for (GPSNode* to : nodes) byLinks.push_back(Names(GPSManager::FindPath(from, to)));
-    GPSManager* gps = Manager();
-    std::size_t k = 0;
-    int found = 0;
-    for (GPSNode* from : nodes)
-        for (GPSNode* to : nodes) {
-            SCOPED_TRACE(from->gameObject()->name() + " to " + to->gameObject()->name());
-            EXPECT_EQ(Names(GPSManager::FindPath(from, to)), byLinks[k]);
-            found += byLinks[k++].empty() ? 0 : 1;
+    // A tangle of one-way and two-way links with dead ends and unreachable corners, some nodes on
+    // an inactive object, every node at one point (all ties) or scattered over a square
+    // kilometre; every pair searched without a manager, then with one.
+    for (bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "all ties");
+        StartEngine(nullptr);
+        std::mt19937 rng(20261223);
+        std::uniform_real_distribution<float> metres(0.0f, 1000.0f);
+        std::vector<GPSNode*> nodes;
+        for (int i = 0; i < 40; ++i) {
+            const Vector3 at = scattered ? Vector3(metres(rng), 0, metres(rng)) : Vector3::zero;
+            nodes.push_back(Node(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26), at));
+            if (i % 7 == 3) nodes.back()->gameObject()->SetActive(false);
         }
-    EXPECT_GT(found, 200) << "a graph with routes to compare";
-    EXPECT_LT(found, 1600) << "and with goals out of reach";
-    EXPECT_EQ(gps->graphIndexBuilds(), 1) << "one index serves every search of an unchanged graph";
+        std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
+        for (int l = 0; l < 70; ++l) nodes[pick(rng)]->ConnectTo(nodes[pick(rng)], rng() % 3 == 0);
+        ASSERT_EQ(GPSManager::Instance(), nullptr);
+        std::vector<std::string> byLinks;
+        for (GPSNode* from : nodes)
+            for (GPSNode* to : nodes) byLinks.push_back(Names(GPSManager::FindPath(from, to)));
+        GPSManager* gps = Manager();
+        std::size_t k = 0;
+        int found = 0;
+        for (GPSNode* from : nodes)
+            for (GPSNode* to : nodes) {
+                SCOPED_TRACE(from->gameObject()->name() + " to " + to->gameObject()->name());
+                EXPECT_EQ(Names(GPSManager::FindPath(from, to)), byLinks[k]);
+                found += byLinks[k++].empty() ? 0 : 1;
+            }
+        EXPECT_GT(found, 200) << "a graph with routes to compare";
+        EXPECT_LT(found, 1600) << "and with goals out of reach";
+        EXPECT_EQ(gps->graphIndexBuilds(), 1) << "one index serves every search of an unchanged graph";
+    }
 }
 
 TEST_F(GPSGraph, TheNextSearchSeesEveryChangeToTheGraph) {
