@@ -5,7 +5,7 @@
 namespace kv {
 
 namespace {
-void Run(const std::function<void()>& action) {
+void RunIfGiven(const std::function<void()>& action) {
     if (action) action();
 }
 }  // namespace
@@ -13,17 +13,17 @@ void Run(const std::function<void()>& action) {
 void RunInputStep(bool mine, const InputStepActions& actions) {
     switch (CurrentGameMode()) {
         case GameMode::Offline:
-            Run(actions.read);
-            Run(actions.apply);
+            RunIfGiven(actions.read);
+            RunIfGiven(actions.apply);
             break;
         case GameMode::Online:
             if (mine) {
-                Run(actions.read);
-                Run(actions.send);
+                RunIfGiven(actions.read);
+                RunIfGiven(actions.send);
             } else {
-                Run(actions.receive);
+                RunIfGiven(actions.receive);
             }
-            Run(actions.apply);
+            RunIfGiven(actions.apply);
             break;
         case GameMode::Neither: break;
     }

@@ -8,7 +8,7 @@
 namespace kv {
 namespace {
 
-std::vector<uint32_t> Characters(std::string_view text) {
+std::vector<uint32_t> RichCharacters(std::string_view text) {
     std::vector<uint32_t> out;
     for (const RichGlyph& g : ParseRichText(text, Color::white, true, 20)) out.push_back(g.codepoint);
     return out;
@@ -16,10 +16,10 @@ std::vector<uint32_t> Characters(std::string_view text) {
 
 // Broken text draws one U+FFFD up to the byte that broke it, and what follows still draws.
 TEST(RichText, BrokenBytesDrawAsOneReplacementEachAndTheRestStays) {
-    EXPECT_EQ(Characters("a\xE2\x82" "b"), (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
-    EXPECT_EQ(Characters("\x80<color=#FF0000>x</color>"), (std::vector<uint32_t>{0xFFFD, 'x'}));
-    EXPECT_EQ(Characters("\xC3\xA9\xF0\x9F\x98"), (std::vector<uint32_t>{0xE9, 0xFFFD}));
-    EXPECT_EQ(Characters("\xC0\xAF"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // never '/'
+    EXPECT_EQ(RichCharacters("a\xE2\x82" "b"), (std::vector<uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(RichCharacters("\x80<color=#FF0000>x</color>"), (std::vector<uint32_t>{0xFFFD, 'x'}));
+    EXPECT_EQ(RichCharacters("\xC3\xA9\xF0\x9F\x98"), (std::vector<uint32_t>{0xE9, 0xFFFD}));
+    EXPECT_EQ(RichCharacters("\xC0\xAF"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));  // never '/'
 }
 
 }  // namespace
