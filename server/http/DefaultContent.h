@@ -3,7 +3,7 @@
 // tunes encoded as MP3, a banner picture as PNG, and the livery page ("liveries.html") with the
 // livery pictures it offers. Files already in the folder are kept, so an operator replaces one
 // by putting their own file there.
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 
 #include <cstdint>
 #include <filesystem>
