@@ -3,9 +3,12 @@
 #include "game/cameras/CameraController.h"
 #include "game/common/PrefKeys.h"
 #include "game/horns/BasuriControl.h"
+#include "game/online/PlayerListEntry.h"
+#include "game/online/RoomListEntry.h"
 #include "game/vehicle/ButtonManager.h"
 #include "game/vehicle/Transmission.h"
 #include "tests/support/OnlinePlayFixture.h"
+#include "platform/rendering.h"
 #include "tests/support/ScreenLayout.h"
 
 namespace kv::test {
@@ -53,14 +56,144 @@ TEST_F(DrivingScreenLayout, NoControlOfTheWalkingScreenLiesOverAnother) {
     engine->RunFor(1.0);
     ASSERT_TRUE(Active("CanvasOffline/PanelWalk"));
     ASSERT_FALSE(Active("CanvasOffline/PanelKontrol"));
+    // The driving rig stands still on foot: its buttons and label go, and so does Hide.
+    for (const char* control : {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"})
+        EXPECT_FALSE(Active(std::string("CanvasOffline/") + control)) << control;
     EXPECT_EQ(Faults("on foot"), "");
+    Get<ButtonManager>("Managers/ButtonManager")->TombolRide();
+    engine->RunFor(1.5);
+    ASSERT_TRUE(Active("CanvasOffline/PanelKontrol")) << "back in the cab";
+    for (const char* control : {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"})
+        EXPECT_TRUE(Active(std::string("CanvasOffline/") + control)) << control;
 }
 
-TEST_F(DrivingScreenLayout, NoControlOfTheOnlineDrivingScreenLiesOverAnother) {
+/// The screen rectangle of everything the truck draws, seen by the main camera.
+Rect TruckOnScreen(GameObject* truck) {
+    Camera* camera = Camera::main();
+    if (!camera || !truck) return {};
+    const Matrix4x4 toClip = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Renderer* renderer : truck->GetComponentsInChildren<Renderer>()) {
+        const Bounds b = renderer->bounds();
+        if (b.extents == Vector3::zero) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 c = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x,
+                                                 corner & 2 ? b.extents.y : -b.extents.y,
+                                                 corner & 4 ? b.extents.z : -b.extents.z};
+            const Vector4 clip = toClip * Vector4{c.x, c.y, c.z, 1.0f};
+            if (clip.w <= 0.0f) continue;
+            const float sx = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::width());
+            const float sy = (clip.y / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::height());
+            x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
+        }
+    }
+    return Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+TEST_F(DrivingScreenLayout, TheChaseViewShowsTheWholeTruckAboveTheGauges) {
+    OpenOffline("Steer");
+    GameObject* truck = GameObject::FindWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    for (LayoutSize size : kLayoutSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Screen::SetResolution(size.width, size.height);
+        engine->RunFor(0.1);
+        const Rect seen = TruckOnScreen(truck);
+        const Rect gauges = At("CanvasOffline/PanelKontrol/Speedometer")->GetComponent<RectTransform>()->ScreenRect();
+        ASSERT_GT(seen.width, 0.0f);
+        EXPECT_GE(seen.yMin(), gauges.yMax()) << "the housing hides the truck's back from " << seen.yMin() << " up to "
+                                              << gauges.yMax();
+        EXPECT_LE(seen.yMax(), static_cast<float>(Screen::height()));
+    }
+}
+
+TEST_F(DrivingScreenLayout, NoControlOfTheOnlineDrivingScreenLiesOverAnotherWithTheRoomPanelFoldedOrOpen) {
     ASSERT_NE(OpenRoom("Konvoi"), nullptr);
     ASSERT_TRUE(Run([this] { return Active("CanvasOnline/PanelKontrol") && Active("CanvasOnline/RoomPanel"); }));
     engine->RunFor(1.0);
-    EXPECT_EQ(Faults("online"), "");
+    EXPECT_FALSE(Active("CanvasOnline/RoomPanel/Body")) << "the room panel starts folded";
+    ASSERT_TRUE(Active("CanvasOnline/RoomPanel/RoomPanelTab"));
+    EXPECT_EQ(Faults("online, room panel folded"), "");
+    ASSERT_TRUE(Tap("CanvasOnline/RoomPanel/RoomPanelTab"));
+    engine->Tick();
+    ASSERT_TRUE(Active("CanvasOnline/RoomPanel/Body/chatPanel"));
+    EXPECT_EQ(Faults("online, room panel open"), "");
+    ASSERT_TRUE(Tap("CanvasOnline/RoomPanel/RoomPanelTab"));
+    engine->Tick();
+    EXPECT_FALSE(Active("CanvasOnline/RoomPanel/Body"));
+}
+
+TEST_F(DrivingScreenLayout, ThePlayersListStaysUnderItsTabsAndOffersNoKickOnTheOwnRow) {
+    OnlineManager* manager = OpenRoom("Konvoi");
+    ASSERT_NE(manager, nullptr);
+    // A full room: fifteen more players.
+    std::vector<RecordingPlayer*> guests;
+    for (int i = 0; i < 15; ++i) {
+        guests.push_back(&Other("Tamu" + std::to_string(i)));
+        guests.back()->client->JoinRoom("Konvoi", "");
+    }
+    ASSERT_TRUE(Tap("CanvasOnline/RoomPanel/RoomPanelTab"));
+    engine->Tick();
+    ASSERT_TRUE(Tap("CanvasOnline/RoomPanel/Body/TombolListPlayer"));
+    ASSERT_TRUE(Run([] { return FindObjectsOfType<PlayerListEntry>().size() == 16; }))
+        << FindObjectsOfType<PlayerListEntry>().size() << " rows; " << guests.back()->failures << " failures, "
+        << RoomErrorName(guests.back()->lastError);
+    engine->RunFor(0.2);
+    ASSERT_TRUE(Active("CanvasOnline/RoomPanel/Body/listPlayerPanel"));
+    const Rect list = At("CanvasOnline/RoomPanel/Body/listPlayerPanel")->GetComponent<RectTransform>()->ScreenRect();
+    const Rect tabs = At("CanvasOnline/RoomPanel/Body/TombolChat")->GetComponent<RectTransform>()->ScreenRect();
+    int ownRows = 0;
+    for (PlayerListEntry* row : FindObjectsOfType<PlayerListEntry>()) {
+        SCOPED_TRACE(row->playerName);
+        const Rect r = row->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_TRUE(Contains(list, r)) << "a row outside its tab";
+        EXPECT_LT(r.yMax(), tabs.yMin()) << "a row over the tabs";
+        const bool own = row->playerName == "Budi";
+        ownRows += own ? 1 : 0;
+        ASSERT_NE(row->KickButton, nullptr);
+        EXPECT_EQ(row->KickButton->gameObject()->activeSelf(), !own);
+    }
+    EXPECT_EQ(ownRows, 1);
+    EXPECT_EQ(Faults("online, players list"), "");
+}
+
+TEST_F(DrivingScreenLayout, TheLobbyKeepsItsTitleAndReadOutsClearOfTheTopRowInPlayersWords) {
+    OpenLobby();
+    auto& sari = Other("Sari");
+    sari.client->CreateRoom("Sari's convoy", {});
+    ASSERT_TRUE(Run([&] { return sari.inRoom && !FindObjectsOfType<RoomListEntry>().empty(); }));
+    engine->RunFor(3.5);  // the room count reads every 3 s
+    ASSERT_TRUE(Active("CanvasOnline/PanelLobby"));
+    EXPECT_EQ(At("CanvasOnline/PanelLobby/ConnectionStatus")->GetComponent<Text>()->text(), "In the lobby");
+    EXPECT_EQ(At("CanvasOnline/PanelLobby/JumlahRoom")->GetComponent<Text>()->text(), "1");
+    EXPECT_EQ(Faults("lobby"), "");
+}
+
+TEST_F(DrivingScreenLayout, TheCreateRoomFieldsStartEmptyEachTimeTheDialogOpens) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(Tap("CanvasOnline/PanelLobby/ButtonCreateRoom"));
+    manager->RoomNameInput->SetText("abc");
+    manager->PasswordInput->SetText("123");
+    ASSERT_TRUE(Tap("CanvasOnline/CreateRoomPanel/ButtonCreate"));
+    engine->Tick();
+    EXPECT_TRUE(manager->RoomNameWarning->activeSelf());
+    ASSERT_TRUE(Tap("CanvasOnline/CreateRoomPanel/ButtonClose"));
+    ASSERT_TRUE(Tap("CanvasOnline/PanelLobby/ButtonCreateRoom"));
+    engine->Tick();
+    EXPECT_EQ(manager->RoomNameInput->text(), "");
+    EXPECT_EQ(manager->PasswordInput->text(), "");
+    EXPECT_FALSE(manager->RoomNameWarning->activeSelf());
+}
+
+TEST_F(DrivingScreenLayout, NoControlOfTheOnlineWalkingScreenLiesOverAnother) {
+    ASSERT_NE(OpenRoom("Konvoi"), nullptr);
+    int frames = 0;
+    Run([&frames] { return ++frames > 150; });  // the truck settles on its wheels
+    Get<ButtonManager>("Managers/ButtonManager")->TombolWalk();
+    engine->RunFor(1.0);
+    ASSERT_TRUE(Active("CanvasOnline/PanelWalk"));
+    EXPECT_EQ(Faults("online on foot"), "");
 }
 
 }  // namespace
