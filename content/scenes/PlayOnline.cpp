@@ -66,7 +66,12 @@ public:
     Ref<Text> label;
     bool open = false;
 
+    Ref<ChatManager> chat;  ///< a chat line being typed (Return) unfolds the panel
+
     void OnEnable() override { Show(false); }
+    void LateUpdate() override {
+        if (!open && chat && chat->isSelect) Show(true);
+    }
     void Toggle() { Show(!open); }
     void Show(bool unfolded) {
         open = unfolded;
@@ -260,6 +265,7 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     roomManager->RoomPanel = room;
     roomManager->LobbyPanel = lobbyPanel;
     roomManager->chatManager = chat;
+    fold->chat = chat;
     roomManager->TitleRoom = Label("TitleRoom", panel->transform(), "", {0.5f, 1}, {0, -40}, {760, 60}, 40);
     roomManager->playerName = Label("playerName", panel->transform(), "", {0, 1}, {200, -100}, {380, 50}, 30);
     roomManager->playerNumber = Label("playerNumber", panel->transform(), "", {1, 1}, {-80, -100}, {120, 50}, 30);
