@@ -244,7 +244,7 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     tab->onClick.AddListener(ui::WithClickSound([foldRef] {
         if (foldRef) foldRef->Toggle();
     }));
-    fold->label = tab->GetComponentInChildren<Text>();
+    fold->label = tab->GetComponentInChildren<Text>(true);
     // Unfolded at three quarters, hung below the top row right of the middle: the lamp row and
     // the wheel keep the left, the pedals the bottom right.
     auto* panel = ui::MakeBox("Body", room->transform(), {0.5f, 1}, {120, -130 - 620 * 0.375f}, {800, 620});

@@ -8,7 +8,6 @@
 #include "game/vehicle/ButtonManager.h"
 #include "game/vehicle/Transmission.h"
 #include "tests/support/OnlinePlayFixture.h"
-#include "platform/rendering.h"
 #include "tests/support/ScreenLayout.h"
 
 namespace kv::test {
@@ -67,29 +66,6 @@ TEST_F(DrivingScreenLayout, NoControlOfTheWalkingScreenLiesOverAnother) {
         EXPECT_TRUE(Active(std::string("CanvasOffline/") + control)) << control;
 }
 
-/// The screen rectangle of everything the truck draws, seen by the main camera.
-Rect TruckOnScreen(GameObject* truck) {
-    Camera* camera = Camera::main();
-    if (!camera || !truck) return {};
-    const Matrix4x4 toClip = camera->projectionMatrix() * camera->worldToCameraMatrix();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (Renderer* renderer : truck->GetComponentsInChildren<Renderer>()) {
-        const Bounds b = renderer->bounds();
-        if (b.extents == Vector3::zero) continue;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 c = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x,
-                                                 corner & 2 ? b.extents.y : -b.extents.y,
-                                                 corner & 4 ? b.extents.z : -b.extents.z};
-            const Vector4 clip = toClip * Vector4{c.x, c.y, c.z, 1.0f};
-            if (clip.w <= 0.0f) continue;
-            const float sx = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::width());
-            const float sy = (clip.y / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::height());
-            x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
-        }
-    }
-    return Rect::MinMaxRect(x0, y0, x1, y1);
-}
-
 TEST_F(DrivingScreenLayout, TheChaseViewShowsTheWholeTruckAboveTheGauges) {
     OpenOffline("Steer");
     GameObject* truck = GameObject::FindWithTag("Player");
@@ -98,7 +74,7 @@ TEST_F(DrivingScreenLayout, TheChaseViewShowsTheWholeTruckAboveTheGauges) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Screen::SetResolution(size.width, size.height);
         engine->RunFor(0.1);
-        const Rect seen = TruckOnScreen(truck);
+        const Rect seen = ObjectOnScreen(truck);
         const Rect gauges = At("CanvasOffline/PanelKontrol/Speedometer")->GetComponent<RectTransform>()->ScreenRect();
         ASSERT_GT(seen.width, 0.0f);
         EXPECT_GE(seen.yMin(), gauges.yMax()) << "the housing hides the truck's back from " << seen.yMin() << " up to "
