@@ -22,6 +22,7 @@
 #include "game/online/RoomNumber.h"
 #include "game/online/TextInput.h"
 #include "game/vehicle/SpeedoMeter.h"
+#include "platform/input.h"
 #include "platform/multiplayer.h"
 
 namespace kv {
@@ -70,7 +71,14 @@ public:
 
     void OnEnable() override { Show(false); }
     void LateUpdate() override {
-        if (!open && chat && chat->isSelect) Show(true);
+        if (open || !chat) return;
+        // Return begins a chat line, as it does with the panel open: unfold it and give the line
+        // the focus. After every Update, so that the chat does not read the same press again.
+        const bool shown = CanvasGroup::EffectiveAlpha(gameObject()) > 0.0f;
+        if (chat->isSelect || (shown && Input::GetKeyDown(KeyCode::Return))) {
+            Show(true);
+            chat->SelectInputByClick();
+        }
     }
     void Toggle() { Show(!open); }
     void Show(bool unfolded) {

@@ -3,6 +3,7 @@
 #include "game/cameras/CameraController.h"
 #include "game/common/PrefKeys.h"
 #include "game/horns/BasuriControl.h"
+#include "game/online/ChatManager.h"
 #include "game/online/PlayerListEntry.h"
 #include "game/online/RoomListEntry.h"
 #include "game/vehicle/ButtonManager.h"
@@ -41,6 +42,30 @@ TEST_F(DrivingScreenLayout, NoControlOfTheOfflineDrivingScreenLiesOverAnother) {
     engine->RunFor(0.2);
     ASSERT_TRUE(Active("CanvasOffline/CameraLooks"));
     EXPECT_EQ(Faults("cab view"), "");
+}
+
+TEST_F(DrivingScreenLayout, TheHornPanelIsOnlyAsTallAsTheSetsTheTruckHas) {
+    struct Case {
+        std::vector<const char*> sets;
+        float height;  ///< canvas units
+    };
+    const Case cases[] = {{{}, 0.0f}, {{"TeloletV3"}, 80.0f}, {{"Sirene", "TeloletViral2"}, 150.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sets.size());
+        Prefs().DeleteAll();
+        for (const char* set : c.sets) Prefs().SetInt(BasuriControl::UnlockKey(set, 0), PrefKeys::kUnlocked);
+        OpenPlay("Offline");
+        engine->RunFor(1.0);
+        GameObject* panel = At("CanvasOffline/PanelKontrol/PanelBasuri");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FLOAT_EQ(panel->GetComponent<RectTransform>()->sizeDelta().y, c.height);
+        const Rect backing = panel->GetComponent<RectTransform>()->ScreenRect();
+        for (const char* set : c.sets) {
+            const Rect row = At(std::string("CanvasOffline/PanelKontrol/PanelBasuri/") + set)->GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_TRUE(Contains(backing, row)) << set;
+        }
+        EXPECT_EQ(Faults("horn panel"), "");
+    }
 }
 
 TEST_F(DrivingScreenLayout, NoControlOfTheArrowSchemeLiesOverAnother) {
@@ -97,6 +122,12 @@ TEST_F(DrivingScreenLayout, NoControlOfTheOnlineDrivingScreenLiesOverAnotherWith
     ASSERT_TRUE(Tap("CanvasOnline/RoomPanel/RoomPanelTab"));
     engine->Tick();
     EXPECT_FALSE(Active("CanvasOnline/RoomPanel/Body"));
+    // A chat line begun (Return focuses the input) unfolds it: nobody types into a hidden field.
+    auto* chat = FindObjectOfType<ChatManager>();
+    ASSERT_NE(chat, nullptr);
+    chat->isSelect = true;
+    engine->Tick();
+    EXPECT_TRUE(Active("CanvasOnline/RoomPanel/Body"));
 }
 
 TEST_F(DrivingScreenLayout, ThePlayersListStaysUnderItsTabsAndOffersNoKickOnTheOwnRow) {
