@@ -159,6 +159,8 @@ void BuildLivery(GameObject* tab, LiveryManager* own) {
                    [own] { own->GetLivery(); });
     ui::MakeButton("ButtonReset", tab->transform(), "Reset", {0.5f, 1}, {180, -190}, {340, 100},
                    [own] { own->ResetLivery(); });
+    ui::MakeButton("ButtonDownload", tab->transform(), "Get livery pictures", {0.5f, 1}, {0, -310}, {700, 100},
+                   [own] { own->DownloadLivery(); });
     auto* modal = ui::MakeBox("ModalLivery", tab->transform(), {0.5f, 0}, {0, 290}, {720, 520});
     ui::AddImage(modal, {0.12f, 0.15f, 0.19f, 0.95f});
     auto* preview = ui::MakeBox("LiveryPreview", modal->transform(), {0.5f, 1}, {0, -175}, {300, 300});
