@@ -1,5 +1,6 @@
 #include "content/scenes/PlayCameras.h"
 
+#include "content/ui/DrivingOnly.h"
 #include "content/ui/UiFactory.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraRotate.h"
@@ -81,7 +82,8 @@ public:
 };
 
 // Where a canvas puts the mode buttons and their label: offline in the top row left of the hide
-// button (narrow enough to stay clear of the Sound button on a 4:3 screen), online (whose top row holds the room's line) down the left under the get-out row.
+// button (narrow enough to stay clear of the Sound button on a 4:3 screen), online (whose top
+// row holds the room's line) down the left under the get-out row.
 struct ModeButtonPlaces {
     Vector2 anchor;
     Vector2 camera, cab, orbit, label;
@@ -125,6 +127,17 @@ void BuildModeButtons(Transform* canvas, CameraController* rig, const ModeButton
     labels->rig = rig;
     labels->noCam = rig->NoCam;
     labels->looks = looks;
+}
+
+// The driving rig stops on foot: its buttons, its label (and offline the hide button) go with
+// the driving panel.
+void FollowTheDrivingPanel(GameObject* canvas, std::initializer_list<const char*> names) {
+    Transform* panel = canvas->transform()->Find("PanelKontrol");
+    if (!panel) return;
+    auto* drivingOnly = canvas->AddComponent<ui::DrivingOnly>();
+    drivingOnly->panel = panel->gameObject();
+    for (const char* name : names)
+        if (Transform* control = canvas->transform()->Find(name)) drivingOnly->controls.push_back(control->gameObject());
 }
 
 void BuildDoorButtons(GameObject* canvas) {
@@ -245,15 +258,20 @@ void BuildCameraControls() {
     }
     GameObject* minimapObject = GameObject::Find("MinimapCamera", true);
     BuildModeButtons(canvas->transform(), rig, kTopRow);
+    FollowTheDrivingPanel(canvas, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"});
     BuildDoorButtons(canvas);
     Camera* minimapCamera = minimapObject ? minimapObject->GetComponent<Camera>() : nullptr;
     BuildRadar(canvas, minimapCamera);
-    // Online the same radar frames the room's truck: without it the camera's bare square shows.
     // Online too: the same camera buttons, and the same radar framing the room's truck (without
     // it the camera's bare square shows).
     if (GameObject* online = GameObject::Find("CanvasOnline", true)) {
         BuildModeButtons(online->transform(), rig, kLeftColumn);
         BuildRadar(online, minimapCamera);
+        FollowTheDrivingPanel(online, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam"});
+        // Under the lobby and the dialogs, which cover them, as they cover the driving panel.
+        if (Transform* panel = online->transform()->Find("PanelKontrol"))
+            for (const char* name : {"CameraLooks", "NoCam", "CameraOrbit", "CameraSopir", "NextCameraMode", "Radar"})
+                if (Transform* t = online->transform()->Find(name)) t->SetSiblingIndex(panel->GetSiblingIndex() + 1);
     }
     // The offline canvas is the one that names its label first.
     if (auto* labels = canvas->GetComponent<RigLabels>()) labels->OnEnable();
