@@ -1,0 +1,114 @@
+#include "content/trucks/TruckPhysics.h"
+#include "engine/core/EngineInternal.h"
+#include "tests/support/SceneFixture.h"
+
+#include <cmath>
+
+namespace kv::test {
+namespace {
+
+// What went wrong in players' hands, each on flat test ground built here.
+class TruckMishapTest : public SceneFixture {
+protected:
+    GameObject* Ground(Vector3 at = Vector3::zero) {
+        auto* g = GameObject::Create("Ground");
+        g->SetLayer(LayerMask::NameToLayer("Road"));
+        g->transform()->SetPosition(at);
+        g->AddComponent<MeshCollider>()->SetSharedMesh(PhysicsMesh::FlatGrid(80, 50.0f));
+        return g;
+    }
+    VehicleController* Truck(Vector3 at = Vector3::zero) {
+        auto* root = GameObject::Create("Truck");
+        root->transform()->SetPosition(at + Vector3{0, 0.02f, 0});
+        return AddTruckPhysics(root);
+    }
+    void SetStepRate(int perSecond) { engine->internal().fixedDeltaTime = 1.0 / perSecond; }
+    /// Up to `kmh` on the flat, straight ahead through the gears, then the throttle off.
+    void Cruise(VehicleController* truck, float kmh) {
+        engine->RunFor(1.0);
+        truck->throttleInput = 1.0f;
+        for (int i = 0; i < 120 * 60 && truck->speed() < kmh / 3.6f; ++i) engine->Tick();
+        ASSERT_GE(truck->speed(), kmh / 3.6f);
+        truck->throttleInput = 0.0f;
+    }
+};
+
+TEST_F(TruckMishapTest, LettingGoOfTheReversePedalCoastsToAStopWithinTenSeconds) {
+    for (int rate : {30, 60}) {
+        StartEngine(nullptr);
+        SetStepRate(rate);
+        Ground();
+        VehicleController* truck = Truck();
+        engine->RunFor(1.0);
+        truck->brakeInput = 1.0f;  // brake, then reverse at full
+        engine->RunFor(8.0);
+        ASSERT_EQ(truck->gear(), -1) << rate;
+        ASSERT_LT(truck->speed(), -4.0f) << rate;
+        truck->brakeInput = 0.0f;
+        float slowest = truck->speed();
+        bool neverFaster = true;
+        for (int i = 0; i < 10 * rate; ++i) {
+            engine->Tick(1.0 / rate);
+            neverFaster = neverFaster && truck->speed() >= slowest - 1e-3f;
+            slowest = std::min(slowest, truck->speed());
+        }
+        EXPECT_TRUE(neverFaster) << rate;
+        EXPECT_GT(truck->speed(), -0.05f) << rate;
+        Vector3 stopped = truck->rigidbody()->position();
+        engine->RunFor(10.0);
+        EXPECT_LT((truck->rigidbody()->position() - stopped).magnitude(), 0.05f) << rate;  // and stays
+    }
+}
+
+TEST_F(TruckMishapTest, LettingGoOfTheThrottleAt80SlowsTheTruckWithoutStoppingItDead) {
+    Ground();
+    VehicleController* truck = Truck();
+    Cruise(truck, 80.0f);
+    float before = truck->speed();
+    engine->RunFor(5.0);
+    float lost = (before - truck->speed()) * 3.6f;
+    EXPECT_GT(lost, 4.0f);   // the engine holds it back
+    EXPECT_LT(lost, 25.0f);  // but it coasts, it is not braked
+}
+
+TEST_F(TruckMishapTest, OneSecondOfFullLockAt95BendsThePathWithoutLeavingTheRoad) {
+    Ground();
+    VehicleController* truck = Truck();
+    Cruise(truck, 95.0f);
+    Vector3 headingBefore = truck->rigidbody()->rotation() * Vector3::forward;
+    float hardest = 0.0f, lowestUp = 1.0f;
+    Vector3 lastV = truck->rigidbody()->velocity();
+    truck->steerInput = -1.0f;  // A held: full lock left on the input
+    for (int i = 0; i < 60; ++i) {
+        truck->throttleInput = truck->speed() < 95.0f / 3.6f ? 1.0f : 0.0f;
+        engine->Tick();
+        Vector3 v = truck->rigidbody()->velocity();
+        Vector3 right = truck->rigidbody()->rotation() * Vector3::right;
+        hardest = std::max(hardest, std::fabs(Vector3::Dot(v - lastV, right)) / Time::fixedDeltaTime());
+        lowestUp = std::min(lowestUp, (truck->rigidbody()->rotation() * Vector3::up).y);
+        lastV = v;
+    }
+    float turned = Vector3::Angle(headingBefore, truck->rigidbody()->rotation() * Vector3::forward);
+    EXPECT_LT(hardest, 0.5f * 9.81f);  // well inside the grip and the roll-over
+    EXPECT_GT(lowestUp, 0.98f);
+    EXPECT_GT(turned, 3.0f);   // it does steer
+    EXPECT_LT(turned, 15.0f);  // a lane change, not a spin
+    EXPECT_FLOAT_EQ(truck->maxSteeringAngle(), 35.0f);  // what the cab's wheel is scaled by
+}
+
+TEST_F(TruckMishapTest, TheFullLockIsThereAtWalkingPaceAndNarrowsWithSpeed) {
+    Ground();
+    VehicleController* truck = Truck();
+    engine->RunFor(1.0);
+    struct Case {
+        float kmh, least, most;  // the front wheels' reach, degrees
+    };
+    for (Case c : {Case{0, 35, 35}, Case{10, 35, 35}, Case{30, 12, 25}, Case{60, 3, 8}, Case{95, 1, 3.5f}}) {
+        EXPECT_GE(truck->SteerLimitAt(c.kmh / 3.6f), c.least) << c.kmh;
+        EXPECT_LE(truck->SteerLimitAt(c.kmh / 3.6f), c.most) << c.kmh;
+        EXPECT_FLOAT_EQ(truck->SteerLimitAt(c.kmh / 3.6f), truck->SteerLimitAt(-c.kmh / 3.6f)) << c.kmh;  // reversing too
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
