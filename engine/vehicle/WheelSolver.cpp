@@ -14,21 +14,27 @@ constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at leas
 
 const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
 
-bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask) {
+// A wheel stands on static ground and on bodies at least as heavy as the load it carries
+// (`lightest`, kg). Something lighter (the walking driver, a car beside the truck) cannot carry
+// it: the wheel's whole load pressed on a 70 kg body flung that body at hundreds of m/s. The
+// truck's body colliders push such things aside instead.
+bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask, float lightest) {
     if (o == self) return false;
     if (PhysicsWorld::IsTrigger(o) || !PhysicsWorld::IsSolid(o)) return false;
     if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
         if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
+        if (!b->owner->isKinematic() && b->owner->mass() < lightest) return false;
     }
     return true;
 }
 
 struct Ray final : btCollisionWorld::ClosestRayResultCallback {
-    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestRayResultCallback(a, b), self(s), mask(m) {}
+    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m, float l)
+        : ClosestRayResultCallback(a, b), self(s), mask(m), lightest(l) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask, lightest);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -36,13 +42,15 @@ struct Ray final : btCollisionWorld::ClosestRayResultCallback {
     }
     const btCollisionObject* self;
     int mask;
+    float lightest;
     int child = -1;
 };
 
 struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
-    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestConvexResultCallback(a, b), self(s), mask(m) {}
+    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m, float l)
+        : ClosestConvexResultCallback(a, b), self(s), mask(m), lightest(l) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask, lightest);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -50,6 +58,7 @@ struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
     }
     const btCollisionObject* self;
     int mask;
+    float lightest;
     int child = -1;
 };
 
@@ -249,7 +258,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
     Contact contact;
     if (wc.cast == WheelCollider::Cast::Ray) {
         btVector3 to = top + down * (travel + radius);
-        Ray cb(top, to, ObjectOf(b.body), wc.layerMask);
+        Ray cb(top, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
         world.rayTest(top, to, cb);
         if (cb.hasHit()) {
             contact.hit = true;
@@ -261,7 +270,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
         // Swept from above the top so a wheel pressed past its stop still finds the ground.
         btSphereShape sphere(radius);
         btVector3 from = top + b.up * radius, to = top + down * travel;
-        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask);
+        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
         world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
                               btTransform(btQuaternion::getIdentity(), to), cb);
         if (cb.hasHit()) {
