@@ -37,6 +37,8 @@ VehicleController* AddTruckPhysics(GameObject* root, bool tandem) {
     body->SetDrag(0.0f);     // air drag is the vehicle's own
     body->SetAngularDrag(0.05f);
     body->interpolation = RigidbodyInterpolation::Interpolate;
+    // Falling from high up it reaches 170 m/s, 3 m a step: more than the body is thick.
+    body->collisionDetectionMode = CollisionDetectionMode::Continuous;
     body->SetCenterOfMass({0.0f, 0.95f, 0.2f});
 
     auto* colliders = GameObject::Create("Colliders", root->transform());

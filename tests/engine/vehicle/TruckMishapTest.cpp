@@ -110,5 +110,29 @@ TEST_F(TruckMishapTest, TheFullLockIsThereAtWalkingPaceAndNarrowsWithSpeed) {
     }
 }
 
+TEST_F(TruckMishapTest, PlacedHighAboveTheRoadTheTruckLandsOnItInsteadOfFallingThrough) {
+    struct Case {
+        Vector3 road;  // where the ground is
+        float height;  // m above it that the truck is let go
+    };
+    for (Case c : {Case{{0, 0, 0}, 1000.0f}, Case{{0, 0, 0}, 4999.0f}, Case{{4999, 0, 4999}, 4999.0f}, Case{{4999, 0, 0}, 20.0f}}) {
+        StartEngine(nullptr);
+        Ground(c.road);
+        VehicleController* truck = Truck(c.road + Vector3{0, c.height, 0});
+        float lowest = c.height, fastest = 0.0f;
+        for (int i = 0; i < 60 * 60 && !(truck->wheels[0]->isGrounded() && truck->rigidbody()->velocity().magnitude() < 0.5f); ++i) {
+            engine->Tick();
+            lowest = std::min(lowest, truck->rigidbody()->position().y - c.road.y);
+            fastest = std::max(fastest, truck->rigidbody()->velocity().magnitude());
+        }
+        engine->RunFor(3.0);
+        EXPECT_GT(lowest, -0.6f) << c.height << " at " << c.road.x;  // through the road's surface, never past it
+        EXPECT_NEAR(truck->rigidbody()->position().y, c.road.y, 0.1f) << c.height << " at " << c.road.x;
+        if (c.height > 2000.0f) {
+            EXPECT_GT(fastest, 150.0f);  // it did come down fast
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
