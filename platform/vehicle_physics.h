@@ -46,7 +46,7 @@ struct WheelHit {
 /// A wheel on the nearest Rigidbody above it. Its position is the top of the suspension travel.
 class WheelCollider : public Component {
 public:
-    enum class Cast { Ray, Sphere };
+    enum class Cast { Ray, Sphere, Tyre };
 
     // Settings, as the truck's builder authors them.
     float radius = 0.5f;              ///< m
@@ -58,8 +58,11 @@ public:
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};   ///< along the wheel
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; ///< across it
 
-    /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles.
+    /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles. The
+    /// tyre is the sphere, but what the sphere meets outside the tread (`width` across) is looked
+    /// for again under the tread: the sphere alone climbed a car beside the truck and rolled it.
     Cast cast = Cast::Ray;
+    float width = 0.3f;  ///< m across the tread, for Cast::Tyre
     /// Layers the wheel stands on.
     int layerMask = Physics::DefaultRaycastLayers;
 

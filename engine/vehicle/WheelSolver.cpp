@@ -268,16 +268,34 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
         }
     } else {
         // Swept from above the top so a wheel pressed past its stop still finds the ground.
-        btSphereShape sphere(radius);
         btVector3 from = top + b.up * radius, to = top + down * travel;
+        auto sweep = [&](float r, Sweep& cb) {
+            // A smaller ball rides with its bottom on the tyre's: the same travel, the same distance.
+            btVector3 drop = down * (radius - r);
+            btSphereShape ball(r);
+            world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from + drop),
+                                  btTransform(btQuaternion::getIdentity(), to + drop), cb);
+        };
         Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
-        world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                              btTransform(btQuaternion::getIdentity(), to), cb);
-        if (cb.hasHit()) {
+        sweep(radius, cb);
+        Sweep* used = &cb;
+        Sweep tread(from, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
+        if (cb.hasHit() && wc.cast == WheelCollider::Cast::Tyre) {
+            // A ball as wide as the wheel is tall reaches past the tyre's sides, onto the top of
+            // a car beside the truck: what it meets there is looked for again under the tread.
+            btVector3 centre = from + (to - from) * cb.m_closestHitFraction;
+            btVector3 right = b.pose.getBasis() * btVector3(1, 0, 0);
+            float halfWidth = std::max(wc.width, 0.02f) * 0.5f;
+            if (std::fabs((cb.m_hitPointWorld - centre).dot(right)) > halfWidth) {
+                sweep(std::min(halfWidth, radius), tread);
+                used = &tread;
+            }
+        }
+        if (used->hasHit()) {
             contact.hit = true;
-            contact.centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
-            contact.normal = cb.m_hitNormalWorld.normalized();
-            contact.collider = PhysicsWorld::ColliderOf(cb.m_hitCollisionObject, cb.child);
+            contact.centerDistance = used->m_closestHitFraction * (travel + radius) - radius;
+            contact.normal = used->m_hitNormalWorld.normalized();
+            contact.collider = PhysicsWorld::ColliderOf(used->m_hitCollisionObject, used->child);
         }
     }
     return contact;

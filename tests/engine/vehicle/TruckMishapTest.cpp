@@ -134,5 +134,37 @@ TEST_F(TruckMishapTest, PlacedHighAboveTheRoadTheTruckLandsOnItInsteadOfFallingT
     }
 }
 
+// The wheels' casts reach 0.3 m past the body's sides: what stands there is no road to climb.
+TEST_F(TruckMishapTest, BrushingTheSideOfAParkedCarOrABusNeitherLiftsNorRollsTheTruck) {
+    struct Case {
+        const char* what;
+        float height;  // m, of the box beside the truck's path
+        float gap;     // m from the truck's side to the box
+        bool moving;   // a body of 2,000 kg (an AI car) rather than part of the scenery
+    };
+    for (Case c : {Case{"a low trailer", 1.0f, 0.1f, false}, Case{"a low car in traffic", 1.0f, 0.1f, true}, Case{"a parked car", 1.5f, 0.1f, false}, Case{"a bus", 3.0f, 0.05f, false}, Case{"a car in traffic", 1.5f, 0.1f, true},
+                   Case{"a bus in traffic", 3.0f, 0.2f, true}}) {
+        StartEngine(nullptr);
+        Ground();
+        VehicleController* truck = Truck();
+        auto* box = GameObject::Create("Beside");
+        box->SetLayer(LayerMask::NameToLayer("Traffic"));
+        box->transform()->SetPosition({1.2f + c.gap + 0.9f, c.height * 0.5f + 0.01f, 40.0f});
+        box->AddComponent<BoxCollider>()->SetSize({1.8f, c.height, 10.0f});
+        if (c.moving) box->AddComponent<Rigidbody>()->SetMass(2000.0f);
+        Cruise(truck, 25.0f);
+        float lowestUp = 1.0f, highest = 0.0f;
+        for (int i = 0; i < 6 * 60; ++i) {
+            truck->throttleInput = truck->speed() < 25.0f / 3.6f ? 0.6f : 0.0f;
+            engine->Tick();
+            lowestUp = std::min(lowestUp, (truck->rigidbody()->rotation() * Vector3::up).y);
+            highest = std::max(highest, truck->rigidbody()->position().y);
+        }
+        EXPECT_GT(truck->rigidbody()->position().z, 50.0f) << c.what;  // it went past
+        EXPECT_GT(lowestUp, std::cos(3.0f * Mathf::Deg2Rad)) << c.what;
+        EXPECT_LT(highest, 0.1f) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
