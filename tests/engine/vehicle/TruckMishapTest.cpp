@@ -166,5 +166,35 @@ TEST_F(TruckMishapTest, BrushingTheSideOfAParkedCarOrABusNeitherLiftsNorRollsThe
     }
 }
 
+// The stance the garage allows (ride height -0.15 to 0.25 m) keeps a laden truck on its
+// wheels across a 30 degree slope, 0.58 g sideways: a brush can't roll it by its weight alone.
+TEST_F(TruckMishapTest, AcrossAThirtyDegreeSlopeTheTruckStandsAtEveryRideHeightTheGarageAllows) {
+    const float tilt = 30.0f;
+    struct Case {
+        float front, rear;  // m the wheels are lowered, as the garage's "Height" sliders do
+    };
+    for (Case c : {Case{0, 0}, Case{0.25f, 0}, Case{0.25f, 0.25f}, Case{-0.15f, -0.15f}, Case{0.25f, -0.15f}}) {
+        StartEngine(nullptr);
+        auto* ground = GameObject::Create("Ground");
+        ground->SetLayer(LayerMask::NameToLayer("Road"));
+        ground->transform()->SetRotation(Quaternion::Euler(0, 0, tilt));
+        auto* mesh = ground->AddComponent<MeshCollider>();
+        mesh->SetSharedMesh(PhysicsMesh::FlatGrid(80, 50.0f));
+        mesh->SetFriction(1.5f);  // it may not slide off first
+        auto* root = GameObject::Create("Truck");
+        root->transform()->SetPositionAndRotation(Quaternion::Euler(0, 0, tilt) * Vector3{0, 0.02f, 0}, Quaternion::Euler(0, 0, tilt));
+        VehicleController* truck = AddTruckPhysics(root);
+        for (std::size_t i = 0; i < truck->wheels.size(); ++i) {
+            Transform* w = truck->wheels[i]->transform();
+            w->SetLocalPosition(w->localPosition() - Vector3{0, i < 2 ? c.front : c.rear, 0});
+        }
+        truck->handbrakeInput = 1.0f;
+        engine->RunFor(6.0);
+        // Its lean across the slope beyond the slope's own (a pitch from the stance is no lean).
+        float across = Vector3::Dot(truck->rigidbody()->rotation() * Vector3::right, ground->transform()->up());
+        EXPECT_LT(std::fabs(std::asin(across)) * Mathf::Rad2Deg, 2.0f) << c.front << " / " << c.rear;
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
