@@ -14,10 +14,10 @@ constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at leas
 
 const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
 
-// A wheel stands on static ground and on bodies at least as heavy as the load it carries
-// (`lightest`, kg). Something lighter (the walking driver, a car beside the truck) cannot carry
-// it: the wheel's whole load pressed on a 70 kg body flung that body at hundreds of m/s. The
-// truck's body colliders push such things aside instead.
+// A wheel stands on static ground and on bodies at least as heavy as its own vehicle
+// (`lightest`, kg). Something lighter (the walking driver, a car under the truck) cannot carry
+// it: a wheel's load pressed on a 70 kg body flung that body at hundreds of m/s, and a truck
+// whose wheels climbed the car it hit was thrown onto its side. Its body pushes them instead.
 bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask, float lightest) {
     if (o == self) return false;
     if (PhysicsWorld::IsTrigger(o) || !PhysicsWorld::IsSolid(o)) return false;
@@ -256,9 +256,10 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
     btDiscreteDynamicsWorld& world = PhysicsWorld::Current().world();
     btVector3 down = -b.up;
     Contact contact;
+    const float lightest = b.dynamic ? 1.0f / b.invMass : 0.0f;
     if (wc.cast == WheelCollider::Cast::Ray) {
         btVector3 to = top + down * (travel + radius);
-        Ray cb(top, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
+        Ray cb(top, to, ObjectOf(b.body), wc.layerMask, lightest);
         world.rayTest(top, to, cb);
         if (cb.hasHit()) {
             contact.hit = true;
@@ -276,10 +277,10 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
             world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from + drop),
                                   btTransform(btQuaternion::getIdentity(), to + drop), cb);
         };
-        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
+        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, lightest);
         sweep(radius, cb);
         Sweep* used = &cb;
-        Sweep tread(from, to, ObjectOf(b.body), wc.layerMask, wc.sprungMass_);
+        Sweep tread(from, to, ObjectOf(b.body), wc.layerMask, lightest);
         if (cb.hasHit() && wc.cast == WheelCollider::Cast::Tyre) {
             // A ball as wide as the wheel is tall reaches past the tyre's sides, onto the top of
             // a car beside the truck: what it meets there is looked for again under the tread.
