@@ -73,6 +73,7 @@ struct RoomClient::Impl {
     bool connected = false;
     bool closed = false;
     DisconnectCause refusal = DisconnectCause::None;
+    PacketTap tap;
 
     Impl(RoomClientOptions o, RoomEvents& e) : options(std::move(o)), events(e) {}
 
@@ -241,6 +242,7 @@ void RoomClient::Poll() {
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
+                if (s.tap) s.tap(event.packet->data, event.packet->dataLength, event.channelID);
                 s.OnPacket(*event.packet);
                 enet_packet_destroy(event.packet);
                 break;
@@ -369,5 +371,7 @@ void RoomClient::SendRaw(const Bytes& bytes, bool stream) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), stream ? 0 : ENET_PACKET_FLAG_RELIABLE);
     if (enet_peer_send(s.peer, stream ? kChannelStream : kChannelReliable, packet) != 0) enet_packet_destroy(packet);
 }
+
+void RoomClient::SetPacketTap(PacketTap tap) { impl_->tap = std::move(tap); }
 
 }  // namespace kv

@@ -3,7 +3,9 @@
 // It knows nothing of the engine, so the load generator and the server tests use it as it is.
 #include "services/net/RoomLink.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,10 @@ public:
     void Vanish();
     /// Sends raw bytes as a packet: for tests that speak to the server as a faulty client would.
     void SendRaw(const Bytes& bytes, bool stream = false);
+    /// Sees every packet from the server as it arrives, before it is read: for tests and tools
+    /// that record the traffic.
+    using PacketTap = std::function<void(const uint8_t* data, std::size_t size, uint8_t channel)>;
+    void SetPacketTap(PacketTap tap);
 
     struct Impl;
 
