@@ -19,15 +19,6 @@ private:
     server::RoomServerThread server_;
 };
 
-LogLevel ToLevel(server::LogLevel level) {
-    switch (level) {
-        case server::LogLevel::Info: return LogLevel::Info;
-        case server::LogLevel::Warning: return LogLevel::Warning;
-        case server::LogLevel::Error: return LogLevel::Error;
-    }
-    return LogLevel::Info;
-}
-
 }  // namespace
 
 void InstallEmbeddedRoomServer(std::string accountSecret) {
@@ -46,7 +37,7 @@ void InstallEmbeddedRoomServer(std::string accountSecret) {
         // guests under the names they bring (on loopback only this machine's games can reach it).
         options.accountSecret = accountSecret;
         options.allowGuests = true;
-        options.log = [log](server::LogLevel level, const std::string& text) { log(ToLevel(level), text); };
+        options.log = log;  // the server logs with the game's own levels
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;
         return srv;

@@ -58,11 +58,11 @@ int Run(const RunArgs& args) {
         spdlog::error("cannot open the log file: {}", e.what());
         return 2;
     }
-    config.rooms.log = [logger](kv::server::LogLevel level, const std::string& text) {
+    config.rooms.log = [logger](kv::LogLevel level, const std::string& text) {
         switch (level) {
-            case kv::server::LogLevel::Info: logger->info("{}", text); break;
-            case kv::server::LogLevel::Warning: logger->warn("{}", text); break;
-            case kv::server::LogLevel::Error: logger->error("{}", text); break;
+            case kv::LogLevel::Info: logger->info("{}", text); break;
+            case kv::LogLevel::Warning: logger->warn("{}", text); break;
+            case kv::LogLevel::Error: logger->error("{}", text); break;
         }
     };
 

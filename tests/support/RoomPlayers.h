@@ -119,7 +119,7 @@ class RoomServerFixture : public ::testing::Test {
 protected:
     explicit RoomServerFixture(server::RoomServerOptions options = {}) {
         options.bindAddress = "127.0.0.1";
-        options.log = [this](server::LogLevel, const std::string& line) {
+        options.log = [this](LogLevel, const std::string& line) {
             std::lock_guard lock(logMutex);
             serverLog.push_back(line);
         };
