@@ -49,7 +49,6 @@ public:
         ++roomListUpdates;
         for (auto& r : list) rooms[r.name] = r;
     }
-    void OnRoomCreated() override {}
     void OnRoomFailed(bool, RoomError e, const std::string&) override { lastError = e; ++failures; }
     void OnRoomJoined(const Room& r, int actor) override {
         room = r;
@@ -74,7 +73,6 @@ public:
     void OnRoomProperties(const Properties& p) override {
         for (auto& [k, v] : p) room.customProperties[k] = v;
     }
-    void OnPlayerProperties(int, const Properties&) override {}
     void OnInstantiate(int owner, int viewID, const std::string& name, const Vector3&, const Quaternion&, int) override {
         objects[viewID] = {owner, name};
         events.push_back("instantiate " + std::to_string(viewID));

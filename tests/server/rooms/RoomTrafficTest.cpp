@@ -74,10 +74,6 @@ struct TrafficBot : RoomEvents {
 
     void OnConnected(int) override { connected = true; }
     void OnDisconnected(DisconnectCause) override { gone = true; }
-    void OnLobbyJoined() override {}
-    void OnLobbyLeft() override {}
-    void OnRoomList(const std::vector<RoomInfo>&, int, int, int) override {}
-    void OnRoomCreated() override {}
     void OnRoomFailed(bool, RoomError, const std::string&) override { ++answers; }
     void OnRoomJoined(const Room& room, int local) override {
         ++answers;
@@ -93,16 +89,10 @@ struct TrafficBot : RoomEvents {
     }
     void OnPlayerEntered(const Player& p) override { actors.push_back(p.actorNumber); }
     void OnPlayerLeft(int a) override { std::erase(actors, a); }
-    void OnMasterChanged(int) override {}
-    void OnRoomFlags(bool, bool) override {}
-    void OnRoomProperties(const Properties&) override {}
-    void OnPlayerProperties(int, const Properties&) override {}
     void OnInstantiate(int, int view, const std::string&, const Vector3&, const Quaternion&, int) override {
         views.push_back(view);
     }
     void OnDestroy(int view) override { std::erase(views, view); }
-    void OnRpc(int, int, const std::string&, const NetArgs&, double) override {}
-    void OnStream(int, int, const Bytes&, double) override {}
 };
 
 class TrafficRun {
