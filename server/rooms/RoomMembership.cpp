@@ -99,6 +99,10 @@ Verdict RoomMembership::OnKick(Peer& p, KickT& m) {
     auto it = room.players.find(m.actor);
     if (it == room.players.end() || it->second == &p) return {};
     core_.log.Info("[Server] {} removed player {} from room \"{}\"", p.nick, m.actor, room.name);
+    KickedT notice;
+    notice.room = room.name;
+    notice.by = p.nick;
+    core_.Send(*it->second, std::move(notice));
     Leave(*it->second, true);
     return {};
 }

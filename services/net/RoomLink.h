@@ -36,6 +36,8 @@ public:
     }
     virtual void OnRoomJoined(const Room& room, int localActor) { (void)room, (void)localActor; }
     virtual void OnRoomLeft() {}
+    /// The master client `by` removed this player from `room` (its OnRoomLeft follows).
+    virtual void OnKicked(const std::string& room, const std::string& by) { (void)room, (void)by; }
     virtual void OnPlayerEntered(const Player& player) { (void)player; }
     virtual void OnPlayerLeft(int actorNumber) { (void)actorNumber; }
     virtual void OnMasterChanged(int actorNumber) { (void)actorNumber; }

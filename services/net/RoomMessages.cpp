@@ -143,6 +143,7 @@ bool DeliverServerMessage(BodyUnion& b, RoomEvents& events) {
         }
         case Body::RoomJoined: events.OnRoomJoined(RoomFromWire(*b.AsRoomJoined()), b.AsRoomJoined()->local_actor); return true;
         case Body::RoomLeft: events.OnRoomLeft(); return true;
+        case Body::Kicked: events.OnKicked(b.AsKicked()->room, b.AsKicked()->by); return true;
         case Body::PlayerEntered:
             if (b.AsPlayerEntered()->player) events.OnPlayerEntered(PlayerFromWire(*b.AsPlayerEntered()->player));
             return true;

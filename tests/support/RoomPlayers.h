@@ -60,6 +60,7 @@ public:
         inRoom = false;
         ++roomsLeft;
     }
+    void OnKicked(const std::string& roomName, const std::string& by) override { kicks.push_back({roomName, by}); }
     void OnPlayerEntered(const Player& p) override { room.players.push_back(p); }
     void OnPlayerLeft(int actor) override {
         std::erase_if(room.players, [&](const Player& p) { return p.actorNumber == actor; });
@@ -100,6 +101,10 @@ public:
     Room room;
     int localActor = 0;
     int roomsLeft = 0;
+    struct Kick {
+        std::string room, by;
+    };
+    std::vector<Kick> kicks;  ///< the kick notices, in order
     std::vector<int> left;
     struct Obj {
         int owner;
