@@ -55,7 +55,7 @@ void BM_LateJoinReplay(benchmark::State& state) {
     server::RoomServerOptions options;
     options.messageRate = 1e6;
     options.messageBurst = 1e6;
-    options.log = [](LogLevel, const std::string&) {};
+    options.log = [](server::ServerLogLevel, const std::string&) {};
     server::RoomServerThread server(options);
     std::string error;
     if (!server.Start(error)) return state.SkipWithError(error.c_str());

@@ -19,6 +19,15 @@ private:
     server::RoomServerThread server_;
 };
 
+LogLevel GameLevel(server::ServerLogLevel level) {
+    switch (level) {
+        case server::ServerLogLevel::Info: return LogLevel::Info;
+        case server::ServerLogLevel::Warning: return LogLevel::Warning;
+        case server::ServerLogLevel::Error: return LogLevel::Error;
+    }
+    return LogLevel::Info;
+}
+
 }  // namespace
 
 void InstallEmbeddedRoomServer(std::string accountSecret) {
@@ -37,7 +46,7 @@ void InstallEmbeddedRoomServer(std::string accountSecret) {
         // guests under the names they bring (on loopback only this machine's games can reach it).
         options.accountSecret = accountSecret;
         options.allowGuests = true;
-        options.log = log;  // the server logs with the game's own levels
+        options.log = [log](server::ServerLogLevel level, const std::string& text) { log(GameLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;
         return srv;

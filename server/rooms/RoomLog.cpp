@@ -4,9 +4,9 @@
 
 namespace kv::server {
 
-void RoomLog::Write(LogLevel level, const std::string& text) const {
+void RoomLog::Write(ServerLogLevel level, const std::string& text) const {
     if (sink_) return sink_(level, text);
-    const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+    const char* tag = level == ServerLogLevel::Info ? "info" : level == ServerLogLevel::Warning ? "warning" : "error";
     std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The room server's log: the game's levels and its fmt formatting, written to the sink the server
-// was given (standard error when none), so that the daemon's file, the game's log and the tests
-// all read the same lines. A flood of faulty messages gets at most kFaultLinesPerSecond lines a
+// The room server's log: the server's one sink (server/common/ServerLog.h, as the HTTP side's)
+// with fmt formatting, standard error when none is given, so that the daemon's file, the game's
+// log and the tests all read the same lines. A flood of faulty messages gets at most kFaultLinesPerSecond lines a
 // second; the rest are counted in one line.
-#include "platform/log.h"
+#include "server/common/ServerLog.h"
+
+#include <fmt/format.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,23 +14,21 @@
 
 namespace kv::server {
 
-using RoomLogSink = std::function<void(LogLevel, const std::string&)>;
-
 class RoomLog {
 public:
     static constexpr int kFaultLinesPerSecond = 20;
 
-    void SetSink(RoomLogSink sink) { sink_ = std::move(sink); }
-    void Write(LogLevel level, const std::string& text) const;
+    void SetSink(ServerLogSink sink) { sink_ = std::move(sink); }
+    void Write(ServerLogLevel level, const std::string& text) const;
 
     template <class... A>
-    void Info(fmt::format_string<A...> f, A&&... a) const { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    void Info(fmt::format_string<A...> f, A&&... a) const { Write(ServerLogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
     template <class... A>
     void Warning(fmt::format_string<A...> f, A&&... a) const {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+        Write(ServerLogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
     }
     template <class... A>
-    void Error(fmt::format_string<A...> f, A&&... a) const { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    void Error(fmt::format_string<A...> f, A&&... a) const { Write(ServerLogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
 
     /// The line of a dropped message, unless this second has had its share (then it is counted).
     void Fault(double now, uint32_t peer, const std::string& nick, const std::string& why);
@@ -36,7 +36,7 @@ public:
     void FlushFaults(double now, bool force = false);
 
 private:
-    RoomLogSink sink_;
+    ServerLogSink sink_;
     double windowStart_ = -1e9;
     int lines_ = 0;
     int unlogged_ = 0;

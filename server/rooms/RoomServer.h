@@ -12,7 +12,7 @@
 // those checks is disconnected.
 //
 // Single-threaded: Service() and everything else run on the thread that owns the server.
-#include "platform/log.h"
+#include "server/common/ServerLog.h"
 #include "server/rooms/RoomRegistry.h"
 
 #include <cstddef>
@@ -44,8 +44,8 @@ struct RoomServerOptions {
     double streamBurst = 160.0;
     std::size_t maxBufferedPerRoom = 20000;  ///< buffered calls a room keeps; more are refused
     RegistryOptions registry;                ///< the lobby shared with other servers (Redis); off when empty
-    /// Receives the server's log lines (the game's levels); stderr when empty.
-    std::function<void(LogLevel, const std::string&)> log;
+    /// Receives the server's log lines (the same sink as the HTTP side's); stderr when empty.
+    ServerLogSink log;
 };
 
 struct RoomServerStats {

@@ -14,7 +14,7 @@ void SharedLobby::Start() {
     ServerCore* core = &core_;
     registry_ = std::make_unique<RoomRegistry>(core_.options.registry, PublicAddress(),
                                                [core](bool warning, const std::string& line) {
-                                                   core->log.Write(warning ? LogLevel::Warning : LogLevel::Info, line);
+                                                   core->log.Write(warning ? ServerLogLevel::Warning : ServerLogLevel::Info, line);
                                                });
     nextHeartbeat_ = 0;
     Sync();  // nobody is in the lobby yet: what changed needs no telling

@@ -122,7 +122,7 @@ class RoomServerFixture : public ::testing::Test {
 protected:
     explicit RoomServerFixture(server::RoomServerOptions options = {}) {
         options.bindAddress = "127.0.0.1";
-        options.log = [this](LogLevel, const std::string& line) {
+        options.log = [this](server::ServerLogLevel, const std::string& line) {
             std::lock_guard lock(logMutex);
             serverLog.push_back(line);
         };

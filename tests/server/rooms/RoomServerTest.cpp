@@ -288,7 +288,7 @@ TEST_F(RoomServerTest, AJunkFloodCostsTheSenderItsConnectionAndRealStreamsKeepFl
 TEST(RoomServerLog, AJunkFloodGetsAFewLinesASecondAndACountOfTheRest) {
     std::vector<std::string> lines;
     server::RoomServerOptions options;
-    options.log = [&](LogLevel, const std::string& text) { lines.push_back(text); };
+    options.log = [&](server::ServerLogLevel, const std::string& text) { lines.push_back(text); };
     server::RoomServer srv(options);
     auto count = [&](const char* what) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });

@@ -103,7 +103,7 @@ public:
         // No limit may depend on how fast the machine runs the steps.
         options.messageRate = options.messageBurst = 1e6;
         options.streamRate = options.streamBurst = 1e6;
-        options.log = [this](LogLevel, const std::string& line) {
+        options.log = [this](server::ServerLogLevel, const std::string& line) {
             // Fault lines are bounded per second of the wall clock; the rest is the server's story.
             if (line.rfind("[Server] Dropped ", 0) == 0) return;
             static const std::regex port(R"(127\.0\.0\.1:\d+)");
