@@ -12,19 +12,19 @@ constexpr StateRule kHandle{Outcome::Handle, ""};
 constexpr StateRule kIgnore{Outcome::Ignore, ""};
 constexpr StateRule kInRoomAlready{Outcome::AlreadyInRoom, ""};
 constexpr StateRule kBeforeHello{Outcome::Fault, "message before the hello"};
-constexpr StateRule Refuse(const char* why) { return {Outcome::Fault, why}; }
+constexpr StateRule FaultWith(const char* why) { return {Outcome::Fault, why}; }
 
 /// The rule of a room message: handled in a room only.
 constexpr std::array<StateRule, 4> InRoomOnly(const char* outside) {
-    return {kBeforeHello, Refuse(outside), Refuse(outside), kHandle};
+    return {kBeforeHello, FaultWith(outside), FaultWith(outside), kHandle};
 }
 
 // One row per message a client sends; a new message is one more row (and its handler).
 // Columns: awaiting hello, ready, in lobby, in room.
 const MessageRule kMessageRules[] = {
-    {Body::Hello, false, {kHandle, Refuse("second hello"), Refuse("second hello"), Refuse("second hello")},
+    {Body::Hello, false, {kHandle, FaultWith("second hello"), FaultWith("second hello"), FaultWith("second hello")},
      [](ServerParts& s, Peer& p, BodyUnion& b) { return s.connections.OnHello(p, *b.AsHello()); }},
-    {Body::JoinLobby, false, {kBeforeHello, kHandle, kIgnore, Refuse("lobby join from inside a room")},
+    {Body::JoinLobby, false, {kBeforeHello, kHandle, kIgnore, FaultWith("lobby join from inside a room")},
      [](ServerParts& s, Peer& p, BodyUnion&) { return s.lobby.OnJoin(p); }},
     {Body::LeaveLobby, false, {kBeforeHello, kIgnore, kHandle, kIgnore},
      [](ServerParts& s, Peer& p, BodyUnion&) { return s.lobby.OnLeave(p); }},
@@ -53,8 +53,8 @@ const MessageRule kMessageRules[] = {
 /// Whatever the server itself sends, coming from a client.
 const MessageRule kServersOwn{Body::NONE,
                               false,
-                              {kBeforeHello, Refuse("a server's message sent by a client"),
-                               Refuse("a server's message sent by a client"), Refuse("a server's message sent by a client")},
+                              {kBeforeHello, FaultWith("a server's message sent by a client"),
+                               FaultWith("a server's message sent by a client"), FaultWith("a server's message sent by a client")},
                               nullptr};
 
 const MessageRule& RuleFor(Body kind) {
@@ -63,7 +63,7 @@ const MessageRule& RuleFor(Body kind) {
     return it != std::end(kMessageRules) ? *it : kServersOwn;
 }
 
-std::size_t Column(ConnectionState state) {
+std::size_t StateColumn(ConnectionState state) {
     switch (state) {
         case ConnectionState::AwaitingHello: return 0;
         case ConnectionState::Ready: return 1;
@@ -82,7 +82,7 @@ Admission Admit(ConnectionState state, Body kind, bool streamChannel) {
     const StateRule& early = rule.in[0];
     if (state == ConnectionState::AwaitingHello && early.outcome != Outcome::Handle) return {early.outcome, early.why};
     if (streamChannel != rule.stream) return {Outcome::Fault, "message on the wrong channel"};
-    const StateRule& r = rule.in[Column(state)];
+    const StateRule& r = rule.in[StateColumn(state)];
     return {r.outcome, r.why, r.outcome == Outcome::Handle ? &rule : nullptr};
 }
 

@@ -49,7 +49,7 @@ RoomError RoomErrorOf(Error e) {
 }
 
 template <class T>
-BodyUnion Message(T message) {
+BodyUnion MessageBody(T message) {
     BodyUnion body;
     body.Set(std::move(message));
     return body;
@@ -171,8 +171,8 @@ bool DeliverServerMessage(BodyUnion& b, RoomEvents& events) {
 // ---------------------------------------------------------------------------------------------
 // To the server
 
-void RoomLink::JoinLobby() { Send(Message(JoinLobbyT{})); }
-void RoomLink::LeaveLobby() { Send(Message(LeaveLobbyT{})); }
+void RoomLink::JoinLobby() { Send(MessageBody(JoinLobbyT{})); }
+void RoomLink::LeaveLobby() { Send(MessageBody(LeaveLobbyT{})); }
 
 void RoomLink::CreateRoom(const std::string& name, const RoomOptions& options) {
     CreateRoomT m;
@@ -183,43 +183,43 @@ void RoomLink::CreateRoom(const std::string& name, const RoomOptions& options) {
     m.password = options.password;
     m.props = PropertiesToWire(options.customRoomProperties);
     m.lobby_keys = options.customRoomPropertiesForLobby;
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 void RoomLink::JoinRoom(const std::string& name, const std::string& password) {
     JoinRoomT m;
     m.name = name;
     m.password = password;
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
-void RoomLink::LeaveRoom() { Send(Message(LeaveRoomT{})); }
+void RoomLink::LeaveRoom() { Send(MessageBody(LeaveRoomT{})); }
 
 void RoomLink::SetRoomFlags(bool open, bool visible) {
     SetRoomFlagsT m;
     m.is_open = open;
     m.is_visible = visible;
-    Send(Message(m));
+    Send(MessageBody(m));
 }
 
 void RoomLink::SetRoomProperties(const Properties& props) {
     SetPropertiesT m;
     m.room = true;
     m.props = PropertiesToWire(props);
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 void RoomLink::SetPlayerProperties(const Properties& props) {
     SetPropertiesT m;
     m.room = false;
     m.props = PropertiesToWire(props);
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 void RoomLink::Kick(int actorNumber) {
     KickT m;
     m.actor = actorNumber;
-    Send(Message(m));
+    Send(MessageBody(m));
 }
 
 void RoomLink::Instantiate(int viewID, const std::string& templateName, const Vector3& position,
@@ -231,13 +231,13 @@ void RoomLink::Instantiate(int viewID, const std::string& templateName, const Ve
     m.rotation = std::make_unique<Quat>(rotation.x, rotation.y, rotation.z, rotation.w);
     m.group = group;
     m.view_count = static_cast<uint8_t>(viewCount);
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 void RoomLink::Destroy(int viewID) {
     DestroyT m;
     m.view_id = viewID;
-    Send(Message(m));
+    Send(MessageBody(m));
 }
 
 void RoomLink::Rpc(int viewID, const std::string& name, RpcTarget target, int toActor, const NetArgs& args) {
@@ -247,14 +247,14 @@ void RoomLink::Rpc(int viewID, const std::string& name, RpcTarget target, int to
     m.target = static_cast<Target>(target);
     m.to_actor = toActor;
     for (auto& a : args) m.args.push_back(wire::ToWire(a));
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 void RoomLink::Stream(int viewID, const Bytes& data) {
     StreamT m;
     m.view_id = viewID;
     m.data = data;
-    Send(Message(std::move(m)));
+    Send(MessageBody(std::move(m)));
 }
 
 }  // namespace kv
