@@ -293,11 +293,16 @@ public:
     /// Whether markup such as <b> and <color=#ff0000> in the text is interpreted when drawn.
     bool richText() const { return richText_; }
     void SetRichText(bool value) { richText_ = value; }
+    /// The typeface, by name: "DejaVuSans" (the default, also when empty), "DejaVuSans-Bold" or
+    /// "DejaVuSansCondensed-Bold". Another name draws the default face, with a warning.
+    const std::string& font() const { return font_; }
+    void SetFont(std::string font) { font_ = std::move(font); }
 
     void Inspect(Inspector& inspector) override;
 
 private:
     std::string text_;
+    std::string font_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool richText_ = true;

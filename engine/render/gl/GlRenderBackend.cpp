@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include "engine/render/UiGeometry.h"
+#include "engine/render/WorldTextGeometry.h"
 #include "engine/render/gl/GlLights.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/rendering.h"
@@ -252,6 +253,7 @@ struct GlState {
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint dynVao = 0, dynVbo = 0;  // particles and deformed meshes
+    GLuint textVao = 0, textVbo = 0;  // world texts
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     Matrix4x4 lightViewProj;
@@ -261,6 +263,7 @@ struct GlState {
     std::unordered_map<const RenderTexture*, GlTarget> targets;
     std::unordered_map<const SkinnedMeshRenderer*, GlMesh> skinned;
     UiGeometry uiGeometry;
+    WorldTextGeometry worldText;
     bool captureWanted = false;
     std::shared_ptr<Texture2D> capture;
     double drawSeconds = 0.0;
@@ -495,6 +498,8 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &g.uiVbo);
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
+    if (g.textVao) glDeleteVertexArrays(1, &g.textVao);
+    if (g.textVbo) glDeleteBuffers(1, &g.textVbo);
     glDeleteProgram(g.scene);
     glDeleteProgram(g.depth);
     glDeleteProgram(g.ui);
@@ -760,6 +765,54 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     ++g.drawCalls;
 }
 
+// The world texts: unlit glyphs blended over the scene, hidden by what stands in front, writing no
+// depth, seen from both sides.
+void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
+    g.worldText.Build(cam);
+    const auto& verts = g.worldText.vertices();
+    if (verts.empty()) return;
+    std::vector<float> data;
+    data.reserve(verts.size() * 12);
+    for (const WorldTextVertex& v : verts)
+        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, 0, 0, 1, v.uv.x, v.uv.y, v.color.r, v.color.g,
+                                 v.color.b, v.color.a});
+    if (!g.textVao) {
+        glGenVertexArrays(1, &g.textVao);
+        glGenBuffers(1, &g.textVbo);
+        glBindVertexArray(g.textVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    glBindVertexArray(g.textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glUseProgram(g.scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+    glUniform1i(g.U(g.scene, "uLit"), 0);
+    glUniform1i(g.U(g.scene, "uEmission"), 0);
+    glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+    glUniform1i(g.U(g.scene, "uShadows"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const WorldTextBatch& b : g.worldText.batches()) {
+        glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++g.drawCalls;
+    }
+}
+
 // Cameras with a target texture first, so the screen cameras can show what they saw.
 void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight& sun, int screenW, int screenH) {
     auto cameras = Camera::allCameras();
@@ -768,6 +821,7 @@ void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight&
         ClearView(g, *cam, screenW, screenH);
         Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
         DrawRenderers(g, *cam, items, sun, viewProj, cam->transform()->position());
+        DrawWorldText(g, *cam, viewProj);
         DrawParticles(g, *cam, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
