@@ -502,8 +502,11 @@ public:
 // Quality settings
 
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
+/// Anisotropic filtering of mip-mapped textures: off, 4 samples, or the most the device offers.
+enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
 
-/// The graphics quality: named levels, each setting the shadow resolution and anti-aliasing;
+/// The graphics quality: named levels, each setting the shadow resolution, anti-aliasing, the
+/// texture mip-map limit and anisotropic filtering;
 /// the settings can also be changed one by one. One value per engine.
 class QualitySettings {
 public:
@@ -518,9 +521,16 @@ public:
     static int shadowMapSize();
     static float shadowDistance();
     static void SetShadowDistance(float metres);
-    /// Samples per pixel: 0 (off), 2, 4 or 8; other values are refused with a warning.
+    /// Samples per pixel: 0 (off), 2, 4 or 8; another count is taken to the nearest of them
+    /// (halfway between two, the higher), with a warning.
     static int antiAliasing();
     static void SetAntiAliasing(int samples);
+    /// The mip-map levels left out of every mip-mapped texture: 0 draws them whole, 1 at half
+    /// size, up to 3; kept within 0..3.
+    static int globalTextureMipmapLimit();
+    static void SetGlobalTextureMipmapLimit(int limit);
+    static AnisotropicFiltering anisotropicFiltering();
+    static void SetAnisotropicFiltering(AnisotropicFiltering mode);
     /// 0 draws as fast as it can, 1 waits for every refresh of the display.
     static int vSyncCount();
     static void SetVSyncCount(int count);

@@ -35,6 +35,9 @@ class ToggleGroup;
 // ---------------------------------------------------------------------------------------------
 // Screen
 
+/// How the game's window covers the display.
+enum class FullScreenMode { ExclusiveFullScreen, FullScreenWindow, MaximizedWindow, Windowed };
+
 /// The size of the screen the interface is laid out on: 1920 x 1080 headless, the window's size
 /// once a front end sets it. One value per engine.
 class Screen {
@@ -50,6 +53,10 @@ public:
     static void SetResolution(int width, int height);
     /// A negative or non-finite value is refused with a warning; 0 means unknown.
     static void SetDpi(float dpi);
+    /// What the window is: Windowed headless; the front end sets it from its window.
+    static FullScreenMode fullScreenMode();
+    static void SetFullScreenMode(FullScreenMode mode);
+    static const char* FullScreenModeName(FullScreenMode mode);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -185,7 +185,31 @@ struct GlTexture {
     std::weak_ptr<const Texture> source;
     uint64_t version = 0;
     GLuint id = 0;
+    bool mipmapped = false;
+    int mipLevels = 1;
+    int mipmapLimit = -1;     // as last set on it
+    float anisotropy = -1.0f;
 };
+
+// The quality settings' mip-map limit and anisotropic filtering, on a mip-mapped texture that is
+// bound; set again only when they change.
+void ApplySampling(GlTexture& g, float maxAnisotropy) {
+    if (!g.mipmapped) return;
+    int limit = std::min(QualitySettings::globalTextureMipmapLimit(), g.mipLevels - 1);
+    if (limit != g.mipmapLimit) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, limit);
+        g.mipmapLimit = limit;
+    }
+    if (maxAnisotropy <= 1.0f) return;
+    AnisotropicFiltering mode = QualitySettings::anisotropicFiltering();
+    float anisotropy = mode == AnisotropicFiltering::Disable  ? 1.0f
+                       : mode == AnisotropicFiltering::Enable ? std::min(4.0f, maxAnisotropy)
+                                                              : maxAnisotropy;
+    if (anisotropy != g.anisotropy) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        g.anisotropy = anisotropy;
+    }
+}
 
 struct GlTarget {
     std::weak_ptr<const RenderTexture> source;
@@ -269,6 +293,7 @@ struct GlState {
     double drawSeconds = 0.0;
     int drawCalls = 0, lastDrawCalls = 0;  // glDraw* calls of the frame being drawn, of the last one
     int frames = 0;
+    float maxAnisotropy = 1.0f;  // 1: the driver has no anisotropic filtering
 
     GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -373,7 +398,13 @@ struct GlState {
         auto* t2 = dynamic_cast<const Texture2D*>(tex.get());
         if (!t2) return fallback;
         GlTexture& g = textures[t2];
-        if (g.source.lock() == tex && g.version == t2->version()) return g.id;
+        if (g.source.lock() == tex && g.version == t2->version()) {
+            if (g.mipmapped) {
+                glBindTexture(GL_TEXTURE_2D, g.id);
+                ApplySampling(g, maxAnisotropy);
+            }
+            return g.id;
+        }
         if (!g.id) glGenTextures(1, &g.id);
         g.source = tex;
         g.version = t2->version();
@@ -392,6 +423,12 @@ struct GlState {
                                                                : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.mipmapped = mip;
+        g.mipLevels = 1;
+        for (int side = std::max(t2->width(), t2->height()); side > 1; side /= 2) ++g.mipLevels;
+        g.mipmapLimit = -1;
+        g.anisotropy = -1.0f;
+        ApplySampling(g, maxAnisotropy);
         return g.id;
     }
 
@@ -438,6 +475,8 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
     g.depth = Program(kDepthVertex, kDepthFragment);
     g.ui = Program(kUiVertex, kUiFragment);
     if (!g.scene || !g.depth || !g.ui) return;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &g.maxAnisotropy);
     g.white = g.SolidTexture({255, 255, 255, 255});
     g.black = g.SolidTexture({0, 0, 0, 255});
     // A soft round spot for particles.
