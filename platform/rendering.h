@@ -494,6 +494,12 @@ public:
     /// Box metres (x right, y up, the box centred on the origin) to the world, for `camera`.
     Matrix4x4 BoxToWorldFor(const Camera& camera) const;
 
+    /// Every enabled one on an active object, in the order they became so: what a camera draws
+    /// from, without searching the scene.
+    static std::vector<WorldText*> AllEnabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
     /// The face, the box, the fade and, for the main camera, the distance, alpha and rotation.
     void Inspect(Inspector& inspector) override;
 };

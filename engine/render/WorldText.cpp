@@ -1,7 +1,37 @@
+#include "engine/core/Engine.h"
 #include "platform/rendering.h"
 #include "platform/ui.h"
 
+#include <algorithm>
+
 namespace kv {
+
+namespace {
+// Per engine, as the canvases' list: a Ref reads as missing once its text is destroyed.
+struct WorldTextRegistry final : EngineService {
+    std::vector<Ref<WorldText>> enabled;
+};
+std::vector<Ref<WorldText>>& Registered() { return Engine::Current().Service<WorldTextRegistry>().enabled; }
+}  // namespace
+
+std::vector<WorldText*> WorldText::AllEnabled() {
+    auto& list = Registered();
+    std::erase_if(list, [](const Ref<WorldText>& t) { return t == nullptr; });
+    std::vector<WorldText*> out;
+    out.reserve(list.size());
+    for (const Ref<WorldText>& t : list) out.push_back(t.get());
+    return out;
+}
+
+void WorldText::OnEnable() {
+    auto& list = Registered();
+    if (std::none_of(list.begin(), list.end(), [this](const Ref<WorldText>& t) { return t.get() == this; }))
+        list.emplace_back(this);
+}
+
+void WorldText::OnDisable() {
+    std::erase_if(Registered(), [this](const Ref<WorldText>& t) { return t == nullptr || t.get() == this; });
+}
 
 Text* WorldText::text() const { return GetComponent<Text>(); }
 

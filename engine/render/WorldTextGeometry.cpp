@@ -61,8 +61,8 @@ void WorldTextGeometry::Build(const Camera& camera) {
     drawn_.clear();
     Vector3 eye = camera.transform()->position();
     std::vector<std::pair<float, const WorldText*>> texts;
-    for (WorldText* t : FindObjectsOfType<WorldText>())
-        if (t->enabled() && InMask(camera, t->gameObject()))
+    for (WorldText* t : WorldText::AllEnabled())
+        if (t->isActiveAndEnabled() && InMask(camera, t->gameObject()))
             texts.emplace_back((t->transform()->position() - eye).sqrMagnitude(), t);
     // Far to near: blended glyphs over what lies behind them.
     std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -118,6 +118,17 @@ TEST_F(WorldTexts, TheGeometryHoldsWhatTheCameraSeesFarToNear) {
     far->text()->SetEnabled(false);
     geometry.Build(*camera);
     EXPECT_TRUE(geometry.drawn().empty());
+
+    // Back on, switched off itself, gone: the camera draws what is there now.
+    near->gameObject()->SetActive(true);
+    far->text()->SetEnabled(true);
+    far->SetEnabled(false);
+    geometry.Build(*camera);
+    EXPECT_EQ(geometry.drawn(), (std::vector<const WorldText*>{near}));
+    far->SetEnabled(true);
+    Object::DestroyImmediate(near->gameObject());
+    geometry.Build(*camera);
+    EXPECT_EQ(geometry.drawn(), (std::vector<const WorldText*>{far}));
 }
 
 TEST_F(WorldTexts, EachFaceHasItsOwnAtlasAndAnUnknownFaceDrawsTheRegularOne) {
