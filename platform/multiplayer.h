@@ -352,6 +352,11 @@ public:
     virtual void OnJoinedRoom() {}
     virtual void OnJoinRoomFailed(RoomError error, const std::string& message) { (void)error; (void)message; }
     virtual void OnLeftRoom() {}
+    /// The room's master client (`byNickName`) removed the local player from `roomName`; OnLeftRoom follows.
+    virtual void OnKickedFromRoom(const std::string& roomName, const std::string& byNickName) {
+        (void)roomName;
+        (void)byNickName;
+    }
     virtual void OnPlayerEnteredRoom(const Player& player) { (void)player; }
     virtual void OnPlayerLeftRoom(const Player& player) { (void)player; }
     virtual void OnMasterClientSwitched(const Player& newMaster) { (void)newMaster; }

@@ -326,7 +326,8 @@ void BuildWiper(Transform* model, const CabGeometry& cab, const TruckMaterials& 
 void BuildPlates(Transform* model, const CabGeometry& cab, const TruckFrame& frame, const TruckMaterials& m) {
     auto plate = Mesh::CreateBox({0.52f, 0.12f, 0.02f});
     AddMeshObject("PlateFront", model, plate, {m.plate}, {0, 0.8f, cab.front + 0.2f});
-    AddMeshObject("PlateRear", model, plate, {m.plate}, {0, 0.8f, frame.rear - 0.12f});
+    // On the rear bumper's face: behind it every bumper would hide the plate.
+    AddMeshObject("PlateRear", model, plate, {m.plate}, {0, 0.7f, frame.rear - 0.25f});
 }
 
 // Rims and tyres ride on the wheel collider objects, so the suspension set-up moves them.

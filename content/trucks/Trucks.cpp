@@ -7,6 +7,7 @@
 #include "content/trucks/TruckLivery.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
+#include "content/trucks/TruckNames.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
 #include "game/online/VehicleNetwork.h"
@@ -104,7 +105,6 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     auto* audio = GameObject::Create("Audio", root->transform());
     AddEngineSound(audio);
     auto* online = GameObject::Create("Online", root->transform());
-    GameObject::Create("NameTag", online->transform())->transform()->SetLocalPosition({0, 4.2f, 0});
     auto* probe = GameObject::Create("ReflectionProbe", root->transform());
     auto* driver = GameObject::Create("Driver", root->transform());
     driver->transform()->SetLocalPosition({-0.6f, 1.9f, 2.2f});
@@ -125,6 +125,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     manager->ReflectionProbe = probe;
 
     Assemble(root, BuildTruckModel(root, index, entry.style), driver);
+    AddTruckNames(root);
     AddTruckDriver(root);
     return root;
 }

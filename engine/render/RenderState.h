@@ -13,6 +13,8 @@ struct RenderState final : EngineService {
     ShadowResolution shadowResolution = ShadowResolution::High;
     float shadowDistance = 80.0f;
     int antiAliasing = 2;
+    int textureMipmapLimit = 0;
+    AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::ForceEnable;
     int vSyncCount = 1;
     int targetFrameRate = -1;
 

@@ -236,6 +236,11 @@ void NetState::OnRoomLeft() {
     Raise([](NetworkCallbacks& cb) { cb.OnLeftRoom(); });
 }
 
+void NetState::OnKicked(const std::string& roomName, const std::string& by) {
+    Log::Info("[Network] {} removed this player from room \"{}\"", by, roomName);
+    Raise([&](NetworkCallbacks& cb) { cb.OnKickedFromRoom(roomName, by); });
+}
+
 void NetState::OnPlayerEntered(const Player& player) {
     if (!room) return;
     room->players.push_back(player);

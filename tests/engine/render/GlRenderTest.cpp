@@ -341,6 +341,32 @@ TEST_F(GlFrames, TextRendersWithItsRichTextColours) {
     EXPECT_EQ(Count(*shot, leftHalf, red), 0) << "the colour starts at its tag";
 }
 
+TEST_F(GlFrames, AWorldTextDrawsInTheSceneAndWhatStandsInFrontHidesIt) {
+    Camera* cam = StillPlayCamera();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black;
+    const Rect middle{kWidth / 2.0f - 100, kHeight / 2.0f - 35, 200, 70};
+    auto white = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    const int before = Count(*Frame(), middle, white);  // the interface's own white, over the scene
+
+    auto* go = GameObject::Create("Sign");
+    go->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 5.0f);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("HHHH");
+    text->SetFontSize(1000);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    auto* world = go->AddComponent<WorldText>();
+    world->facing = WorldText::Facing::Camera;
+    world->metresPerUnit = 0.001f;
+    world->size = {4, 1.5f};
+    EXPECT_GT(Count(*Frame(), middle, white), before + 300) << "the letters are drawn where the camera looks";
+
+    auto wall = std::make_shared<Material>(ShaderKind::Unlit, "Wall");
+    wall->SetColor(Color::blue);
+    BoxBefore(cam, 3.0f, wall, {3.5f, 1.5f, 0.1f});
+    EXPECT_LE(Count(*Frame(), middle, white), before) << "a wall nearer the camera hides them (the interface stays over it)";
+}
+
 TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {
     // A dark floor seen from above, lit only by one light 5 m over its middle, pointing down.
     SceneManager::Register("SpotTest", [](Scene&) {
