@@ -15,6 +15,8 @@ struct RenderState final : EngineService {
     int antiAliasing = 2;
     int vSyncCount = 1;
     int targetFrameRate = -1;
+    std::vector<DebugLine> debugLines;  ///< added during frame `debugFrame`
+    int debugFrame = -1;
 
     static RenderState& Get() { return Engine::Current().Service<RenderState>(); }
 };
