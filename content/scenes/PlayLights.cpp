@@ -81,6 +81,7 @@ LampController* BuildLampIndicators(Transform* panel) {
     }
     auto* group = ui::MakeBox("LampIndicators", housing, {0.5f, 0.5f}, {138, 102}, {190, 48});
     auto* controller = group->AddComponent<LampController>();
+    controller->playsClick = false;  // the truck's lamp set clicks for the same presses
     struct Lamp {
         const char* name;
         const char* glyph;

@@ -31,6 +31,7 @@ private:
 constexpr int kVariants = 3;
 constexpr int kRunningBar = 2;     // the RoofLightBar variant that runs
 constexpr int kRunningLamps = 9;
+constexpr int kPolice = 2;         // the Strobo1 and Strobo2 variant with police lights
 
 // The running bar's lamps "Lamp1" .. "Lamp9" above its base, dark amber until lit.
 void AddRunningLamps(Transform* bar, const TruckMaterials& m, const TruckFrame& f) {
@@ -164,13 +165,20 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
             for (float side : {-1.0f, 1.0f})
                 kit.AddBox(i == 1 ? kModChrome : kPaint, {side * 1.2f, 0.75f - 0.1f * k, (from + to) * 0.5f}, {0.04f, 0.4f + 0.2f * k, to - from});
         });
-        // Strobes: Strobo1 on the roof, Strobo2 on the grille, Strobo3 at the rear.
+        // Strobes: Strobo1 on the roof, Strobo2 on the grille, Strobo3 at the rear. The third
+        // roof and grille variants are police lights: a tall two-lamp bar and two wide lamps.
         v.Add("Strobo1", i, [&](MeshKit& kit) {
+            if (i == kPolice) {
+                for (float side : {-1.0f, 1.0f})
+                    kit.AddBox(kLight, {side * 0.33f, f.cabTop + 0.15f, f.cabFront - 0.6f}, {0.6f, 0.2f, 0.3f});
+                return;
+            }
             for (int s = 0; s <= i; ++s)
                 kit.AddBox(kLight, {0.4f * (static_cast<float>(s) - 0.5f * k), f.cabTop + 0.12f, f.cabFront - 0.5f}, {0.3f, 0.14f, 0.16f});
         });
         v.Add("Strobo2", i, [&](MeshKit& kit) {
-            for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * (0.35f + 0.2f * k), 1.6f, f.front + 0.06f}, {0.16f, 0.06f, 0.03f});
+            const Vector3 lamp = i == kPolice ? Vector3{0.3f, 0.1f, 0.03f} : Vector3{0.16f, 0.06f, 0.03f};
+            for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * (0.35f + 0.2f * k), 1.6f, f.front + 0.06f}, lamp);
         });
         // At the rear: a pair of strobes, or an arrow board across the top of the back (left-
         // and right-pointing), its face one lamp for the arrow's frames.
