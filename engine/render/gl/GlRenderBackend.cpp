@@ -712,8 +712,8 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
     for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
 }
 
-// Vertices in the meshes' layout (position, normal, uv, colour) into the stream buffer, bound.
-void UploadDynamic(GlState& g, const std::vector<float>& vertices) {
+// The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
+void BindDynamic(GlState& g) {
     if (!g.dynVao) {
         glGenVertexArrays(1, &g.dynVao);
         glGenBuffers(1, &g.dynVbo);
@@ -729,6 +729,11 @@ void UploadDynamic(GlState& g, const std::vector<float>& vertices) {
     }
     glBindVertexArray(g.dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+}
+
+// Those vertices into the stream buffer, bound.
+void UploadDynamic(GlState& g, const std::vector<float>& vertices) {
+    BindDynamic(g);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);
 }
@@ -758,12 +763,14 @@ void DrawDebugLines(GlState& g, const Matrix4x4& viewProj) {
     ++g.drawCalls;
 }
 
-// Particles: quads facing the camera, added to what is behind them.
+// Particles: quads facing the camera. A system whose material is Transparent (mud, smoke)
+// covers what is behind it; any other is added to it (sparks glow).
 void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     Vector3 right = cam.transform()->right(), up = cam.transform()->up();
-    std::vector<float> quads;
+    std::vector<float> covering, glowing;
     for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
         if (!ps->enabled() || !((cam.cullingMask >> ps->gameObject()->layer()) & 1)) continue;
+        std::vector<float>& quads = ps->material && ps->material->shader == ShaderKind::Transparent ? covering : glowing;
         for (const auto& p : ps->particles()) {
             float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
             Color c = ps->startColor;
@@ -776,9 +783,8 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
                                            c.r, c.g, c.b, c.a * fade});
         }
     }
-    if (quads.empty()) return;
-    UploadDynamic(g, quads);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (covering.empty() && glowing.empty()) return;
+    BindDynamic(g);
     glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -787,8 +793,15 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     glUniform1i(g.U(g.scene, "uEmission"), 0);
     glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
     glBindTexture(GL_TEXTURE_2D, g.particleTex);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
-    ++g.drawCalls;
+    auto draw = [&g](const std::vector<float>& quads, GLenum destination) {
+        if (quads.empty()) return;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+        glBlendFunc(GL_SRC_ALPHA, destination);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
+        ++g.drawCalls;
+    };
+    draw(covering, GL_ONE_MINUS_SRC_ALPHA);
+    draw(glowing, GL_ONE);
 }
 
 // Cameras with a target texture first, so the screen cameras can show what they saw.
