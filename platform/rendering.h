@@ -545,4 +545,24 @@ public:
     static void SetTargetFrameRate(int fps);
 };
 
+// ---------------------------------------------------------------------------------------------
+// Debug lines
+
+/// One line of the debug overlay, in world space.
+struct DebugLine {
+    Vector3 from, to;
+    Color color;
+};
+
+/// Lines drawn over the 3D view for one frame: what is added during a frame is drawn at its end
+/// by every camera that draws to the screen (not into a texture), then dropped, so an overlay
+/// adds its lines again each frame it wants them seen. Blended by their alpha, never hidden by
+/// what stands in front of them.
+class DebugLines {
+public:
+    static void Add(Vector3 from, Vector3 to, Color color);
+    /// The lines of the frame under way (none once a frame has passed without any).
+    static const std::vector<DebugLine>& Current();
+};
+
 }  // namespace kv
