@@ -6,6 +6,7 @@
 // Everything here runs on the main thread. The frame order is written down in docs/FrameOrder.md.
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/run_state.h"
 #include "platform/sequence.h"
 
 #include <cstdint>
@@ -554,6 +555,10 @@ bool ClaimInstance(Ref<T>& instance, T* self) {
     instance = self;
     return true;
 }
+template <class T>
+bool ClaimInstance(const PerRun<Ref<T>>& instance, T* self) {
+    return ClaimInstance(instance.value(), self);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Inspection for the automation console
@@ -603,6 +608,12 @@ public:
     void Field(std::string_view name, const Ref<T>& ref) {
         if constexpr (std::same_as<T, GameObject>) ObjectField(name, ref.get());
         else ObjectField(name, ref ? ref->gameObject() : nullptr);
+    }
+
+    /// A per-run value shows as the value it has in this run.
+    template <class T>
+    void Field(std::string_view name, const PerRun<T>& value) {
+        Field(name, value.value());
     }
 
     /// Binds a member function as a callable operation; arguments are parsed from text.

@@ -412,8 +412,8 @@ public:
     static void Destroy(GameObject* obj);
     static NetworkView* GetView(int viewID);
 
-    static bool automaticallySyncScene;  ///< kept for the lobby's setting; one scene only here
-    static int sendRate;                 ///< stream messages per second, 20
+    static inline const PerRun<bool> automaticallySyncScene{false};  ///< kept for the lobby's setting; one scene only here
+    static inline const PerRun<int> sendRate{20};              ///< stream messages per second, 20
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@ namespace kv {
 
 class GoogleMobileAdsController : public Component {
 public:
-    static inline bool _isInitialized = false;  ///< start-up done in this run
+    static inline const PerRun<bool> _isInitialized{false};  ///< start-up done in this run
 
     void Awake() override;
     /// Bound to a developer button.

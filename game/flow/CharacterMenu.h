@@ -17,7 +17,7 @@ public:
     std::vector<TemplatePtr> characters;    ///< driver templates in driver-index order
     int CharacterID = 0;                    ///< index of the driver shown
     Ref<GameObject> PrefButton, NextButton, SelectButton, BuyButton;
-    static inline bool isInitialized = false;  ///< first-run step done in this process
+    static inline const PerRun<bool> isInitialized{false};  ///< first-run step done in this run
     static constexpr int kDrivers = 16;
     static constexpr const char* kFolder = "Character";
 

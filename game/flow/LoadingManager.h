@@ -13,8 +13,6 @@ class Interstitial;
 class LoadingManager : public Component {
 public:
     static LoadingManager* Instance() { return instance_.get(); }
-    /// Clears the holder, as a fresh process has it (ResetProcessState).
-    static void ForgetInstance() { instance_ = nullptr; }
 
     Ref<GameObject> GoogleAds;      ///< carries the app-open and interstitial placements; may be missing
     Ref<AppOpen> appOpen;           ///< taken from GoogleAds at start
@@ -51,7 +49,7 @@ private:
     void SetFadeAlpha(float alpha);
     float FadeAlpha() const;
 
-    static inline Ref<LoadingManager> instance_;
+    static inline const PerRun<Ref<LoadingManager>> instance_;
     bool claimed_ = false;
     SequenceHandle fade_;
 };

@@ -36,7 +36,7 @@ public:
     int VehicleID = 0;                  ///< index of the truck shown
     int CharacterID = 0;                ///< index of the driver shown in the driver panel
     std::vector<TemplatePtr> vehicles;  ///< display trucks in truck-index order
-    static inline bool isInitialized = false;  ///< first-run step done in this process
+    static inline const PerRun<bool> isInitialized{false};  ///< first-run step done in this run
 
     void Awake() override;
     void Start() override;

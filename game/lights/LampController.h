@@ -12,8 +12,8 @@ class VehicleLamp;
 
 class LampController final : public Component {
 public:
-    /// The head lamps are on: one value for every LampController of the process.
-    static inline bool LampuOn = false;
+    /// The head lamps are on: one value for every LampController of the run.
+    static inline const PerRun<bool> LampuOn{false};
 
     Ref<GameObject> player;         ///< the object tagged "Player", found at start
     Ref<VehicleLamp> vehicleLamp;   ///< its lamp set (kept only)

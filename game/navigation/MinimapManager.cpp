@@ -12,11 +12,11 @@ RectTransform* Child(Transform* parent, std::string_view name) {
 }  // namespace
 
 MinimapManager* MinimapManager::Instance() {
-    if (instance_) return instance_;
+    if (instance_) return instance_.get();
     std::vector<MinimapManager*> all = FindObjectsOfType<MinimapManager>();
     if (all.size() > 1) Log::Error("You have more than one MinimapManager in the scene.");
     else if (all.size() == 1) instance_ = all.front();
-    return instance_;
+    return instance_.get();
 }
 
 void MinimapManager::Awake() {

@@ -34,7 +34,7 @@ public:
     void Inspect(Inspector& inspector) override;
 
 private:
-    static inline Ref<MinimapManager> instance_;
+    static inline const PerRun<Ref<MinimapManager>> instance_;
 };
 
 }  // namespace kv

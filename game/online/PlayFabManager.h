@@ -31,7 +31,7 @@ public:
     Ref<GameObject> buttonCancel, buttonDelete;  ///< shown only when a name exists
     Ref<Text> PemainName, PemainID;  ///< the player's name and account identifier
     Ref<TextInput> NameInputField;   ///< the name being registered
-    static inline bool isInitialized = false;  ///< sign-in already attempted in this run
+    static inline const PerRun<bool> isInitialized{false};  ///< sign-in already attempted in this run
 
     void Awake() override;
     void Update() override;

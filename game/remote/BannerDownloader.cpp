@@ -10,7 +10,6 @@
 
 namespace kv {
 
-Ref<BannerDownloader> BannerDownloader::Instance;
 
 std::string BannerDownloader::ExtractVersionFromUrl(const std::string& address) {
     if (address.empty()) return "unknown";

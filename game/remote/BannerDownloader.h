@@ -10,7 +10,7 @@ namespace kv {
 
 class BannerDownloader : public Component {
 public:
-    static Ref<BannerDownloader> Instance;
+    static inline const PerRun<Ref<BannerDownloader>> Instance;
 
     std::string bannerUrl;        ///< remote "banner"
     std::string bannerLink;       ///< remote "link"

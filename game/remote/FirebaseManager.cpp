@@ -11,7 +11,6 @@
 
 namespace kv {
 
-Ref<FirebaseManager> FirebaseManager::Instance;
 
 float FirebaseManager::ParseVersion(const std::string& text) {
     ConfigValue value{text};

@@ -14,7 +14,7 @@ struct RemoteMessage;
 
 class FirebaseManager : public Component {
 public:
-    static Ref<FirebaseManager> Instance;
+    static inline const PerRun<Ref<FirebaseManager>> Instance;
 
     Ref<GameObject> UpdatePanel;   ///< the update-available dialog
     Ref<GameObject> popupPanel;    ///< the cross-promotion popup

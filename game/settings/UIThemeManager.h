@@ -14,7 +14,7 @@ namespace kv {
 class UIThemeManager : public Component {
 public:
     /// The one live instance; a later copy destroys itself.
-    static inline Ref<UIThemeManager> Instance;
+    static inline const PerRun<Ref<UIThemeManager>> Instance;
 
     std::shared_ptr<const UIThemeConfig> themeConfig;
     std::vector<Ref<Button>> navbarButtons;

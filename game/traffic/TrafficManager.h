@@ -62,7 +62,7 @@ public:
 
 private:
     void BuildPools();
-    static inline Ref<TrafficManager> instance_;
+    static inline const PerRun<Ref<TrafficManager>> instance_;
 };
 
 }  // namespace kv

@@ -2,11 +2,6 @@
 
 namespace kv {
 
-void GameInput::Reset() {
-    accelAmount = steerAmount = brakeAmount = handbrakeAmount = 0.0f;
-    Jump = Brake = Wheelie = false;
-}
-
 void GameInput::Inspect(Inspector& in) {
     in.Field("accelAmount", accelAmount);
     in.Field("steerAmount", steerAmount);

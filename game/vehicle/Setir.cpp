@@ -17,11 +17,6 @@ float Setir::GetInput() {
 
 int Setir::GetAngle() const { return static_cast<int>(std::floor(wheelAngle)); }
 
-void Setir::Reset() {
-    maxAngle = 540.0f;
-    wheelAngle = 0.0f;
-}
-
 float Setir::TouchAngle(Vector2 p) const {
     Vector2 d = p - wheelCenter;
     if (d.magnitude() < 1e-15f) return 0.0f;

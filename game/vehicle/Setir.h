@@ -8,7 +8,7 @@ namespace kv {
 class Setir : public Component {
 public:
     Ref<Image> setir;  ///< the wheel picture
-    static inline float maxAngle = 540.0f;
+    static inline const PerRun<float> maxAngle{540.0f};
     float wheelFreeSpeed = 40.0f;
     float centerDeadZoneRadius = 5.0f;
     float defaultAlpha = 0.5f;
@@ -16,7 +16,7 @@ public:
     bool Interactable = true;
     Ref<RectTransform> wheelRect;
     Ref<CanvasGroup> canvasGroup;
-    static inline float wheelAngle = 0.0f;
+    static inline const PerRun<float> wheelAngle{0.0f};
     float wheelTempAngle = 0.0f;
     float wheelNewAngle = 0.0f;
     bool isHold = false;
@@ -28,9 +28,6 @@ public:
     static float GetInput();
     int GetAngle() const;
     bool isPressed() const { return isHold; }
-    /// The wheel as a fresh run of the app starts.
-    static void Reset();
-
     void Start() override;
     void Update() override;
     void OnDestroy() override;

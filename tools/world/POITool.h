@@ -23,7 +23,7 @@ public:
     static constexpr const char* CATEGORY_NAME = "POI";
     static constexpr const char* GROUP_PREFIX = "POI_";
     /// Shared parent of the authored content; when set, the "POI" folder lives under it.
-    static inline Ref<GameObject> GlobalParentTarget;
+    static inline const PerRun<Ref<GameObject>> GlobalParentTarget;
 
     std::vector<Vector3> controlPoints;            ///< the outline, local to the current group
     std::vector<std::pair<int, int>> gateEdges;    ///< edges left without fence, either order
