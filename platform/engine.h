@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -620,6 +622,36 @@ public:
     template <class C, class... A>
     void Bind(std::string_view name, C* self, void (C::*fn)(A...));
 };
+
+/// One field a class shows in `get`: its name and the member (or per-run static) it reads.
+template <class P>
+struct InspectedField {
+    std::string_view name;
+    P at;
+};
+template <class P>
+constexpr InspectedField<P> InspectField(std::string_view name, P at) {
+    return {name, at};
+}
+/// The fields a class shows in `get`, declared once beside them; a field not listed is not shown.
+///     static constexpr auto inspected = InspectList(InspectField("speed", &Truck::speed), ...);
+template <class... P>
+constexpr std::tuple<InspectedField<P>...> InspectList(InspectedField<P>... fields) {
+    return {fields...};
+}
+/// Lists each declared field of `self`, in the order declared.
+template <class C, class... P>
+void InspectFields(Inspector& inspector, const C& self, const std::tuple<InspectedField<P>...>& fields) {
+    std::apply(
+        [&](const auto&... field) {
+            auto one = [&](const auto& f) {
+                if constexpr (std::is_member_object_pointer_v<std::decay_t<decltype(f.at)>>) inspector.Field(f.name, self.*(f.at));
+                else inspector.Field(f.name, *f.at);
+            };
+            (one(field), ...);
+        },
+        fields);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Template implementations

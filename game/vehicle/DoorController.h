@@ -61,6 +61,18 @@ private:
     std::vector<Group> groups_;
     /// Pointers into this component, made on first use and kept: no list is built per frame.
     std::vector<Group>& Groups();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &DoorController::player),
+        InspectField("vehicleDoors", &DoorController::vehicleDoors),
+        InspectField("kiri", &DoorController::kiri),
+        InspectField("kanan", &DoorController::kanan),
+        InspectField("atas", &DoorController::atas),
+        InspectField("bawah", &DoorController::bawah),
+        InspectField("rotateKiri", &DoorController::rotateKiri),
+        InspectField("rotateKanan", &DoorController::rotateKanan),
+        InspectField("rotateAtas", &DoorController::rotateAtas),
+        InspectField("rotateBawah", &DoorController::rotateBawah));
 };
 
 }  // namespace kv

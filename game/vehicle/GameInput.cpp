@@ -3,13 +3,7 @@
 namespace kv {
 
 void GameInput::Inspect(Inspector& in) {
-    in.Field("accelAmount", accelAmount);
-    in.Field("steerAmount", steerAmount);
-    in.Field("brakeAmount", brakeAmount);
-    in.Field("handbrakeAmount", handbrakeAmount);
-    in.Field("Jump", Jump);
-    in.Field("Brake", Brake);
-    in.Field("Wheelie", Wheelie);
+    InspectFields(in, *this, inspected);
     in.Bind("VehicleAccel", this, &GameInput::VehicleAccel);
     in.Bind("VehicleSteer", this, &GameInput::VehicleSteer);
     in.Bind("VehicleBrake", this, static_cast<void (GameInput::*)(float)>(&GameInput::VehicleBrake));

@@ -26,6 +26,15 @@ public:
     void VehicleWheelieOff() { Wheelie = false; }
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("accelAmount", &GameInput::accelAmount),
+        InspectField("steerAmount", &GameInput::steerAmount),
+        InspectField("brakeAmount", &GameInput::brakeAmount),
+        InspectField("handbrakeAmount", &GameInput::handbrakeAmount),
+        InspectField("Jump", &GameInput::Jump),
+        InspectField("Brake", &GameInput::Brake),
+        InspectField("Wheelie", &GameInput::Wheelie));
 };
 
 }  // namespace kv

@@ -78,14 +78,7 @@ void Setir::Update() {
 }
 
 void Setir::Inspect(Inspector& in) {
-    in.Field("maxAngle", maxAngle);
-    in.Field("wheelFreeSpeed", wheelFreeSpeed);
-    in.Field("centerDeadZoneRadius", centerDeadZoneRadius);
-    in.Field("Interactable", Interactable);
-    in.Field("wheelAngle", wheelAngle);
-    in.Field("isHold", isHold);
-    in.Field("wheelCenter", wheelCenter);
-    in.Field("touchPos", touchPos);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -36,6 +36,16 @@ public:
 private:
     float TouchAngle(Vector2 p) const;
     ListenerToken pressToken_, dragToken_, endToken_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("maxAngle", &Setir::maxAngle),
+        InspectField("wheelFreeSpeed", &Setir::wheelFreeSpeed),
+        InspectField("centerDeadZoneRadius", &Setir::centerDeadZoneRadius),
+        InspectField("Interactable", &Setir::Interactable),
+        InspectField("wheelAngle", &Setir::wheelAngle),
+        InspectField("isHold", &Setir::isHold),
+        InspectField("wheelCenter", &Setir::wheelCenter),
+        InspectField("touchPos", &Setir::touchPos));
 };
 
 }  // namespace kv

@@ -29,6 +29,15 @@ public:
     void Start() override;
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &SpeedoMeter::player),
+        InspectField("currentSpeed", &SpeedoMeter::currentSpeed),
+        InspectField("maxSpeed", &SpeedoMeter::maxSpeed),
+        InspectField("currentRPM", &SpeedoMeter::currentRPM),
+        InspectField("angle", &SpeedoMeter::angle),
+        InspectField("anglespeed", &SpeedoMeter::anglespeed),
+        InspectField("percentSpeed", &SpeedoMeter::percentSpeed));
 };
 
 }  // namespace kv

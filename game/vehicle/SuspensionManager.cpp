@@ -108,13 +108,9 @@ void SuspensionManager::changeRear(float) {
 }
 
 void SuspensionManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("VehicleID", VehicleID);
-    in.Field("CamberFront", CamberFront);
+    InspectFields(in, *this, inspected);
     in.Field("CamberRear", CamberRear);
-    in.Field("TravelFront", TravelFront);
     in.Field("TravelRear", TravelRear);
-    in.Field("OffsetFront", OffsetFront);
     in.Field("OffsetRear", OffsetRear);
     in.Field("camberFrontSlider", camberFrontSlider);
     in.Field("camberRearSlider", camberRearSlider);
@@ -122,7 +118,6 @@ void SuspensionManager::Inspect(Inspector& in) {
     in.Field("travelRearSlider", travelRearSlider);
     in.Field("offsetFrontSlider", offsetFrontSlider);
     in.Field("offsetRearSlider", offsetRearSlider);
-    in.Field("vehicleSuspension", vehicleSuspension);
     in.Bind("changeCamberFront", this, &SuspensionManager::changeCamberFront);
     in.Bind("changeCamberRear", this, &SuspensionManager::changeCamberRear);
     in.Bind("changeFront", this, &SuspensionManager::changeFront);

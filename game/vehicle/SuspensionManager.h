@@ -38,6 +38,14 @@ private:
     void ApplyToWheels();
     std::array<GameObject*, 6> Wheels() const;
     bool wired_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &SuspensionManager::Player),
+        InspectField("VehicleID", &SuspensionManager::VehicleID),
+        InspectField("CamberFront", &SuspensionManager::CamberFront),
+        InspectField("TravelFront", &SuspensionManager::TravelFront),
+        InspectField("OffsetFront", &SuspensionManager::OffsetFront),
+        InspectField("vehicleSuspension", &SuspensionManager::vehicleSuspension));
 };
 
 }  // namespace kv

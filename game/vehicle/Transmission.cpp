@@ -50,10 +50,9 @@ void Transmission::tombolWarningHandbrake() {
 }
 
 void Transmission::Inspect(Inspector& in) {
-    in.Field("isHandbrake", isHandbrake);
+    InspectFields(in, *this, inspected);
     in.Field("Accelerator", Accelerator);
     in.Field("Reverse", Reverse);
-    in.Field("player", player);
     in.Bind("buttonR", this, &Transmission::buttonR);
     in.Bind("buttonD", this, &Transmission::buttonD);
     in.Bind("tombolHandbrakeOn", this, &Transmission::tombolHandbrakeOn);

@@ -30,6 +30,10 @@ public:
 
     void Start() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isHandbrake", &Transmission::isHandbrake),
+        InspectField("player", &Transmission::player));
 };
 
 }  // namespace kv

@@ -19,6 +19,9 @@ public:
 
     /// Whether some wheel stands on ground tagged "Mud".
     bool OnMud() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("SpeedThreshold", &VehicleMud::SpeedThreshold));
 };
 
 }  // namespace kv

@@ -67,6 +67,15 @@ private:
     void Apply();
     std::array<float*, 6> xs_ = {&WheelFL_X, &WheelFR_X, &WheelRL_X, &WheelRR_X, &WheelRL2_X, &WheelRR2_X};
     std::array<float*, 6> ys_ = {&WheelFL_Y, &WheelFR_Y, &WheelRL_Y, &WheelRR_Y, &WheelRL2_Y, &WheelRR2_Y};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &VehicleSuspension::VehicleID),
+        InspectField("networkView", &VehicleSuspension::networkView),
+        InspectField("CamberFront", &VehicleSuspension::CamberFront),
+        InspectField("TravelFront", &VehicleSuspension::TravelFront),
+        InspectField("OffsetFront", &VehicleSuspension::OffsetFront),
+        InspectField("WheelFL_Y", &VehicleSuspension::WheelFL_Y),
+        InspectField("WheelFL_X", &VehicleSuspension::WheelFL_X));
 };
 
 }  // namespace kv
