@@ -13,6 +13,9 @@ public:
     /// Bound to a developer button.
     void OpenAdInspector();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("_isInitialized", &GoogleMobileAdsController::_isInitialized));
 };
 
 }  // namespace kv
