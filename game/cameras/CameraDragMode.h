@@ -42,6 +42,15 @@ protected:
     float PinchCloser() const;
     /// Mouse wheel steps this frame, when the pointer is not on the interface.
     float Wheel() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("distance", &CameraDragMode::distance),
+        InspectField("orbitDistance", &CameraDragMode::orbitDistance),
+        InspectField("rotationYAxis", &CameraDragMode::rotationYAxis),
+        InspectField("rotationXAxis", &CameraDragMode::rotationXAxis),
+        InspectField("velocityX", &CameraDragMode::velocityX),
+        InspectField("velocityY", &CameraDragMode::velocityY),
+        InspectField("uiBlocking", &CameraDragMode::uiBlocking));
 };
 
 }  // namespace kv

@@ -30,6 +30,14 @@ public:
 
 private:
     void Place(Transform& self, const Vector3& p, float yaw) const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("centerView", &CameraSmoothFollow::centerView),
+        InspectField("distance", &CameraSmoothFollow::distance),
+        InspectField("height", &CameraSmoothFollow::height),
+        InspectField("followVelocity", &CameraSmoothFollow::followVelocity),
+        InspectField("smoothedVelocity", &CameraSmoothFollow::smoothedVelocity),
+        InspectField("targetYaw", &CameraSmoothFollow::targetYaw));
 };
 
 }  // namespace kv
