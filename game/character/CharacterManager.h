@@ -86,6 +86,20 @@ private:
     void StandOnGround();
     bool PlayDance(int gerakan);
     ListenerToken ikToken_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Character", &CharacterManager::Character),
+        InspectField("CharacterID", &CharacterManager::CharacterID),
+        InspectField("Vehicle", &CharacterManager::Vehicle),
+        InspectField("Driving", &CharacterManager::Driving),
+        InspectField("SensorButtonDriving", &CharacterManager::SensorButtonDriving),
+        InspectField("animator", &CharacterManager::animator),
+        InspectField("DoorSensor", &CharacterManager::DoorSensor),
+        InspectField("PersonPoint", &CharacterManager::PersonPoint),
+        InspectField("CarSound", &CharacterManager::CarSound),
+        InspectField("Communicator", &CharacterManager::Communicator),
+        InspectField("myPosition", &CharacterManager::myPosition),
+        InspectField("myRotation", &CharacterManager::myRotation));
 };
 
 }  // namespace kv
