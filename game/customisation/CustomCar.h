@@ -36,6 +36,13 @@ public:
 
 private:
     void ShowTab(const Ref<GameObject>& tab);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("menuManager", &CustomCar::menuManager),
+        InspectField("liveryReadyManager", &CustomCar::liveryReadyManager),
+        InspectField("vehicleMod", &CustomCar::vehicleMod),
+        InspectField("VehicleID", &CustomCar::VehicleID),
+        InspectField("modificationButton", &CustomCar::modificationButton));
 };
 
 }  // namespace kv

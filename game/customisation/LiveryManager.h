@@ -39,6 +39,12 @@ public:
 private:
     void Refuse(const std::string& problem);
     std::vector<uint8_t> pickedBytes_;  // the picture as checked, written out on reward
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &LiveryManager::VehicleID),
+        InspectField("ModalLivery", &LiveryManager::ModalLivery),
+        InspectField("liveryPreview", &LiveryManager::liveryPreview),
+        InspectField("liveryPath", &LiveryManager::liveryPath));
 };
 
 }  // namespace kv

@@ -34,6 +34,16 @@ public:
     void UpdateButtonState();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("modKey", &ModController::modKey),
+        InspectField("variantIndex", &ModController::variantIndex),
+        InspectField("vehicleMod", &ModController::vehicleMod),
+        InspectField("tryButtonText", &ModController::tryButtonText),
+        InspectField("isUnlocked", &ModController::isUnlocked),
+        InspectField("isPreviewing", &ModController::isPreviewing),
+        InspectField("unlockKey", &ModController::unlockKey),
+        InspectField("selectedKey", &ModController::selectedKey));
 };
 
 }  // namespace kv

@@ -85,21 +85,16 @@ void RimsManager::TombolRewardedRimsModel() {
 void RimsManager::Inspect(Inspector& in) {
     in.Field("RimsColorModal", RimsColorModal);
     in.Field("RimsModelModal", RimsModelModal);
-    in.Field("VehicleID", VehicleID);
+    InspectFields(in, *this, inspected);
     in.Field("RimsFL", RimsFL);
     in.Field("RimsFR", RimsFR);
     in.Field("RimsRL", RimsRL);
     in.Field("RimsRR", RimsRR);
     in.Field("RimsRL2", RimsRL2);
     in.Field("RimsRR2", RimsRR2);
-    in.Field("colorPicker", colorPicker);
-    in.Field("ColorCode", ColorCode);
-    in.Field("color", color);
     in.BeginList("ModelRims");
     for (const auto& t : ModelRims) in.Field("", t ? t->name : std::string());
     in.EndList();
-    in.Field("RimNumber", RimNumber);
-    in.Field("displayAlpha", displayAlpha);
     in.Bind("RimsPaint", this, &RimsManager::RimsPaint);
     in.Bind("TombolRewardedRimsColor", this, &RimsManager::TombolRewardedRimsColor);
     in.Bind("TombolChangeRims", this, &RimsManager::TombolChangeRims);
@@ -130,9 +125,7 @@ void ChangeRims::TombolChangeRims() {
 }
 
 void ChangeRims::Inspect(Inspector& in) {
-    in.Field("rimsManager", rimsManager);
-    in.Field("NoRims", NoRims);
-    in.Field("RimsID", RimsID);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolChangeRims", this, &ChangeRims::TombolChangeRims);
 }
 

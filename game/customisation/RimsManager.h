@@ -37,6 +37,14 @@ public:
 private:
     std::array<GameObject*, 6> Rims() const;
     std::vector<std::shared_ptr<Mesh>> meshes_;  // the shared mesh of each model
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &RimsManager::VehicleID),
+        InspectField("colorPicker", &RimsManager::colorPicker),
+        InspectField("ColorCode", &RimsManager::ColorCode),
+        InspectField("color", &RimsManager::color),
+        InspectField("RimNumber", &RimsManager::RimNumber),
+        InspectField("displayAlpha", &RimsManager::displayAlpha));
 };
 
 /// A rim-model button, named "Rims (n)" for model n - 1.
@@ -50,6 +58,11 @@ public:
     void Start() override;
     void TombolChangeRims();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("rimsManager", &ChangeRims::rimsManager),
+        InspectField("NoRims", &ChangeRims::NoRims),
+        InspectField("RimsID", &ChangeRims::RimsID));
 };
 
 }  // namespace kv

@@ -272,8 +272,7 @@ void VehicleMod::Generate() {
 }
 
 void VehicleMod::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
-    in.Field("networkView", networkView);
+    InspectFields(in, *this, inspected);
     in.Field("plateFront", plateFront);
     in.Field("plateRear", plateRear);
     in.Field("Livery", Livery ? Livery->name : std::string());
@@ -284,19 +283,15 @@ void VehicleMod::Inspect(Inspector& in) {
              materialGlass && materialGlass->mainTexture() ? materialGlass->mainTexture()->name : std::string());
     in.Field("MeshBodyList", static_cast<int>(MeshBodyList.size()));
     in.Field("MeshGlassList", static_cast<int>(MeshGlassList.size()));
-    in.Field("liveryPath", liveryPath);
     in.Field("RimsFL", RimsFL);
     in.Field("RimsFR", RimsFR);
     in.Field("RimsRL", RimsRL);
     in.Field("RimsRR", RimsRR);
     in.Field("RimsRL2", RimsRL2);
     in.Field("RimsRR2", RimsRR2);
-    in.Field("colorCode", colorCode);
-    in.Field("color", color);
     in.BeginList("DesignLivery");
     for (const auto& t : DesignLivery) in.Field("", t ? t->name : std::string());
     in.EndList();
-    in.Field("LiveryNumber", LiveryNumber);
     in.BeginList("shownMods");
     if (Transform* mods = transform()->Find("Mods"))
         for (Transform* child : mods->children())
@@ -304,7 +299,6 @@ void VehicleMod::Inspect(Inspector& in) {
     in.EndList();
     in.Field("gameType", gameType);
     in.Field("currentScene", currentScene);
-    in.Field("Speed", Speed);
     in.Bind("PreviewVariant", this, &VehicleMod::PreviewVariant);
     in.Bind("ApplyVariant", this, &VehicleMod::ApplyVariant);
     in.Bind("RemoveVariant", this, &VehicleMod::RemoveVariant);

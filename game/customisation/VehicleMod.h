@@ -85,6 +85,15 @@ private:
     void ShowStock(const std::string& modKey, bool shown);
     bool IsOwnerHere() const;
     Ref<VehicleAudio> audio_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &VehicleMod::VehicleID),
+        InspectField("networkView", &VehicleMod::networkView),
+        InspectField("liveryPath", &VehicleMod::liveryPath),
+        InspectField("colorCode", &VehicleMod::colorCode),
+        InspectField("color", &VehicleMod::color),
+        InspectField("LiveryNumber", &VehicleMod::LiveryNumber),
+        InspectField("Speed", &VehicleMod::Speed));
 };
 
 }  // namespace kv
