@@ -37,6 +37,13 @@ private:
     void ShowCharacter();
     void SetButtons();
     void Click();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("menuManager", &CharacterMenu::menuManager),
+        InspectField("character", &CharacterMenu::character),
+        InspectField("SpawnPointCharacter", &CharacterMenu::SpawnPointCharacter),
+        InspectField("CharacterID", &CharacterMenu::CharacterID),
+        InspectField("isInitialized", &CharacterMenu::isInitialized));
 };
 
 }  // namespace kv

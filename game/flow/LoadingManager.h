@@ -52,6 +52,19 @@ private:
     static inline const PerRun<Ref<LoadingManager>> instance_;
     bool claimed_ = false;
     SequenceHandle fade_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("GoogleAds", &LoadingManager::GoogleAds),
+        InspectField("LoadingPanel", &LoadingManager::LoadingPanel),
+        InspectField("circle", &LoadingManager::circle),
+        InspectField("percent", &LoadingManager::percent),
+        InspectField("loadingInfo", &LoadingManager::loadingInfo),
+        InspectField("screenFade", &LoadingManager::screenFade),
+        InspectField("ProgressLerpSpeed", &LoadingManager::ProgressLerpSpeed),
+        InspectField("ActualLoadPercentage", &LoadingManager::ActualLoadPercentage),
+        InspectField("CurrentLerpPercentage", &LoadingManager::CurrentLerpPercentage),
+        InspectField("m_Time", &LoadingManager::m_Time),
+        InspectField("prossesLoading", &LoadingManager::prossesLoading));
 };
 
 }  // namespace kv

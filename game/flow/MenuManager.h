@@ -79,6 +79,22 @@ private:
     void SetBuyButtons();
     void SetBrowseButtons();
     void Click();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("cameraMenu", &MenuManager::cameraMenu),
+        InspectField("suspensionManager", &MenuManager::suspensionManager),
+        InspectField("rimsManager", &MenuManager::rimsManager),
+        InspectField("liveryManager", &MenuManager::liveryManager),
+        InspectField("liveryReadyManager", &MenuManager::liveryReadyManager),
+        InspectField("modificationManager", &MenuManager::modificationManager),
+        InspectField("characterMenu", &MenuManager::characterMenu),
+        InspectField("ModButton", &MenuManager::ModButton),
+        InspectField("Player", &MenuManager::Player),
+        InspectField("CarNumber", &MenuManager::CarNumber),
+        InspectField("SpawnPoint", &MenuManager::SpawnPoint),
+        InspectField("VehicleID", &MenuManager::VehicleID),
+        InspectField("CharacterID", &MenuManager::CharacterID),
+        InspectField("isInitialized", &MenuManager::isInitialized));
 };
 
 /// Shows the select button for an owned item and the unlock button for a locked one.
