@@ -52,9 +52,7 @@ void BasuriControl::TombolTeloletViral3() {
 }
 
 void BasuriControl::Inspect(Inspector& inspector) {
-    inspector.Field("Player", Player);
-    inspector.Field("teloletManager", teloletManager);
-    inspector.Field("VehicleID", VehicleID);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("Sirene", Sirene);
     inspector.Field("TeloletV3", TeloletV3);
     inspector.Field("TeloletV4", TeloletV4);

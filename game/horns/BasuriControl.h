@@ -28,6 +28,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &BasuriControl::Player),
+        InspectField("teloletManager", &BasuriControl::teloletManager),
+        InspectField("VehicleID", &BasuriControl::VehicleID));
 };
 
 }  // namespace kv
