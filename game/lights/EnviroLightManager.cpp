@@ -91,14 +91,10 @@ void EnviroLightManager::ApplyNow() {
 }
 
 void EnviroLightManager::Inspect(Inspector& in) {
-    in.Field("onHour", onHour);
+    InspectFields(in, *this, inspected);
     in.Field("onMinute", onMinute);
-    in.Field("offHour", offHour);
     in.Field("offMinute", offMinute);
-    in.Field("checkIntervalSeconds", checkIntervalSeconds);
-    in.Field("logCurrentTime", logCurrentTime);
     in.Field("agents", static_cast<int>(agents.size()));
-    in.Field("lastState", lastState);
     in.Field("currentHour", GetCurrentHour());
     in.Bind("ApplyNow", this, &EnviroLightManager::ApplyNow);
 }

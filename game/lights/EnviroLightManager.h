@@ -41,6 +41,13 @@ public:
 private:
     Sequence CheckLoop();
     SequenceHandle loop;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("onHour", &EnviroLightManager::onHour),
+        InspectField("offHour", &EnviroLightManager::offHour),
+        InspectField("checkIntervalSeconds", &EnviroLightManager::checkIntervalSeconds),
+        InspectField("logCurrentTime", &EnviroLightManager::logCurrentTime),
+        InspectField("lastState", &EnviroLightManager::lastState));
 };
 
 }  // namespace kv

@@ -56,6 +56,13 @@ private:
     Sequence Indicate(Side side);
     bool& FlagOf(Side side);
     void Signal(Side side);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &LampController::player),
+        InspectField("vehicleLamp", &LampController::vehicleLamp),
+        InspectField("LampuOn", &LampController::LampuOn),
+        InspectField("originalColor", &LampController::originalColor),
+        InspectField("Reting", &LampController::Reting));
 };
 
 }  // namespace kv
