@@ -49,6 +49,10 @@ private:
     GPSGraphIndex graphIndex_;
     static inline const PerRun<Ref<GPSManager>> instance_;
     static inline const PerRun<unsigned> searches_{0};  // numbers each search for the nodes' marks
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &GPSManager::Player),
+        InspectField("currentDestinationIndex", &GPSManager::currentDestinationIndex));
 };
 
 }  // namespace kv

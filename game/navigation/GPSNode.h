@@ -80,6 +80,10 @@ private:
     bool awake_ = false;               // once awake, its destruction is announced by OnDestroy
 
     static inline const PerRun<unsigned long long> edits_{0};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("nodeID", &GPSNode::nodeID),
+        InspectField("isConnector", &GPSNode::isConnector));
 };
 
 }  // namespace kv

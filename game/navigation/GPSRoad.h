@@ -30,6 +30,10 @@ public:
 
 private:
     Sequence GenerateNextFrame();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("roadWidth", &GPSRoad::roadWidth),
+        InspectField("yOffset", &GPSRoad::yOffset));
 };
 
 }  // namespace kv

@@ -52,6 +52,13 @@ private:
     bool OffRoute(const Vector3& at) const;
 
     TemplatePtr arrowsMadeFrom_;  // the template of the arrows in routeArrows
+
+    static constexpr auto inspected = InspectList(
+        InspectField("routeWidth", &GPSRoute::routeWidth),
+        InspectField("arrivalDistance", &GPSRoute::arrivalDistance),
+        InspectField("routeBuilt", &GPSRoute::routeBuilt),
+        InspectField("arrived", &GPSRoute::arrived),
+        InspectField("lastDestinationPos", &GPSRoute::lastDestinationPos));
 };
 
 }  // namespace kv

@@ -22,6 +22,10 @@ public:
     void AutoConnectNode(GPSNode* newNode) const;
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("editMode", &GPSTool::editMode),
+        InspectField("GlobalParentTarget", &GPSTool::GlobalParentTarget));
 };
 
 }  // namespace kv

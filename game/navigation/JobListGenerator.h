@@ -30,6 +30,11 @@ public:
 
     void Start() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("gpsManager", &JobListGenerator::gpsManager),
+        InspectField("teleportManager", &JobListGenerator::teleportManager),
+        InspectField("gpsRoute", &JobListGenerator::gpsRoute));
 };
 
 }  // namespace kv

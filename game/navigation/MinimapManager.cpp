@@ -56,14 +56,7 @@ void MinimapManager::checkIn(MinimapMarker& marker) {
 }
 
 void MinimapManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("radarDistance", radarDistance);
-    in.Field("scale", scale);
-    in.Field("innerMapRadius", innerMapRadius);
-    in.Field("mapRect", mapRect);
-    in.Field("innerMap", innerMap);
-    in.Field("mapArrow", mapArrow);
-    in.Field("markerGroup", markerGroup);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

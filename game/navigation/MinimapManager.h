@@ -35,6 +35,16 @@ public:
 
 private:
     static inline const PerRun<Ref<MinimapManager>> instance_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &MinimapManager::Player),
+        InspectField("radarDistance", &MinimapManager::radarDistance),
+        InspectField("scale", &MinimapManager::scale),
+        InspectField("innerMapRadius", &MinimapManager::innerMapRadius),
+        InspectField("mapRect", &MinimapManager::mapRect),
+        InspectField("innerMap", &MinimapManager::innerMap),
+        InspectField("mapArrow", &MinimapManager::mapArrow),
+        InspectField("markerGroup", &MinimapManager::markerGroup));
 };
 
 }  // namespace kv

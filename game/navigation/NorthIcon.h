@@ -17,6 +17,10 @@ public:
 
 private:
     Quaternion Turned() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("imageRectTransform", &NorthIcon::imageRectTransform),
+        InspectField("iconSize", &NorthIcon::iconSize));
 };
 
 }  // namespace kv

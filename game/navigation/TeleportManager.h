@@ -44,6 +44,13 @@ public:
 
 private:
     void Arm(int index, bool crane);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &TeleportManager::Player),
+        InspectField("selectedTeleportIndex", &TeleportManager::selectedTeleportIndex),
+        InspectField("isCraneTeleport", &TeleportManager::isCraneTeleport),
+        InspectField("ReadyTeleportPannel", &TeleportManager::ReadyTeleportPannel),
+        InspectField("cameraController", &TeleportManager::cameraController));
 };
 
 }  // namespace kv

@@ -15,6 +15,11 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("scaleWithDistance", &UIBillboard::scaleWithDistance),
+        InspectField("scaleMultiplier", &UIBillboard::scaleMultiplier),
+        InspectField("size", &UIBillboard::size));
 };
 
 }  // namespace kv
