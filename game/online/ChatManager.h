@@ -51,6 +51,9 @@ public:
 
 private:
     std::string seenText_;  // the field's text at the end of the last frame
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isSelect", &ChatManager::isSelect));
 };
 
 }  // namespace kv

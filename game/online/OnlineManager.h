@@ -80,6 +80,12 @@ private:
     }
     float fadeSpeed_ = 0.0f;     // screen fade per second; 0 when no fade runs
     bool rejoinLobby_ = false;   // the refresh button waits for the lobby's goodbye
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &OnlineManager::VehicleID),
+        InspectField("playerCounter", &OnlineManager::playerCounter),
+        InspectField("isKontrol", &OnlineManager::isKontrol),
+        InspectField("Player", &OnlineManager::Player));
 };
 
 }  // namespace kv

@@ -66,6 +66,10 @@ private:
     AccountTaskPtr unlinking_;  ///< the device's unlink, which the quit waits for
     bool registering_ = false;  ///< a name is with the service
     bool signingIn_ = false;    ///< a login is with the service
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isInitialized", &PlayFabManager::isInitialized),
+        InspectField("registering", &PlayFabManager::registering_));
 };
 
 }  // namespace kv

@@ -56,7 +56,7 @@ void RoomListEntry::TombolValidasiJointRoomPassword() {
 }
 
 void RoomListEntry::Inspect(Inspector& inspector) {
-    inspector.Field("roomName", roomName);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("protected", password.size() >= 2);
     inspector.Field("RoomPlayersText", RoomPlayersText ? RoomPlayersText->text() : std::string());
     inspector.Bind("TombolJointRoom", this, &RoomListEntry::TombolJointRoom);

@@ -35,6 +35,9 @@ public:
 
 private:
     ListenerToken validation_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("roomName", &RoomListEntry::roomName));
 };
 
 }  // namespace kv

@@ -52,6 +52,11 @@ private:
     int Characters() const;
     std::string text_;
     bool focused_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("text", &TextInput::text_),
+        InspectField("isFocused", &TextInput::focused_),
+        InspectField("characterLimit", &TextInput::characterLimit));
 };
 
 }  // namespace kv
