@@ -128,12 +128,7 @@ void FirebaseManager::OnToggleChanged(bool isOn) {
 }
 
 void FirebaseManager::Inspect(Inspector& inspector) {
-    inspector.Field("UpdatePanel", UpdatePanel);
-    inspector.Field("popupPanel", popupPanel);
-    inspector.Field("version", version);
-    inspector.Field("targetVersion", targetVersion);
-    inspector.Field("Url", Url);
-    inspector.Field("subscribed", subscribed_);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("OnToggleChanged", this, &FirebaseManager::OnToggleChanged);
     inspector.Bind("updateLink", this, &FirebaseManager::updateLink);
     inspector.Bind("OpenGameURL", this, &FirebaseManager::OpenGameURL);

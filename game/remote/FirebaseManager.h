@@ -54,6 +54,14 @@ private:
     Sequence FetchAndCheck();
     ListenerToken tokenListener_, messageListener_;
     bool subscribed_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("UpdatePanel", &FirebaseManager::UpdatePanel),
+        InspectField("popupPanel", &FirebaseManager::popupPanel),
+        InspectField("version", &FirebaseManager::version),
+        InspectField("targetVersion", &FirebaseManager::targetVersion),
+        InspectField("Url", &FirebaseManager::Url),
+        InspectField("subscribed", &FirebaseManager::subscribed_));
 };
 
 }  // namespace kv
