@@ -28,6 +28,10 @@ public:
 
     void OnEnable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("current", &SoundManager::current),
+        InspectField("audioSource", &SoundManager::audioSource));
 };
 
 }  // namespace kv

@@ -35,6 +35,9 @@ public:
     void ApplyArrowButton(const std::vector<Ref<Button>>& buttons);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Instance", &UIThemeManager::Instance));
 };
 
 }  // namespace kv
