@@ -65,6 +65,12 @@ private:
     void AddDownForce();
     void TractionControl();
     float accelInput_ = 0.0f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("m_FullTorqueOverAllWheels", &CarController::m_FullTorqueOverAllWheels),
+        InspectField("m_Topspeed", &CarController::m_Topspeed),
+        InspectField("m_CurrentTorque", &CarController::m_CurrentTorque),
+        InspectField("AccelInput", &CarController::accelInput_));
 };
 
 }  // namespace kv

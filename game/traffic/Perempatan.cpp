@@ -58,7 +58,7 @@ void Perempatan::Set(Lamp& lamp, bool on) {
 }
 
 void Perempatan::Inspect(Inspector& in) {
-    in.Field("timer", timer);
+    InspectFields(in, *this, inspected);
     in.Field("green", GreenApproach(timer));
     in.Field("Merah1", Merah1);
     in.Field("Hijau1", Hijau1);

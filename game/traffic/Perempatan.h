@@ -33,6 +33,9 @@ private:
     void Show(int green);
     static void Set(Lamp& lamp, bool on);
     std::array<Lamp, 4> merah_, hijau_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("timer", &Perempatan::timer));
 };
 
 }  // namespace kv

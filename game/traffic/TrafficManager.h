@@ -63,6 +63,14 @@ public:
 private:
     void BuildPools();
     static inline const PerRun<Ref<TrafficManager>> instance_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("carCount", &TrafficManager::carCount),
+        InspectField("busCount", &TrafficManager::busCount),
+        InspectField("truckCount", &TrafficManager::truckCount),
+        InspectField("pickupCount", &TrafficManager::pickupCount),
+        InspectField("sedanCount", &TrafficManager::sedanCount),
+        InspectField("trailerCount", &TrafficManager::trailerCount));
 };
 
 }  // namespace kv

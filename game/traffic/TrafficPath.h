@@ -57,6 +57,15 @@ public:
 private:
     Sequence StartUp();
     Transform* At(int i) const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("skipEndpoints", &TrafficPath::skipEndpoints),
+        InspectField("skipStartNodes", &TrafficPath::skipStartNodes),
+        InspectField("skipEndNodes", &TrafficPath::skipEndNodes),
+        InspectField("reSpawn", &TrafficPath::reSpawn),
+        InspectField("timeDelta", &TrafficPath::timeDelta),
+        InspectField("player", &TrafficPath::player),
+        InspectField("layerMask", &TrafficPath::layerMask));
 };
 
 }  // namespace kv
