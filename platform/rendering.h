@@ -268,6 +268,9 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_;  // which materials_ are this renderer's copies
+
+    static constexpr auto inspected = InspectList(
+        InspectField("receiveShadows", &Renderer::receiveShadows));
 };
 
 /// The mesh a MeshRenderer draws.
@@ -356,6 +359,15 @@ public:
 private:
     Matrix4x4 view_, projection_;
     bool customView_ = false, customProjection_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("fieldOfView", &Camera::fieldOfView),
+        InspectField("nearClipPlane", &Camera::nearClipPlane),
+        InspectField("farClipPlane", &Camera::farClipPlane),
+        InspectField("depth", &Camera::depth),
+        InspectField("cullingMask", &Camera::cullingMask),
+        InspectField("backgroundColor", &Camera::backgroundColor),
+        InspectField("invertCulling", &Camera::invertCulling));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -410,6 +422,11 @@ public:
 
 private:
     int renders_ = 0;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("size", &ReflectionProbe::size),
+        InspectField("intensity", &ReflectionProbe::intensity),
+        InspectField("renderCount", &ReflectionProbe::renders_));
 };
 
 /// A simple emitter: particles born at a rate with a speed up a cone, a colour and a size, that
@@ -456,6 +473,9 @@ private:
     float emitted_ = 0.0f;   // fractional particles owed
     float elapsed_ = 0.0f;
     uint32_t rng_ = 0x9E3779B9u;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("emissionRate", &ParticleSystem::emissionRate));
 };
 
 // ---------------------------------------------------------------------------------------------

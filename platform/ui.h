@@ -186,6 +186,12 @@ private:
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("alpha", &CanvasGroup::alpha_),
+        InspectField("interactable", &CanvasGroup::interactable_),
+        InspectField("blocksRaycasts", &CanvasGroup::blocksRaycasts_),
+        InspectField("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -272,6 +278,12 @@ private:
     float fillAmount_ = 1.0f;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("fillOrigin", &Image::fillOrigin_),
+        InspectField("fillAmount", &Image::fillAmount_),
+        InspectField("fillClockwise", &Image::fillClockwise_),
+        InspectField("preserveAspect", &Image::preserveAspect_));
 };
 
 /// Where text sits in its rectangle.
@@ -301,6 +313,11 @@ private:
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool richText_ = true;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("text", &Text::text_),
+        InspectField("fontSize", &Text::fontSize_),
+        InspectField("richText", &Text::richText_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -590,6 +607,9 @@ private:
     bool targetGraphicSet_ = false;
     std::vector<int> pointersDown_;    // ids of the pointers pressing it
     std::vector<int> pointersInside_;  // ids of the pointers over it
+
+    static constexpr auto inspected = InspectList(
+        InspectField("interactable", &Selectable::interactable_));
 };
 
 class Button final : public Selectable, public IPointerClickHandler {
@@ -631,6 +651,10 @@ private:
     bool isOn_ = false;
     Ref<ToggleGroup> group_;
     Ref<Graphic> graphic_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isOn", &Toggle::isOn_),
+        InspectField("group", &Toggle::group_));
 };
 
 /// Keeps at most one of its toggles on (exactly one unless allowSwitchOff).
@@ -712,6 +736,12 @@ private:
     Ref<RectTransform> fillRect_;
     Ref<RectTransform> handleRect_;
     Vector2 offset_;  // grip on the handle, screen pixels
+
+    static constexpr auto inspected = InspectList(
+        InspectField("value", &Slider::value_),
+        InspectField("minValue", &Slider::minValue_),
+        InspectField("maxValue", &Slider::maxValue_),
+        InspectField("wholeNumbers", &Slider::wholeNumbers_));
 };
 
 }  // namespace kv

@@ -201,6 +201,13 @@ public:
 private:
     Ref<Rigidbody> body_;
     Ref<VehicleController> vehicle_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Driver", &VehicleAudio::Driver),
+        InspectField("Speed", &VehicleAudio::Speed),
+        InspectField("enginePitch", &VehicleAudio::enginePitch),
+        InspectField("engineVolume", &VehicleAudio::engineVolume),
+        InspectField("engineSource", &VehicleAudio::engineSource));
 };
 
 }  // namespace kv

@@ -60,6 +60,11 @@ public:
 private:
     bool IsGate(int i, int j) const;
     float PieceLength() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("currentPOI", &POITool::currentPOI),
+        InspectField("groundOffset", &POITool::groundOffset),
+        InspectField("useFence", &POITool::useFence));
 };
 
 /// Attaches an object to one side of a road segment made by the road tool (authoring data).

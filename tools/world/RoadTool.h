@@ -68,6 +68,12 @@ public:
                      const std::string& name);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("cornerRadius", &RoadTool::cornerRadius),
+        InspectField("maxIncline", &RoadTool::maxIncline),
+        InspectField("roadWidth", &RoadTool::roadWidth),
+        InspectField("roadLength", &RoadTool::roadLength));
 };
 
 }  // namespace kv

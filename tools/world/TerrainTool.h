@@ -41,6 +41,12 @@ public:
 
     void Awake() override { EnsureComponents(); }
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("stripWidth", &TerrainTool::stripWidth),
+        InspectField("stripHeight", &TerrainTool::stripHeight),
+        InspectField("baseHeight", &TerrainTool::baseHeight),
+        InspectField("groundOffset", &TerrainTool::groundOffset));
 };
 
 }  // namespace kv
