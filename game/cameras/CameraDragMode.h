@@ -45,9 +45,9 @@ protected:
 
     static constexpr auto inspected = InspectList(
         InspectField("distance", &CameraDragMode::distance),
-        InspectField("orbitDistance", &CameraDragMode::orbitDistance),
         InspectField("rotationYAxis", &CameraDragMode::rotationYAxis),
         InspectField("rotationXAxis", &CameraDragMode::rotationXAxis),
+        InspectField("orbitDistance", &CameraDragMode::orbitDistance),
         InspectField("velocityX", &CameraDragMode::velocityX),
         InspectField("velocityY", &CameraDragMode::velocityY),
         InspectField("uiBlocking", &CameraDragMode::uiBlocking));
