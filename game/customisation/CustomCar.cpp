@@ -42,14 +42,6 @@ void CustomCar::ResetUnpurchasedModPreviews() {
 
 void CustomCar::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("LiveryReady", LiveryReady);
-    in.Field("Livery", Livery);
-    in.Field("Suspension", Suspension);
-    in.Field("Body", Body);
-    in.Field("Rims", Rims);
-    in.Field("RimsColor", RimsColor);
-    in.Field("Horn", Horn);
-    in.Field("Modification", Modification);
     in.Bind("TombolLiveryReady", this, &CustomCar::TombolLiveryReady);
     in.Bind("TombolLivery", this, &CustomCar::TombolLivery);
     in.Bind("TombolSuspension", this, &CustomCar::TombolSuspension);

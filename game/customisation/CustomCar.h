@@ -42,6 +42,14 @@ private:
         InspectField("liveryReadyManager", &CustomCar::liveryReadyManager),
         InspectField("vehicleMod", &CustomCar::vehicleMod),
         InspectField("VehicleID", &CustomCar::VehicleID),
+        InspectField("LiveryReady", &CustomCar::LiveryReady),
+        InspectField("Livery", &CustomCar::Livery),
+        InspectField("Suspension", &CustomCar::Suspension),
+        InspectField("Body", &CustomCar::Body),
+        InspectField("Rims", &CustomCar::Rims),
+        InspectField("RimsColor", &CustomCar::RimsColor),
+        InspectField("Horn", &CustomCar::Horn),
+        InspectField("Modification", &CustomCar::Modification),
         InspectField("modificationButton", &CustomCar::modificationButton));
 };
 

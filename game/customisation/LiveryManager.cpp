@@ -108,8 +108,6 @@ void LiveryManager::DownloadLivery() {
 
 void LiveryManager::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("tombolGood", tombolGood);
-    in.Field("tombolBad", tombolBad);
     in.Field("problem", problemText ? problemText->text() : std::string());
     in.Field("picked", !pickedBytes_.empty());
     in.Bind("GetLivery", this, &LiveryManager::GetLivery);

@@ -43,6 +43,8 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("VehicleID", &LiveryManager::VehicleID),
         InspectField("ModalLivery", &LiveryManager::ModalLivery),
+        InspectField("tombolGood", &LiveryManager::tombolGood),
+        InspectField("tombolBad", &LiveryManager::tombolBad),
         InspectField("liveryPreview", &LiveryManager::liveryPreview),
         InspectField("liveryPath", &LiveryManager::liveryPath));
 };

@@ -123,10 +123,6 @@ void ModController::OnCancelClick() {
 
 void ModController::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("tryButton", tryButton);
-    in.Field("watchAdButton", watchAdButton);
-    in.Field("removeButton", removeButton);
-    in.Field("cancelButton", cancelButton);
     in.Bind("OnTryClick", this, &ModController::OnTryClick);
     in.Bind("OnWatchAdClick", this, &ModController::OnWatchAdClick);
     in.Bind("OnRemoveClick", this, &ModController::OnRemoveClick);

@@ -83,15 +83,7 @@ void RimsManager::TombolRewardedRimsModel() {
 }
 
 void RimsManager::Inspect(Inspector& in) {
-    in.Field("RimsColorModal", RimsColorModal);
-    in.Field("RimsModelModal", RimsModelModal);
     InspectFields(in, *this, inspected);
-    in.Field("RimsFL", RimsFL);
-    in.Field("RimsFR", RimsFR);
-    in.Field("RimsRL", RimsRL);
-    in.Field("RimsRR", RimsRR);
-    in.Field("RimsRL2", RimsRL2);
-    in.Field("RimsRR2", RimsRR2);
     in.BeginList("ModelRims");
     for (const auto& t : ModelRims) in.Field("", t ? t->name : std::string());
     in.EndList();

@@ -39,7 +39,15 @@ private:
     std::vector<std::shared_ptr<Mesh>> meshes_;  // the shared mesh of each model
 
     static constexpr auto inspected = InspectList(
+        InspectField("RimsColorModal", &RimsManager::RimsColorModal),
+        InspectField("RimsModelModal", &RimsManager::RimsModelModal),
         InspectField("VehicleID", &RimsManager::VehicleID),
+        InspectField("RimsFL", &RimsManager::RimsFL),
+        InspectField("RimsFR", &RimsManager::RimsFR),
+        InspectField("RimsRL", &RimsManager::RimsRL),
+        InspectField("RimsRR", &RimsManager::RimsRR),
+        InspectField("RimsRL2", &RimsManager::RimsRL2),
+        InspectField("RimsRR2", &RimsManager::RimsRR2),
         InspectField("colorPicker", &RimsManager::colorPicker),
         InspectField("ColorCode", &RimsManager::ColorCode),
         InspectField("color", &RimsManager::color),

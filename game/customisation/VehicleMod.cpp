@@ -273,8 +273,6 @@ void VehicleMod::Generate() {
 
 void VehicleMod::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("plateFront", plateFront);
-    in.Field("plateRear", plateRear);
     in.Field("Livery", Livery ? Livery->name : std::string());
     in.Field("materialBody", materialBody ? materialBody->name : std::string());
     in.Field("materialGlass", materialGlass ? materialGlass->name : std::string());
@@ -283,12 +281,6 @@ void VehicleMod::Inspect(Inspector& in) {
              materialGlass && materialGlass->mainTexture() ? materialGlass->mainTexture()->name : std::string());
     in.Field("MeshBodyList", static_cast<int>(MeshBodyList.size()));
     in.Field("MeshGlassList", static_cast<int>(MeshGlassList.size()));
-    in.Field("RimsFL", RimsFL);
-    in.Field("RimsFR", RimsFR);
-    in.Field("RimsRL", RimsRL);
-    in.Field("RimsRR", RimsRR);
-    in.Field("RimsRL2", RimsRL2);
-    in.Field("RimsRR2", RimsRR2);
     in.BeginList("DesignLivery");
     for (const auto& t : DesignLivery) in.Field("", t ? t->name : std::string());
     in.EndList();
@@ -297,8 +289,6 @@ void VehicleMod::Inspect(Inspector& in) {
         for (Transform* child : mods->children())
             if (child->gameObject()->activeSelf()) in.Field("", child->gameObject()->name());
     in.EndList();
-    in.Field("gameType", gameType);
-    in.Field("currentScene", currentScene);
     in.Bind("PreviewVariant", this, &VehicleMod::PreviewVariant);
     in.Bind("ApplyVariant", this, &VehicleMod::ApplyVariant);
     in.Bind("RemoveVariant", this, &VehicleMod::RemoveVariant);
