@@ -81,8 +81,6 @@ void CameraMenu::LateUpdate() {
 
 void CameraMenu::Inspect(Inspector& inspector) {
     InspectFields(inspector, *this, inspected);
-    inspector.Field("SpawnPointCar", SpawnPointCar);
-    inspector.Field("SpawnPointCharacter", SpawnPointCharacter);
     inspector.Bind("TombolCameraCar", this, &CameraMenu::TombolCameraCar);
     inspector.Bind("TombolCameraCharacter", this, &CameraMenu::TombolCameraCharacter);
     inspector.Bind("ResetValues", this, &CameraMenu::ResetValues);

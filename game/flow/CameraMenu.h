@@ -50,6 +50,8 @@ public:
 
     static constexpr auto inspected = InspectList(
         InspectField("target", &CameraMenu::target),
+        InspectField("SpawnPointCar", &CameraMenu::SpawnPointCar),
+        InspectField("SpawnPointCharacter", &CameraMenu::SpawnPointCharacter),
         InspectField("distance", &CameraMenu::distance),
         InspectField("lerpDistance", &CameraMenu::lerpDistance),
         InspectField("distanceMin", &CameraMenu::distanceMin),

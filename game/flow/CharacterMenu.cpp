@@ -89,10 +89,6 @@ void CharacterMenu::Inspect(Inspector& inspector) {
     inspector.BeginList("characters");
     for (const auto& c : characters) inspector.Field("", c ? c->name : std::string());
     inspector.EndList();
-    inspector.Field("PrefButton", PrefButton);
-    inspector.Field("NextButton", NextButton);
-    inspector.Field("SelectButton", SelectButton);
-    inspector.Field("BuyButton", BuyButton);
     inspector.Bind("NextCharacter", this, &CharacterMenu::NextCharacter);
     inspector.Bind("PrevCharacter", this, &CharacterMenu::PrevCharacter);
     inspector.Bind("SelectCharacter", this, &CharacterMenu::SelectCharacter);

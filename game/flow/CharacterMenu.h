@@ -43,6 +43,10 @@ private:
         InspectField("character", &CharacterMenu::character),
         InspectField("SpawnPointCharacter", &CharacterMenu::SpawnPointCharacter),
         InspectField("CharacterID", &CharacterMenu::CharacterID),
+        InspectField("PrefButton", &CharacterMenu::PrefButton),
+        InspectField("NextButton", &CharacterMenu::NextButton),
+        InspectField("SelectButton", &CharacterMenu::SelectButton),
+        InspectField("BuyButton", &CharacterMenu::BuyButton),
         InspectField("isInitialized", &CharacterMenu::isInitialized));
 };
 

@@ -59,12 +59,12 @@ private:
         InspectField("circle", &LoadingManager::circle),
         InspectField("percent", &LoadingManager::percent),
         InspectField("loadingInfo", &LoadingManager::loadingInfo),
-        InspectField("screenFade", &LoadingManager::screenFade),
         InspectField("ProgressLerpSpeed", &LoadingManager::ProgressLerpSpeed),
         InspectField("ActualLoadPercentage", &LoadingManager::ActualLoadPercentage),
         InspectField("CurrentLerpPercentage", &LoadingManager::CurrentLerpPercentage),
         InspectField("m_Time", &LoadingManager::m_Time),
-        InspectField("prossesLoading", &LoadingManager::prossesLoading));
+        InspectField("prossesLoading", &LoadingManager::prossesLoading),
+        InspectField("screenFade", &LoadingManager::screenFade));
 };
 
 }  // namespace kv

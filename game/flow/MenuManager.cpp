@@ -266,17 +266,6 @@ void MenuManager::TombolrewardedCharacter() {
 
 void MenuManager::Inspect(Inspector& inspector) {
     InspectFields(inspector, *this, inspected);
-    inspector.Field("homePanel", homePanel);
-    inspector.Field("characterPanel", characterPanel);
-    inspector.Field("garagePanel", garagePanel);
-    inspector.Field("scenePanel", scenePanel);
-    inspector.Field("settingPanel", settingPanel);
-    inspector.Field("soundPanel", soundPanel);
-    inspector.Field("controlPanel", controlPanel);
-    inspector.Field("PrefButton", PrefButton);
-    inspector.Field("NextButton", NextButton);
-    inspector.Field("SelectButton", SelectButton);
-    inspector.Field("BuyButton", BuyButton);
     inspector.BeginList("vehicles");
     for (const auto& v : vehicles) inspector.Field("", v ? v->name : std::string());
     inspector.EndList();
