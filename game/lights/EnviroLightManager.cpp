@@ -92,8 +92,6 @@ void EnviroLightManager::ApplyNow() {
 
 void EnviroLightManager::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("onMinute", onMinute);
-    in.Field("offMinute", offMinute);
     in.Field("agents", static_cast<int>(agents.size()));
     in.Field("currentHour", GetCurrentHour());
     in.Bind("ApplyNow", this, &EnviroLightManager::ApplyNow);

@@ -44,7 +44,9 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("onHour", &EnviroLightManager::onHour),
+        InspectField("onMinute", &EnviroLightManager::onMinute),
         InspectField("offHour", &EnviroLightManager::offHour),
+        InspectField("offMinute", &EnviroLightManager::offMinute),
         InspectField("checkIntervalSeconds", &EnviroLightManager::checkIntervalSeconds),
         InspectField("logCurrentTime", &EnviroLightManager::logCurrentTime),
         InspectField("lastState", &EnviroLightManager::lastState));

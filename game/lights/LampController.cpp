@@ -130,15 +130,6 @@ Sequence LampController::Indicate(Side side) {
 
 void LampController::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("isShowing", isShowing);
-    in.Field("isHazard", isHazard);
-    in.Field("isKiri", isKiri);
-    in.Field("isKanan", isKanan);
-    in.Field("isStrobo", isStrobo);
-    in.Field("IndRetingKiri", IndRetingKiri);
-    in.Field("IndRetingKanan", IndRetingKanan);
-    in.Field("IndLampu", IndLampu);
-    in.Field("IndLampuJauh", IndLampuJauh);
     in.Bind("TombolLampuUtama", this, &LampController::TombolLampuUtama);
     in.Bind("TombolLampuStrobo", this, &LampController::TombolLampuStrobo);
     in.Bind("TombolLampuJauh", this, &LampController::TombolLampuJauh);

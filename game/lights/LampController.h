@@ -58,11 +58,20 @@ private:
     void Signal(Side side);
 
     static constexpr auto inspected = InspectList(
+        InspectField("LampuOn", &LampController::LampuOn),
         InspectField("player", &LampController::player),
         InspectField("vehicleLamp", &LampController::vehicleLamp),
-        InspectField("LampuOn", &LampController::LampuOn),
         InspectField("originalColor", &LampController::originalColor),
-        InspectField("Reting", &LampController::Reting));
+        InspectField("IndRetingKiri", &LampController::IndRetingKiri),
+        InspectField("IndRetingKanan", &LampController::IndRetingKanan),
+        InspectField("IndLampu", &LampController::IndLampu),
+        InspectField("IndLampuJauh", &LampController::IndLampuJauh),
+        InspectField("Reting", &LampController::Reting),
+        InspectField("isShowing", &LampController::isShowing),
+        InspectField("isHazard", &LampController::isHazard),
+        InspectField("isKiri", &LampController::isKiri),
+        InspectField("isKanan", &LampController::isKanan),
+        InspectField("isStrobo", &LampController::isStrobo));
 };
 
 }  // namespace kv
