@@ -56,9 +56,9 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("routeWidth", &GPSRoute::routeWidth),
         InspectField("arrivalDistance", &GPSRoute::arrivalDistance),
+        InspectField("lastDestinationPos", &GPSRoute::lastDestinationPos),
         InspectField("routeBuilt", &GPSRoute::routeBuilt),
-        InspectField("arrived", &GPSRoute::arrived),
-        InspectField("lastDestinationPos", &GPSRoute::lastDestinationPos));
+        InspectField("arrived", &GPSRoute::arrived));
 };
 
 }  // namespace kv

@@ -40,11 +40,11 @@ private:
         InspectField("Player", &MinimapManager::Player),
         InspectField("radarDistance", &MinimapManager::radarDistance),
         InspectField("scale", &MinimapManager::scale),
-        InspectField("innerMapRadius", &MinimapManager::innerMapRadius),
         InspectField("mapRect", &MinimapManager::mapRect),
         InspectField("innerMap", &MinimapManager::innerMap),
         InspectField("mapArrow", &MinimapManager::mapArrow),
-        InspectField("markerGroup", &MinimapManager::markerGroup));
+        InspectField("markerGroup", &MinimapManager::markerGroup),
+        InspectField("innerMapRadius", &MinimapManager::innerMapRadius));
 };
 
 }  // namespace kv

@@ -47,9 +47,9 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("Player", &TeleportManager::Player),
+        InspectField("ReadyTeleportPannel", &TeleportManager::ReadyTeleportPannel),
         InspectField("selectedTeleportIndex", &TeleportManager::selectedTeleportIndex),
         InspectField("isCraneTeleport", &TeleportManager::isCraneTeleport),
-        InspectField("ReadyTeleportPannel", &TeleportManager::ReadyTeleportPannel),
         InspectField("cameraController", &TeleportManager::cameraController));
 };
 
