@@ -46,8 +46,8 @@ private:
     float dragCarry_ = 0.0f;  // pixels dragged not yet worth a line
 
     static constexpr auto inspected = InspectList(
-        InspectField("scrollBack", &ChatHistory::scrollBack_),
-        InspectField("visibleLines", &ChatHistory::visibleLines));
+        InspectField("visibleLines", &ChatHistory::visibleLines),
+        InspectField("scrollBack", &ChatHistory::scrollBack_));
 };
 
 }  // namespace kv

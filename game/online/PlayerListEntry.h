@@ -22,6 +22,9 @@ public:
     void Kick(const Player& player);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("playerName", &PlayerListEntry::playerName));
 };
 
 }  // namespace kv

@@ -54,9 +54,9 @@ private:
     bool focused_ = false;
 
     static constexpr auto inspected = InspectList(
+        InspectField("characterLimit", &TextInput::characterLimit),
         InspectField("text", &TextInput::text_),
-        InspectField("isFocused", &TextInput::focused_),
-        InspectField("characterLimit", &TextInput::characterLimit));
+        InspectField("isFocused", &TextInput::focused_));
 };
 
 }  // namespace kv
