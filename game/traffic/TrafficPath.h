@@ -62,10 +62,10 @@ private:
         InspectField("skipEndpoints", &TrafficPath::skipEndpoints),
         InspectField("skipStartNodes", &TrafficPath::skipStartNodes),
         InspectField("skipEndNodes", &TrafficPath::skipEndNodes),
-        InspectField("reSpawn", &TrafficPath::reSpawn),
         InspectField("timeDelta", &TrafficPath::timeDelta),
         InspectField("player", &TrafficPath::player),
-        InspectField("layerMask", &TrafficPath::layerMask));
+        InspectField("layerMask", &TrafficPath::layerMask),
+        InspectField("reSpawn", &TrafficPath::reSpawn));
 };
 
 }  // namespace kv

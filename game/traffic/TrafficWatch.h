@@ -41,16 +41,16 @@ private:
     std::vector<Seen> cars_;
 
     static constexpr auto inspected = InspectList(
-        InspectField("watchedSeconds", &TrafficWatch::watchedSeconds),
-        InspectField("pooledCars", &TrafficWatch::pooledCars),
         InspectField("activeCars", &TrafficWatch::activeCars),
         InspectField("maxActiveCars", &TrafficWatch::maxActiveCars),
+        InspectField("pooledCars", &TrafficWatch::pooledCars),
         InspectField("spawns", &TrafficWatch::spawns),
         InspectField("spawnOverlaps", &TrafficWatch::spawnOverlaps),
         InspectField("belowRoadFrames", &TrafficWatch::belowRoadFrames),
         InspectField("lowestClearance", &TrafficWatch::lowestClearance),
         InspectField("maxStuckSeconds", &TrafficWatch::maxStuckSeconds),
-        InspectField("maxStandSeconds", &TrafficWatch::maxStandSeconds));
+        InspectField("maxStandSeconds", &TrafficWatch::maxStandSeconds),
+        InspectField("watchedSeconds", &TrafficWatch::watchedSeconds));
 };
 
 }  // namespace kv
