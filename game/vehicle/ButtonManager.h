@@ -54,10 +54,10 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("vehicleLamp", &ButtonManager::vehicleLamp),
-        InspectField("Player", &ButtonManager::Player),
-        InspectField("Driver", &ButtonManager::Driver),
         InspectField("cameraController", &ButtonManager::cameraController),
         InspectField("characterCamera", &ButtonManager::characterCamera),
+        InspectField("Player", &ButtonManager::Player),
+        InspectField("Driver", &ButtonManager::Driver),
         InspectField("characterManager", &ButtonManager::characterManager),
         InspectField("CharacterController", &ButtonManager::CharacterController),
         InspectField("VehicleController", &ButtonManager::VehicleController),

@@ -31,13 +31,13 @@ public:
     void Inspect(Inspector& inspector) override;
 
     static constexpr auto inspected = InspectList(
+        InspectField("maxSpeed", &SpeedoMeter::maxSpeed),
         InspectField("player", &SpeedoMeter::player),
         InspectField("currentSpeed", &SpeedoMeter::currentSpeed),
-        InspectField("maxSpeed", &SpeedoMeter::maxSpeed),
         InspectField("currentRPM", &SpeedoMeter::currentRPM),
         InspectField("angle", &SpeedoMeter::angle),
-        InspectField("anglespeed", &SpeedoMeter::anglespeed),
-        InspectField("percentSpeed", &SpeedoMeter::percentSpeed));
+        InspectField("percentSpeed", &SpeedoMeter::percentSpeed),
+        InspectField("anglespeed", &SpeedoMeter::anglespeed));
 };
 
 }  // namespace kv

@@ -109,15 +109,6 @@ void SuspensionManager::changeRear(float) {
 
 void SuspensionManager::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("CamberRear", CamberRear);
-    in.Field("TravelRear", TravelRear);
-    in.Field("OffsetRear", OffsetRear);
-    in.Field("camberFrontSlider", camberFrontSlider);
-    in.Field("camberRearSlider", camberRearSlider);
-    in.Field("travelFrontSlider", travelFrontSlider);
-    in.Field("travelRearSlider", travelRearSlider);
-    in.Field("offsetFrontSlider", offsetFrontSlider);
-    in.Field("offsetRearSlider", offsetRearSlider);
     in.Bind("changeCamberFront", this, &SuspensionManager::changeCamberFront);
     in.Bind("changeCamberRear", this, &SuspensionManager::changeCamberRear);
     in.Bind("changeFront", this, &SuspensionManager::changeFront);

@@ -43,8 +43,17 @@ private:
         InspectField("Player", &SuspensionManager::Player),
         InspectField("VehicleID", &SuspensionManager::VehicleID),
         InspectField("CamberFront", &SuspensionManager::CamberFront),
+        InspectField("CamberRear", &SuspensionManager::CamberRear),
         InspectField("TravelFront", &SuspensionManager::TravelFront),
+        InspectField("TravelRear", &SuspensionManager::TravelRear),
         InspectField("OffsetFront", &SuspensionManager::OffsetFront),
+        InspectField("OffsetRear", &SuspensionManager::OffsetRear),
+        InspectField("camberFrontSlider", &SuspensionManager::camberFrontSlider),
+        InspectField("camberRearSlider", &SuspensionManager::camberRearSlider),
+        InspectField("travelFrontSlider", &SuspensionManager::travelFrontSlider),
+        InspectField("travelRearSlider", &SuspensionManager::travelRearSlider),
+        InspectField("offsetFrontSlider", &SuspensionManager::offsetFrontSlider),
+        InspectField("offsetRearSlider", &SuspensionManager::offsetRearSlider),
         InspectField("vehicleSuspension", &SuspensionManager::vehicleSuspension));
 };
 

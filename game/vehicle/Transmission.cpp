@@ -51,8 +51,6 @@ void Transmission::tombolWarningHandbrake() {
 
 void Transmission::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("Accelerator", Accelerator);
-    in.Field("Reverse", Reverse);
     in.Bind("buttonR", this, &Transmission::buttonR);
     in.Bind("buttonD", this, &Transmission::buttonD);
     in.Bind("tombolHandbrakeOn", this, &Transmission::tombolHandbrakeOn);

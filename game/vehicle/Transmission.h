@@ -32,6 +32,8 @@ public:
     void Inspect(Inspector& inspector) override;
 
     static constexpr auto inspected = InspectList(
+        InspectField("Accelerator", &Transmission::Accelerator),
+        InspectField("Reverse", &Transmission::Reverse),
         InspectField("isHandbrake", &Transmission::isHandbrake),
         InspectField("player", &Transmission::player));
 };

@@ -26,10 +26,6 @@ void VehicleMud::Update() {
 }
 
 void VehicleMud::Inspect(Inspector& in) {
-    in.Field("MudFL", MudFL);
-    in.Field("MudFR", MudFR);
-    in.Field("MudRL", MudRL);
-    in.Field("MudRR", MudRR);
     InspectFields(in, *this, inspected);
     in.Field("onMud", vehicleController ? OnMud() : false);
     bool spraying = false;

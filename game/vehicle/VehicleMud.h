@@ -21,6 +21,10 @@ public:
     bool OnMud() const;
 
     static constexpr auto inspected = InspectList(
+        InspectField("MudFL", &VehicleMud::MudFL),
+        InspectField("MudFR", &VehicleMud::MudFR),
+        InspectField("MudRL", &VehicleMud::MudRL),
+        InspectField("MudRR", &VehicleMud::MudRR),
         InspectField("SpeedThreshold", &VehicleMud::SpeedThreshold));
 };
 

@@ -143,27 +143,6 @@ void VehicleSuspension::Apply() {
 
 void VehicleSuspension::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
-    in.Field("WheelFL", WheelFL);
-    in.Field("WheelFR", WheelFR);
-    in.Field("WheelRL", WheelRL);
-    in.Field("WheelRR", WheelRR);
-    in.Field("WheelRL2", WheelRL2);
-    in.Field("WheelRR2", WheelRR2);
-    in.Field("LampFront", LampFront);
-    in.Field("LampRear", LampRear);
-    in.Field("CamberRear", CamberRear);
-    in.Field("TravelRear", TravelRear);
-    in.Field("OffsetRear", OffsetRear);
-    in.Field("WheelFR_Y", WheelFR_Y);
-    in.Field("WheelRL_Y", WheelRL_Y);
-    in.Field("WheelRR_Y", WheelRR_Y);
-    in.Field("WheelRL2_Y", WheelRL2_Y);
-    in.Field("WheelRR2_Y", WheelRR2_Y);
-    in.Field("WheelFR_X", WheelFR_X);
-    in.Field("WheelRL_X", WheelRL_X);
-    in.Field("WheelRR_X", WheelRR_X);
-    in.Field("WheelRL2_X", WheelRL2_X);
-    in.Field("WheelRR2_X", WheelRR2_X);
     in.Bind("SetSuspension", this, &VehicleSuspension::SetSuspension);
 }
 
