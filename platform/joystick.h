@@ -49,9 +49,9 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("horizontalAxis", &OnScreenStick::horizontalAxis),
         InspectField("verticalAxis", &OnScreenStick::verticalAxis),
-        InspectField("value", &OnScreenStick::value_),
         InspectField("deadZone", &OnScreenStick::deadZone),
-        InspectField("knob", &OnScreenStick::knob));
+        InspectField("knob", &OnScreenStick::knob),
+        InspectField("value", &OnScreenStick::value_));
 };
 
 }  // namespace kv

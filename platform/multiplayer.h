@@ -331,6 +331,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("viewID", &NetworkView::viewID),
+        InspectField("ownerActorNumber", &NetworkView::ownerActorNumber),
+        InspectField("ownerNickName", &NetworkView::ownerNickName),
+        InspectField("isMine", &NetworkView::isMine),
+        InspectField("templateName", &NetworkView::templateName));
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -387,6 +387,12 @@ public:
     int cullingMask = -1;
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("color", &Light::color),
+        InspectField("intensity", &Light::intensity),
+        InspectField("range", &Light::range),
+        InspectField("spotAngle", &Light::spotAngle));
 };
 
 /// The scene-wide lighting: the sun that casts the shadow map and the ambient light.

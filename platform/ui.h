@@ -98,6 +98,12 @@ private:
     bool overrideSorting_ = false;
     Vector2 referenceResolution_{1920.0f, 1080.0f};
     float matchWidthOrHeight_ = 0.5f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("sortingOrder", &Canvas::sortingOrder_),
+        InspectField("overrideSorting", &Canvas::overrideSorting_),
+        InspectField("referenceResolution", &Canvas::referenceResolution_),
+        InspectField("matchWidthOrHeight", &Canvas::matchWidthOrHeight_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -150,6 +156,13 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{0.0f, 0.0f};
     Vector2 sizeDelta_{100.0f, 100.0f};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("anchorMin", &RectTransform::anchorMin_),
+        InspectField("anchorMax", &RectTransform::anchorMax_),
+        InspectField("pivot", &RectTransform::pivot_),
+        InspectField("anchoredPosition", &RectTransform::anchoredPosition_),
+        InspectField("sizeDelta", &RectTransform::sizeDelta_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -226,6 +239,10 @@ private:
     Color color_ = Color::white;
     Color tintColor_ = Color::white;
     bool raycastTarget_ = true;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("color", &Graphic::color_),
+        InspectField("raycastTarget", &Graphic::raycastTarget_));
 };
 
 class Texture2D;
@@ -521,6 +538,10 @@ private:
     std::vector<std::shared_ptr<Pointer>> pointers_;
     int pixelDragThreshold_ = 10;
     Ref<GameObject> selected_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("pixelDragThreshold", &EventSystem::pixelDragThreshold_),
+        InspectField("currentSelectedGameObject", &EventSystem::selected_));
 };
 
 /// Taps interface elements the way a player would, for the automation console and tests.
@@ -738,10 +759,10 @@ private:
     Vector2 offset_;  // grip on the handle, screen pixels
 
     static constexpr auto inspected = InspectList(
-        InspectField("value", &Slider::value_),
         InspectField("minValue", &Slider::minValue_),
         InspectField("maxValue", &Slider::maxValue_),
-        InspectField("wholeNumbers", &Slider::wholeNumbers_));
+        InspectField("wholeNumbers", &Slider::wholeNumbers_),
+        InspectField("value", &Slider::value_));
 };
 
 }  // namespace kv

@@ -100,6 +100,18 @@ private:
     bool static_ = false;     // braked and held still
     Vector3 anchor_;          // where the contact is held in static mode
     Ref<Rigidbody> body_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("radius", &WheelCollider::radius),
+        InspectField("mass", &WheelCollider::mass),
+        InspectField("suspensionDistance", &WheelCollider::suspensionDistance),
+        InspectField("motorTorque", &WheelCollider::motorTorque),
+        InspectField("brakeTorque", &WheelCollider::brakeTorque),
+        InspectField("steerAngle", &WheelCollider::steerAngle),
+        InspectField("rpm", &WheelCollider::rpm_),
+        InspectField("isGrounded", &WheelCollider::grounded_),
+        InspectField("sprungMass", &WheelCollider::sprungMass_),
+        InspectField("compression", &WheelCollider::compression_));
 };
 
 /// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.
@@ -181,6 +193,17 @@ private:
     float reverseHold_ = 0.0f;
     float shiftTimer_ = 0.0f, sinceShift_ = 100.0f;
     float lastSpeed_ = 0.0f, lastDriveForce_ = 0.0f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("steerInput", &VehicleController::steerInput),
+        InspectField("throttleInput", &VehicleController::throttleInput),
+        InspectField("brakeInput", &VehicleController::brakeInput),
+        InspectField("handbrakeInput", &VehicleController::handbrakeInput),
+        InspectField("maxSteerAngle", &VehicleController::maxSteerAngle),
+        InspectField("speed", &VehicleController::speed_),
+        InspectField("steerAngle", &VehicleController::steerAngle_),
+        InspectField("engineRPM", &VehicleController::engineRPM_),
+        InspectField("gear", &VehicleController::gear_));
 };
 
 /// The sound part of the truck's vehicle physics: engine loop pitch and volume from rpm and

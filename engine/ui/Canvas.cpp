@@ -139,10 +139,7 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Inspect(Inspector& inspector) {
-    inspector.Field("sortingOrder", sortingOrder_);
-    inspector.Field("overrideSorting", overrideSorting_);
-    inspector.Field("referenceResolution", referenceResolution_);
-    inspector.Field("matchWidthOrHeight", matchWidthOrHeight_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("scaleFactor", scaleFactor());
 }
 

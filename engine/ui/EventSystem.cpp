@@ -279,10 +279,9 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Inspect(Inspector& inspector) {
-    inspector.Field("pixelDragThreshold", pixelDragThreshold_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("pointerCount", static_cast<int>(pointers_.size()));
     inspector.Field("isCurrent", current().get() == this);
-    inspector.Field("currentSelectedGameObject", selected_);
 }
 
 }  // namespace kv

@@ -62,9 +62,9 @@ private:
     float PieceLength() const;
 
     static constexpr auto inspected = InspectList(
-        InspectField("currentPOI", &POITool::currentPOI),
         InspectField("groundOffset", &POITool::groundOffset),
-        InspectField("useFence", &POITool::useFence));
+        InspectField("useFence", &POITool::useFence),
+        InspectField("currentPOI", &POITool::currentPOI));
 };
 
 /// Attaches an object to one side of a road segment made by the road tool (authoring data).
