@@ -1,6 +1,7 @@
 #include "content/generated/PictureCanvas.h"
 
 #include "engine/render/Font.h"
+#include "platform/utf8.h"
 
 #include <stb/stb_truetype.h>
 
@@ -103,26 +104,13 @@ struct PictureFont::Face {
 
 namespace {
 
-/// The code points of UTF-8 text; a broken sequence reads as '?'.
+/// The code points of UTF-8 text; each byte of a broken sequence reads as '?'.
 std::vector<uint32_t> CodePoints(std::string_view text) {
     std::vector<uint32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            ok &= (next & 0xC0) == 0x80;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        out.push_back(ok ? cp : '?');
-        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+    while (!text.empty()) {
+        const Utf8Char c = DecodeUtf8(text);
+        out.push_back(c.valid ? c.codePoint : '?');
+        text.remove_prefix(c.valid ? c.length : 1);
     }
     return out;
 }

@@ -24,11 +24,8 @@ Vector3 DeviceMotion::acceleration() const {
     Engine& engine = Engine::Current();
     const Keyboard& keys = Keyboard::Of(engine);
     const Gamepads& pads = Gamepads::Of(engine);
-    float x = pads.axis(1, GamepadAxis::LeftX);
+    float x = std::clamp(pads.axis(1, GamepadAxis::LeftX) + keys.axis(left_, right_), -1.0f, 1.0f);
     float y = pads.axis(1, GamepadAxis::LeftY);
-    if (keys.held(left_)) x -= 1.0f;
-    if (keys.held(right_)) x += 1.0f;
-    x = std::clamp(x, -1.0f, 1.0f);
     // The rest of gravity points out of the back of the screen.
     float z = -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y));
     Vector3 a{x, y, z};

@@ -44,6 +44,10 @@ public:
     bool down(KeyCode k) const { return down_[Index(k)]; }
     bool up(KeyCode k) const { return up_[Index(k)]; }
     bool anyDown() const;
+    /// Two keys as one axis: -1 while `negative` is held, 1 while `positive` is, 0 for both or neither.
+    float axis(KeyCode negative, KeyCode positive) const {
+        return (held(positive) ? 1.0f : 0.0f) - (held(negative) ? 1.0f : 0.0f);
+    }
 
     SystemSlot slot() const override { return SystemSlot::Keys; }
     void BeginFrame() override;

@@ -20,10 +20,6 @@ std::optional<Axis> AxisOf(std::string_view name) {
     return std::nullopt;
 }
 
-float KeyPair(const Keyboard& keys, KeyCode negative, KeyCode positive) {
-    return (keys.held(positive) ? 1.0f : 0.0f) - (keys.held(negative) ? 1.0f : 0.0f);
-}
-
 /// What the keyboard, the controllers and the mouse give an axis.
 float Desktop(Axis axis) {
     Engine& e = Engine::Current();
@@ -32,8 +28,8 @@ float Desktop(Axis axis) {
     const TouchScreen& screen = TouchScreen::Of(e);
     const bool mouseLook = screen.mouseHeld(1);
     switch (axis) {
-        case Axis::Horizontal: return KeyPair(keys, KeyCode::A, KeyCode::D) + pads.axisOnAll(GamepadAxis::LeftX);
-        case Axis::Vertical: return KeyPair(keys, KeyCode::S, KeyCode::W) + pads.axisOnAll(GamepadAxis::LeftY);
+        case Axis::Horizontal: return keys.axis(KeyCode::A, KeyCode::D) + pads.axisOnAll(GamepadAxis::LeftX);
+        case Axis::Vertical: return keys.axis(KeyCode::S, KeyCode::W) + pads.axisOnAll(GamepadAxis::LeftY);
         case Axis::CameraX:
             return pads.axisOnAll(GamepadAxis::RightX) + (mouseLook ? screen.mouseDelta().x * TouchScreen::kMouseAxisScale : 0.0f);
         case Axis::CameraY:

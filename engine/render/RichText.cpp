@@ -1,24 +1,13 @@
 #include "engine/render/RichText.h"
 
+#include "platform/utf8.h"
+
 #include <charconv>
 #include <string>
 
 namespace kv {
 
 namespace {
-
-uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra == 0) return 0xFFFD;
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
 
 bool ParseNumber(std::string_view s, float& out) {
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -69,7 +58,10 @@ std::vector<RichGlyph> ParseRichText(std::string_view text, Color baseColor, boo
                 }
             }
         }
-        uint32_t cp = NextCodepoint(text, i);
+        // A broken sequence draws as one U+FFFD up to the byte that broke it.
+        const Utf8Char c = DecodeUtf8(text.substr(i));
+        i += c.length;
+        const uint32_t cp = c.codePoint;
         if (cp == '\r') continue;
         if (cp == '\n') out.push_back({RichGlyph::Kind::LineBreak, 0, colors.back(), scales.back()});
         else out.push_back({RichGlyph::Kind::Char, cp, colors.back(), scales.back()});

@@ -1,7 +1,7 @@
 #include "game/character/CharacterInput.h"
 
 #include "game/character/CharacterController.h"
-#include "game/common/GameMode.h"
+#include "game/common/InputStep.h"
 #include "game/online/CharacterNetwork.h"
 #include "game/vehicle/GameInput.h"
 #include "platform/input.h"
@@ -28,27 +28,19 @@ void CharacterInput::ApplyInput() {
 }
 
 void CharacterInput::FixedUpdate() {
-    switch (CurrentGameMode()) {
-        case GameMode::Offline:
-            GetInput();
-            ApplyInput();
-            break;
-        case GameMode::Online: {
-            const bool mine = !networkView || networkView->isMine;
-            if (mine) {
-                GetInput();
-                if (characterNetwork) characterNetwork->characterInput = {Steer, Accell, Jump};
-            } else if (characterNetwork) {
-                // The owner's values, as the stream last brought them.
-                Steer = characterNetwork->characterInput.Steer;
-                Accell = characterNetwork->characterInput.Accell;
-                Jump = characterNetwork->characterInput.Jump;
-            }
-            ApplyInput();
-            break;
-        }
-        case GameMode::Neither: break;
-    }
+    RunInputStep(!networkView || networkView->isMine,
+                 {.read = [this] { GetInput(); },
+                  .send = [this] {
+                      if (characterNetwork) characterNetwork->characterInput = {Steer, Accell, Jump};
+                  },
+                  .receive = [this] {
+                      // The owner's values, as the stream last brought them.
+                      if (!characterNetwork) return;
+                      Steer = characterNetwork->characterInput.Steer;
+                      Accell = characterNetwork->characterInput.Accell;
+                      Jump = characterNetwork->characterInput.Jump;
+                  },
+                  .apply = [this] { ApplyInput(); }});
 }
 
 void CharacterInput::Inspect(Inspector& in) {

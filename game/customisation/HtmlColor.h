@@ -8,7 +8,8 @@
 
 namespace kv {
 
-/// "#RRGGBB" (opaque) or "#RRGGBBAA", either case; anything else is refused.
+/// "#RRGGBB" (opaque) or "#RRGGBBAA", either case; anything else is refused. The same reader as
+/// platform/math.h's, with no colour to pass in.
 std::optional<Color> ParseHtmlColor(std::string_view code);
 /// "#RRGGBB", or "#RRGGBBAA" with `alpha`, upper case.
 std::string ColorToHex(Color32 color, bool alpha);

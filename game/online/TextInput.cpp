@@ -1,28 +1,13 @@
 #include "game/online/TextInput.h"
 
 #include "platform/input.h"
+#include "platform/utf8.h"
 
 namespace kv {
 
 namespace {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-/// The length of the valid UTF-8 character at the start of `s` and its code point; 0 when broken
-/// (a stray byte, a cut or overlong sequence, a surrogate, past U+10FFFF).
-std::size_t DecodeOne(std::string_view s, char32_t& cp) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    std::size_t n = b(0) < 0x80 ? 1 : (b(0) & 0xE0) == 0xC0 ? 2 : (b(0) & 0xF0) == 0xE0 ? 3 : (b(0) & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || n > s.size()) return 0;
-    cp = n == 1 ? b(0) : n == 2 ? (b(0) & 0x1Fu) : n == 3 ? (b(0) & 0x0Fu) : (b(0) & 0x07u);
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!IsContinuation(b(i))) return 0;
-        cp = (cp << 6) | (b(i) & 0x3Fu);
-    }
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
@@ -54,18 +39,17 @@ void TextInput::Type(std::string_view typed) {
     int chars = Characters();
     bool changed = false;
     while (!typed.empty()) {
-        char32_t cp = 0;
-        std::size_t n = DecodeOne(typed, cp);
-        if (n == 0) {
+        const Utf8Char c = DecodeUtf8(typed);
+        if (!c.valid) {
             typed.remove_prefix(1);  // a broken byte goes, the rest is read on
             continue;
         }
-        if (!IsControl(cp) && (characterLimit <= 0 || chars < characterLimit)) {
-            text_.append(typed.substr(0, n));
+        if (!IsControl(c.codePoint) && (characterLimit <= 0 || chars < characterLimit)) {
+            text_.append(typed.substr(0, c.length));
             ++chars;
             changed = true;
         }
-        typed.remove_prefix(n);
+        typed.remove_prefix(c.length);
     }
     if (changed) Show();
 }

@@ -1,5 +1,6 @@
 #include "game/vehicle/VehicleInput.h"
 
+#include "game/common/InputStep.h"
 #include "game/vehicle/GameInput.h"
 #include "game/vehicle/Setir.h"
 #include "platform/input.h"
@@ -20,14 +21,9 @@ void VehicleInput::Start() {
 }
 
 void VehicleInput::FixedUpdate() {
-    std::string mode = Prefs().GetString("GameType");
-    if (mode == "Offline") {
-        GetInput();
-        ApplyInput();
-    } else if (mode == "Online") {
-        if (networkView && networkView->isMine) GetInput();
-        ApplyInput();
-    }
+    // The other copies' values are written by the truck's stream itself.
+    RunInputStep(networkView && networkView->isMine,
+                 {.read = [this] { GetInput(); }, .send = {}, .receive = {}, .apply = [this] { ApplyInput(); }});
 }
 
 float VehicleInput::SteeringTarget() {
@@ -38,10 +34,12 @@ float VehicleInput::SteeringTarget() {
 }
 
 void VehicleInput::GetInput() {
-    std::string scheme = Prefs().GetString("Controller");
-    if (scheme == "Arrow") Steer = MoveToward(Steer, GameInput::steerAmount, 0.05f);
-    else if (scheme == "Tilt") Steer = MoveToward(Steer, Input::acceleration().x, 0.1f);
-    else Steer = Setir::GetInput();
+    // The arrows and the tilt are eased toward, the wheel is taken as it stands.
+    const std::string scheme = Prefs().GetString("Controller");
+    const float target = SteeringTarget();
+    if (scheme == "Arrow") Steer = MoveToward(Steer, target, 0.05f);
+    else if (scheme == "Tilt") Steer = MoveToward(Steer, target, 0.1f);
+    else Steer = target;
     Accell = MoveToward(Accell, GameInput::accelAmount, 0.05f);
     Brake = MoveToward(Brake, GameInput::brakeAmount, 0.1f);
     Handbrake = MoveToward(Handbrake, GameInput::handbrakeAmount, 0.5f);

@@ -9,7 +9,7 @@
 // token the room servers check; a new name comes with a new ticket that carries it.
 #include "server/accounts/AccountStore.h"
 #include "server/accounts/DisplayNameRules.h"
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "server/accounts/AccountStore.h"
 
 #include "server/accounts/SessionToken.h"
-#include "server/http/SqlStatement.h"
+#include "server/common/SqlStatement.h"
 
 #include <openssl/evp.h>
 

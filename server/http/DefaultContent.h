@@ -2,7 +2,7 @@
 // The content set a fresh server ships, made by code when the server starts: three horn
 // tunes encoded as MP3 and a banner picture as PNG. Files already in the folder are kept, so an
 // operator replaces one by putting their own file there.
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -10,7 +10,7 @@
 //                                  statistics (server/accounts/AccountEndpoints.h)
 // Every body is bounded, every text field is bounded, and SQL sees values only through bound
 // parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 #include "server/http/ServerSettings.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // A log sink that any thread may write to and one thread drains: how the embedded server's
 // lines, written on its HTTP threads, reach the game's log on the main thread.
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "server/http/ServerDatabase.h"
 
-#include "server/http/SqlStatement.h"
+#include "server/common/SqlStatement.h"
 
 namespace kv::server {
 

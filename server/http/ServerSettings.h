@@ -2,7 +2,7 @@
 // The server's config file: where it listens, where its content and database live, the
 // operator's token, the accounts' signing secret and the remote-configuration values it hands out. Created with defaults on
 // the first start, readable by its owner only (it holds the token and the secret).
-#include "server/http/ServerLog.h"
+#include "server/common/ServerLog.h"
 
 #include <nlohmann/json.hpp>
 

@@ -38,6 +38,24 @@ TEST(PictureText, ALineFitsItsRoomWhateverItSays) {
     }
 }
 
+// On the painted pictures each byte of a broken sequence is a '?', and the line goes on.
+TEST(PictureText, EachBrokenByteIsAQuestionMark) {
+    const PictureFont font(/*bold=*/false);
+    if (!font.loaded()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    const struct {
+        const char* text;
+        const char* drawnAs;
+    } cases[] = {
+        {"a\xE2\x82" "b", "a??b"},
+        {"\x80x", "?x"},
+        {"\xC0\xAF", "??"},
+        {"ok \xC3", "ok ?"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(font.Measure(c.text, 40), font.Measure(c.drawnAs, 40)) << c.drawnAs;
+    EXPECT_NE(font.Measure("a?b", 40), font.Measure("ab", 40));
+}
+
 class HouseAdPictures : public SceneFixture {};
 
 // Each advert is screen-shaped and carries its title: bright letters on the dark band at its foot.
