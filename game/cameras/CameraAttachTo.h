@@ -25,7 +25,8 @@ public:
         InspectField("attachTarget", &CameraAttachTo::attachTarget),
         InspectField("turnEffect", &CameraAttachTo::turnEffect),
         InspectField("smoothSpeed", &CameraAttachTo::smoothSpeed),
-        InspectField("currentYawOffset", &CameraAttachTo::currentYawOffset));
+        InspectField("currentYawOffset", &CameraAttachTo::currentYawOffset),
+        InspectField("camera", &CameraAttachTo::camera));
 };
 
 }  // namespace kv

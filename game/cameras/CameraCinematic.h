@@ -25,7 +25,8 @@ public:
 
     static constexpr auto inspected = InspectList(
         InspectField("centerView", &CameraCinematic::centerView),
-        InspectField("closestPosition", &CameraCinematic::closestPosition));
+        InspectField("closestPosition", &CameraCinematic::closestPosition),
+        InspectField("camera", &CameraCinematic::camera));
 };
 
 }  // namespace kv

@@ -89,7 +89,8 @@ private:
         InspectField("NoCam", &CameraController::NoCam),
         InspectField("CameraLooks", &CameraController::CameraLooks),
         InspectField("cameraCollisions", &CameraController::cameraCollisions),
-        InspectField("collisionMask", &CameraController::collisionMask));
+        InspectField("collisionMask", &CameraController::collisionMask),
+        InspectField("m_prevTarget", &CameraController::m_prevTarget));
 };
 
 }  // namespace kv

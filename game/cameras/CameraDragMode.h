@@ -50,7 +50,11 @@ protected:
         InspectField("orbitDistance", &CameraDragMode::orbitDistance),
         InspectField("velocityX", &CameraDragMode::velocityX),
         InspectField("velocityY", &CameraDragMode::velocityY),
-        InspectField("uiBlocking", &CameraDragMode::uiBlocking));
+        InspectField("uiBlocking", &CameraDragMode::uiBlocking),
+        InspectField("camera", &CameraDragMode::camera),
+        InspectField("distanceMin", &CameraDragMode::distanceMin),
+        InspectField("distanceMax", &CameraDragMode::distanceMax),
+        InspectField("eventSystem", &CameraDragMode::eventSystem));
 };
 
 }  // namespace kv

@@ -32,7 +32,9 @@ private:
         InspectField("mainCamera", &CameraSetting::mainCamera),
         InspectField("farClipSlider", &CameraSetting::farClipSlider),
         InspectField("currentFarClip", &CameraSetting::currentFarClip),
-        InspectField("initiated", &CameraSetting::initiated));
+        InspectField("initiated", &CameraSetting::initiated),
+        InspectField("farClipText", &CameraSetting::farClipText),
+        InspectField("isApplying", &CameraSetting::isApplying));
 };
 
 }  // namespace kv

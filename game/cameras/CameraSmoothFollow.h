@@ -37,7 +37,13 @@ private:
         InspectField("height", &CameraSmoothFollow::height),
         InspectField("followVelocity", &CameraSmoothFollow::followVelocity),
         InspectField("smoothedVelocity", &CameraSmoothFollow::smoothedVelocity),
-        InspectField("targetYaw", &CameraSmoothFollow::targetYaw));
+        InspectField("targetYaw", &CameraSmoothFollow::targetYaw),
+        InspectField("camera", &CameraSmoothFollow::camera),
+        InspectField("viewHeightRatio", &CameraSmoothFollow::viewHeightRatio),
+        InspectField("heightDamping", &CameraSmoothFollow::heightDamping),
+        InspectField("rotationDamping", &CameraSmoothFollow::rotationDamping),
+        InspectField("velocityDamping", &CameraSmoothFollow::velocityDamping),
+        InspectField("lastTargetPosition", &CameraSmoothFollow::lastTargetPosition));
 };
 
 }  // namespace kv
