@@ -50,7 +50,11 @@ private:
         InspectField("velocityY", &CharacterCamera::velocityY),
         InspectField("lineOfSightMask", &CharacterCamera::lineOfSightMask),
         InspectField("targetOffset", &CharacterCamera::targetOffset),
-        InspectField("targetPos", &CharacterCamera::targetPos));
+        InspectField("targetPos", &CharacterCamera::targetPos),
+        InspectField("smoothRotate", &CharacterCamera::smoothRotate),
+        InspectField("xSmooth2", &CharacterCamera::xSmooth2),
+        InspectField("ySmooth2", &CharacterCamera::ySmooth2),
+        InspectField("posVelocity", &CharacterCamera::posVelocity));
 };
 
 }  // namespace kv

@@ -84,7 +84,12 @@ private:
         InspectField("m_GroundNormal", &CharacterController::m_GroundNormal),
         InspectField("m_StepInterval", &CharacterController::m_StepInterval),
         InspectField("m_StepCycle", &CharacterController::m_StepCycle),
-        InspectField("m_NextStep", &CharacterController::m_NextStep));
+        InspectField("m_NextStep", &CharacterController::m_NextStep),
+        InspectField("m_MovingTurnSpeed", &CharacterController::m_MovingTurnSpeed),
+        InspectField("m_StationaryTurnSpeed", &CharacterController::m_StationaryTurnSpeed),
+        InspectField("player", &CharacterController::player),
+        InspectField("rigidbody", &CharacterController::rigidbody),
+        InspectField("audioSource", &CharacterController::audioSource));
 };
 
 }  // namespace kv

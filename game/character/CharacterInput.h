@@ -32,7 +32,8 @@ public:
         InspectField("characterController", &CharacterInput::characterController),
         InspectField("Steer", &CharacterInput::Steer),
         InspectField("Accell", &CharacterInput::Accell),
-        InspectField("Jump", &CharacterInput::Jump));
+        InspectField("Jump", &CharacterInput::Jump),
+        InspectField("networkView", &CharacterInput::networkView));
 };
 
 }  // namespace kv

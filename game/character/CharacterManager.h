@@ -99,7 +99,17 @@ private:
         InspectField("CarSound", &CharacterManager::CarSound),
         InspectField("Communicator", &CharacterManager::Communicator),
         InspectField("myPosition", &CharacterManager::myPosition),
-        InspectField("myRotation", &CharacterManager::myRotation));
+        InspectField("myRotation", &CharacterManager::myRotation),
+        InspectField("networkView", &CharacterManager::networkView),
+        InspectField("parentObject", &CharacterManager::parentObject),
+        InspectField("namePlayer", &CharacterManager::namePlayer),
+        InspectField("characterRigidbody", &CharacterManager::characterRigidbody),
+        InspectField("characterCollider", &CharacterManager::characterCollider),
+        InspectField("vehicleAudio", &CharacterManager::vehicleAudio),
+        InspectField("rightHand", &CharacterManager::rightHand),
+        InspectField("leftHand", &CharacterManager::leftHand),
+        InspectField("rightFoot", &CharacterManager::rightFoot),
+        InspectField("leftFoot", &CharacterManager::leftFoot));
 };
 
 }  // namespace kv
