@@ -50,7 +50,9 @@ private:
         InspectField("RimsColor", &CustomCar::RimsColor),
         InspectField("Horn", &CustomCar::Horn),
         InspectField("Modification", &CustomCar::Modification),
-        InspectField("modificationButton", &CustomCar::modificationButton));
+        InspectField("modificationButton", &CustomCar::modificationButton),
+        InspectField("ButtonRims", &CustomCar::ButtonRims),
+        InspectField("ButtonRimsColor", &CustomCar::ButtonRimsColor));
 };
 
 }  // namespace kv

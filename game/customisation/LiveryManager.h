@@ -46,7 +46,9 @@ private:
         InspectField("tombolGood", &LiveryManager::tombolGood),
         InspectField("tombolBad", &LiveryManager::tombolBad),
         InspectField("liveryPreview", &LiveryManager::liveryPreview),
-        InspectField("liveryPath", &LiveryManager::liveryPath));
+        InspectField("liveryPath", &LiveryManager::liveryPath),
+        InspectField("problemText", &LiveryManager::problemText),
+        InspectField("downloadPage", &LiveryManager::downloadPage));
 };
 
 }  // namespace kv

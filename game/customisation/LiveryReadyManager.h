@@ -55,7 +55,8 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("liveryReadyManager", &ChangeLivery::liveryReadyManager),
         InspectField("LiveryIDText", &ChangeLivery::LiveryIDText),
-        InspectField("LiveryID", &ChangeLivery::LiveryID));
+        InspectField("LiveryID", &ChangeLivery::LiveryID),
+        InspectField("parentName", &ChangeLivery::parentName));
 };
 
 }  // namespace kv

@@ -70,7 +70,8 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("rimsManager", &ChangeRims::rimsManager),
         InspectField("NoRims", &ChangeRims::NoRims),
-        InspectField("RimsID", &ChangeRims::RimsID));
+        InspectField("RimsID", &ChangeRims::RimsID),
+        InspectField("parentName", &ChangeRims::parentName));
 };
 
 }  // namespace kv

@@ -103,7 +103,9 @@ private:
         InspectField("LiveryNumber", &VehicleMod::LiveryNumber),
         InspectField("gameType", &VehicleMod::gameType),
         InspectField("currentScene", &VehicleMod::currentScene),
-        InspectField("Speed", &VehicleMod::Speed));
+        InspectField("Speed", &VehicleMod::Speed),
+        InspectField("engineRpm", &VehicleMod::engineRpm),
+        InspectField("ThrottleInput", &VehicleMod::ThrottleInput));
 };
 
 }  // namespace kv
