@@ -67,7 +67,8 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("audioSource", &TeloletManager::audioSource),
-        InspectField("viralReady", &TeloletManager::viralReady));
+        InspectField("viralReady", &TeloletManager::viralReady),
+        InspectField("view", &TeloletManager::view));
 };
 
 }  // namespace kv
