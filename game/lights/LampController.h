@@ -71,7 +71,24 @@ private:
         InspectField("isHazard", &LampController::isHazard),
         InspectField("isKiri", &LampController::isKiri),
         InspectField("isKanan", &LampController::isKanan),
-        InspectField("isStrobo", &LampController::isStrobo));
+        InspectField("isStrobo", &LampController::isStrobo),
+        InspectField("icon", &LampController::icon),
+        InspectField("activeColor", &LampController::activeColor),
+        InspectField("redColor", &LampController::redColor),
+        InspectField("yellowColor", &LampController::yellowColor),
+        InspectField("IndParkir", &LampController::IndParkir),
+        InspectField("LampuJauh", &LampController::LampuJauh),
+        InspectField("LampuNyalaDepan", &LampController::LampuNyalaDepan),
+        InspectField("LampuNyalaBelakang", &LampController::LampuNyalaBelakang),
+        InspectField("LampuDepan", &LampController::LampuDepan),
+        InspectField("LampuBelakang", &LampController::LampuBelakang),
+        InspectField("LampuBelakangG", &LampController::LampuBelakangG),
+        InspectField("LampuRetingKiri", &LampController::LampuRetingKiri),
+        InspectField("LampuRetingKanan", &LampController::LampuRetingKanan),
+        InspectField("LampuRetingKiriG", &LampController::LampuRetingKiriG),
+        InspectField("LampuRetingKananG", &LampController::LampuRetingKananG),
+        InspectField("StroboLamp", &LampController::StroboLamp),
+        InspectField("StroboList", &LampController::StroboList));
 };
 
 }  // namespace kv
