@@ -33,7 +33,9 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("roadWidth", &GPSRoad::roadWidth),
-        InspectField("yOffset", &GPSRoad::yOffset));
+        InspectField("yOffset", &GPSRoad::yOffset),
+        InspectField("meshFilter", &GPSRoad::meshFilter),
+        InspectField("meshRenderer", &GPSRoad::meshRenderer));
 };
 
 }  // namespace kv

@@ -34,7 +34,9 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("gpsManager", &JobListGenerator::gpsManager),
         InspectField("teleportManager", &JobListGenerator::teleportManager),
-        InspectField("gpsRoute", &JobListGenerator::gpsRoute));
+        InspectField("gpsRoute", &JobListGenerator::gpsRoute),
+        InspectField("contentParent", &JobListGenerator::contentParent),
+        InspectField("destinationText", &JobListGenerator::destinationText));
 };
 
 }  // namespace kv

@@ -20,7 +20,8 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("imageRectTransform", &NorthIcon::imageRectTransform),
-        InspectField("iconSize", &NorthIcon::iconSize));
+        InspectField("iconSize", &NorthIcon::iconSize),
+        InspectField("startRotation", &NorthIcon::startRotation));
 };
 
 }  // namespace kv

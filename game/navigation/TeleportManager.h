@@ -50,7 +50,8 @@ private:
         InspectField("ReadyTeleportPannel", &TeleportManager::ReadyTeleportPannel),
         InspectField("selectedTeleportIndex", &TeleportManager::selectedTeleportIndex),
         InspectField("isCraneTeleport", &TeleportManager::isCraneTeleport),
-        InspectField("cameraController", &TeleportManager::cameraController));
+        InspectField("cameraController", &TeleportManager::cameraController),
+        InspectField("imageFade", &TeleportManager::imageFade));
 };
 
 }  // namespace kv

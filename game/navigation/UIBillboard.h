@@ -19,7 +19,8 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("scaleWithDistance", &UIBillboard::scaleWithDistance),
         InspectField("scaleMultiplier", &UIBillboard::scaleMultiplier),
-        InspectField("size", &UIBillboard::size));
+        InspectField("size", &UIBillboard::size),
+        InspectField("cameraTransform", &UIBillboard::cameraTransform));
 };
 
 }  // namespace kv
