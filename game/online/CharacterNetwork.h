@@ -29,7 +29,8 @@ public:
 
     static constexpr auto inspected = InspectList(
         InspectField("correctPlayerPos", &CharacterNetwork::correctPlayerPos),
-        InspectField("received", &CharacterNetwork::received));
+        InspectField("received", &CharacterNetwork::received),
+        InspectField("networkView", &CharacterNetwork::networkView));
 };
 
 }  // namespace kv

@@ -47,7 +47,9 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("visibleLines", &ChatHistory::visibleLines),
-        InspectField("scrollBack", &ChatHistory::scrollBack_));
+        InspectField("scrollBack", &ChatHistory::scrollBack_),
+        InspectField("text", &ChatHistory::text),
+        InspectField("lineHeight", &ChatHistory::lineHeight));
 };
 
 }  // namespace kv

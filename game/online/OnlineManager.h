@@ -85,7 +85,18 @@ private:
         InspectField("VehicleID", &OnlineManager::VehicleID),
         InspectField("playerCounter", &OnlineManager::playerCounter),
         InspectField("isKontrol", &OnlineManager::isKontrol),
-        InspectField("Player", &OnlineManager::Player));
+        InspectField("Player", &OnlineManager::Player),
+        InspectField("LoadingPanel", &OnlineManager::LoadingPanel),
+        InspectField("lobbyPanel", &OnlineManager::lobbyPanel),
+        InspectField("CreateRoomPanel", &OnlineManager::CreateRoomPanel),
+        InspectField("RoomNameInput", &OnlineManager::RoomNameInput),
+        InspectField("RoomNameWarning", &OnlineManager::RoomNameWarning),
+        InspectField("PasswordInput", &OnlineManager::PasswordInput),
+        InspectField("PasswordWarning", &OnlineManager::PasswordWarning),
+        InspectField("screenFade", &OnlineManager::screenFade),
+        InspectField("PanelKontrol", &OnlineManager::PanelKontrol),
+        InspectField("RoomPanel", &OnlineManager::RoomPanel),
+        InspectField("networkView", &OnlineManager::networkView));
 };
 
 }  // namespace kv

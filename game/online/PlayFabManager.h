@@ -69,7 +69,18 @@ private:
 
     static constexpr auto inspected = InspectList(
         InspectField("isInitialized", &PlayFabManager::isInitialized),
-        InspectField("registering", &PlayFabManager::registering_));
+        InspectField("registering", &PlayFabManager::registering_),
+        InspectField("LoadingPanel", &PlayFabManager::LoadingPanel),
+        InspectField("LoginPanel", &PlayFabManager::LoginPanel),
+        InspectField("Warning", &PlayFabManager::Warning),
+        InspectField("ToShort", &PlayFabManager::ToShort),
+        InspectField("Sukses", &PlayFabManager::Sukses),
+        InspectField("NoInternetPannel", &PlayFabManager::NoInternetPannel),
+        InspectField("buttonCancel", &PlayFabManager::buttonCancel),
+        InspectField("buttonDelete", &PlayFabManager::buttonDelete),
+        InspectField("PemainName", &PlayFabManager::PemainName),
+        InspectField("PemainID", &PlayFabManager::PemainID),
+        InspectField("NameInputField", &PlayFabManager::NameInputField));
 };
 
 }  // namespace kv

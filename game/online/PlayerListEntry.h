@@ -24,7 +24,9 @@ public:
     void Inspect(Inspector& inspector) override;
 
     static constexpr auto inspected = InspectList(
-        InspectField("playerName", &PlayerListEntry::playerName));
+        InspectField("playerName", &PlayerListEntry::playerName),
+        InspectField("playerNameText", &PlayerListEntry::playerNameText),
+        InspectField("KickButton", &PlayerListEntry::KickButton));
 };
 
 }  // namespace kv

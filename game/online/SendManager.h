@@ -40,7 +40,8 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("VehicleID", &SendManager::VehicleID),
         InspectField("chunksSent", &SendManager::chunksSent),
-        InspectField("defaultsSent", &SendManager::defaultsSent));
+        InspectField("defaultsSent", &SendManager::defaultsSent),
+        InspectField("networkView", &SendManager::networkView));
 };
 
 }  // namespace kv

@@ -56,7 +56,9 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("characterLimit", &TextInput::characterLimit),
         InspectField("text", &TextInput::text_),
-        InspectField("isFocused", &TextInput::focused_));
+        InspectField("isFocused", &TextInput::focused_),
+        InspectField("textComponent", &TextInput::textComponent),
+        InspectField("placeholder", &TextInput::placeholder));
 };
 
 }  // namespace kv

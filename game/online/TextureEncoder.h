@@ -92,7 +92,13 @@ private:
         InspectField("chunkSize", &TextureEncoder::chunkSize),
         InspectField("lastRawDataByte", &TextureEncoder::lastRawDataByte),
         InspectField("imagesSent", &TextureEncoder::imagesSent),
-        InspectField("sending", &TextureEncoder::sending_));
+        InspectField("sending", &TextureEncoder::sending_),
+        InspectField("networkView", &TextureEncoder::networkView),
+        InspectField("ignoreSimilarTexture", &TextureEncoder::ignoreSimilarTexture),
+        InspectField("similarByteSizeThreshold", &TextureEncoder::similarByteSizeThreshold),
+        InspectField("OutputAsChunks", &TextureEncoder::OutputAsChunks),
+        InspectField("maximumChunkSize", &TextureEncoder::maximumChunkSize),
+        InspectField("chunksPerSecond", &TextureEncoder::chunksPerSecond));
 };
 
 }  // namespace kv

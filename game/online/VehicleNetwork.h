@@ -34,7 +34,10 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("correctPlayerPos", &VehicleNetwork::correctPlayerPos),
         InspectField("correctPlayerRot", &VehicleNetwork::correctPlayerRot),
-        InspectField("received", &VehicleNetwork::received));
+        InspectField("received", &VehicleNetwork::received),
+        InspectField("networkView", &VehicleNetwork::networkView),
+        InspectField("FrontPlate", &VehicleNetwork::FrontPlate),
+        InspectField("RearPlate", &VehicleNetwork::RearPlate));
 };
 
 }  // namespace kv
