@@ -61,7 +61,12 @@ private:
         InspectField("version", &FirebaseManager::version),
         InspectField("targetVersion", &FirebaseManager::targetVersion),
         InspectField("Url", &FirebaseManager::Url),
-        InspectField("subscribed", &FirebaseManager::subscribed_));
+        InspectField("subscribed", &FirebaseManager::subscribed_),
+        InspectField("gameTitle", &FirebaseManager::gameTitle),
+        InspectField("gameDescription", &FirebaseManager::gameDescription),
+        InspectField("gameIcon", &FirebaseManager::gameIcon),
+        InspectField("downloadButton", &FirebaseManager::downloadButton),
+        InspectField("promoToggle", &FirebaseManager::promoToggle));
 };
 
 }  // namespace kv
