@@ -102,7 +102,16 @@ private:
         InspectField("sensorTimer", &CarAIController::sensorTimer),
         InspectField("waktuStop", &CarAIController::waktuStop),
         InspectField("stuckTimer", &CarAIController::stuckTimer),
-        InspectField("player", &CarAIController::player));
+        InspectField("player", &CarAIController::player),
+        InspectField("sensorRadius", &CarAIController::sensorRadius),
+        InspectField("baseSensorLength", &CarAIController::baseSensorLength),
+        InspectField("brakingDistanceMultiplier", &CarAIController::brakingDistanceMultiplier),
+        InspectField("allowedAngle", &CarAIController::allowedAngle),
+        InspectField("sensorStartDelay", &CarAIController::sensorStartDelay),
+        InspectField("slowClearDelay", &CarAIController::slowClearDelay),
+        InspectField("sensorMask", &CarAIController::sensorMask),
+        InspectField("slowNoHitTimer", &CarAIController::slowNoHitTimer),
+        InspectField("applyInitialBoost", &CarAIController::applyInitialBoost));
 };
 
 }  // namespace kv

@@ -65,7 +65,9 @@ private:
         InspectField("timeDelta", &TrafficPath::timeDelta),
         InspectField("player", &TrafficPath::player),
         InspectField("layerMask", &TrafficPath::layerMask),
-        InspectField("reSpawn", &TrafficPath::reSpawn));
+        InspectField("reSpawn", &TrafficPath::reSpawn),
+        InspectField("alignToPathDirection", &TrafficPath::alignToPathDirection),
+        InspectField("editMode", &TrafficPath::editMode));
 };
 
 }  // namespace kv

@@ -28,7 +28,9 @@ public:
         InspectField("layerMask", &hornSensor::layerMask),
         InspectField("horn", &hornSensor::horn),
         InspectField("lentgh", &hornSensor::lentgh),
-        InspectField("waitingTime", &hornSensor::waitingTime));
+        InspectField("waitingTime", &hornSensor::waitingTime),
+        InspectField("rotate", &hornSensor::rotate),
+        InspectField("posisi", &hornSensor::posisi));
 };
 
 }  // namespace kv
