@@ -72,7 +72,19 @@ private:
         InspectField("rotateKiri", &DoorController::rotateKiri),
         InspectField("rotateKanan", &DoorController::rotateKanan),
         InspectField("rotateAtas", &DoorController::rotateAtas),
-        InspectField("rotateBawah", &DoorController::rotateBawah));
+        InspectField("rotateBawah", &DoorController::rotateBawah),
+        InspectField("PintuKiri", &DoorController::PintuKiri),
+        InspectField("PintuDouble1", &DoorController::PintuDouble1),
+        InspectField("PintuDouble2", &DoorController::PintuDouble2),
+        InspectField("PintuKanan", &DoorController::PintuKanan),
+        InspectField("PintuAtas", &DoorController::PintuAtas),
+        InspectField("PintuBawah", &DoorController::PintuBawah),
+        InspectField("Rotasi_Pintu_Kiri", &DoorController::Rotasi_Pintu_Kiri),
+        InspectField("Rotasi_Pintu_Double1", &DoorController::Rotasi_Pintu_Double1),
+        InspectField("Rotasi_Pintu_Double2", &DoorController::Rotasi_Pintu_Double2),
+        InspectField("Rotasi_Pintu_Kanan", &DoorController::Rotasi_Pintu_Kanan),
+        InspectField("Rotasi_Pintu_Atas", &DoorController::Rotasi_Pintu_Atas),
+        InspectField("Rotasi_Pintu_Bawah", &DoorController::Rotasi_Pintu_Bawah));
 };
 
 }  // namespace kv

@@ -45,7 +45,15 @@ private:
         InspectField("wheelAngle", &Setir::wheelAngle),
         InspectField("isHold", &Setir::isHold),
         InspectField("wheelCenter", &Setir::wheelCenter),
-        InspectField("touchPos", &Setir::touchPos));
+        InspectField("touchPos", &Setir::touchPos),
+        InspectField("setir", &Setir::setir),
+        InspectField("defaultAlpha", &Setir::defaultAlpha),
+        InspectField("activeAlpha", &Setir::activeAlpha),
+        InspectField("wheelRect", &Setir::wheelRect),
+        InspectField("canvasGroup", &Setir::canvasGroup),
+        InspectField("wheelTempAngle", &Setir::wheelTempAngle),
+        InspectField("wheelNewAngle", &Setir::wheelNewAngle),
+        InspectField("eventTrigger", &Setir::eventTrigger));
 };
 
 }  // namespace kv

@@ -37,7 +37,17 @@ public:
         InspectField("currentRPM", &SpeedoMeter::currentRPM),
         InspectField("angle", &SpeedoMeter::angle),
         InspectField("percentSpeed", &SpeedoMeter::percentSpeed),
-        InspectField("anglespeed", &SpeedoMeter::anglespeed));
+        InspectField("anglespeed", &SpeedoMeter::anglespeed),
+        InspectField("needleRPM", &SpeedoMeter::needleRPM),
+        InspectField("needleSpeed", &SpeedoMeter::needleSpeed),
+        InspectField("maxRPM", &SpeedoMeter::maxRPM),
+        InspectField("startAngle", &SpeedoMeter::startAngle),
+        InspectField("endAngle", &SpeedoMeter::endAngle),
+        InspectField("startAngleSpeed", &SpeedoMeter::startAngleSpeed),
+        InspectField("endAngleSpeed", &SpeedoMeter::endAngleSpeed),
+        InspectField("vehicleController", &SpeedoMeter::vehicleController),
+        InspectField("prevAngle", &SpeedoMeter::prevAngle),
+        InspectField("percent", &SpeedoMeter::percent));
 };
 
 }  // namespace kv

@@ -54,7 +54,13 @@ private:
         InspectField("travelRearSlider", &SuspensionManager::travelRearSlider),
         InspectField("offsetFrontSlider", &SuspensionManager::offsetFrontSlider),
         InspectField("offsetRearSlider", &SuspensionManager::offsetRearSlider),
-        InspectField("vehicleSuspension", &SuspensionManager::vehicleSuspension));
+        InspectField("vehicleSuspension", &SuspensionManager::vehicleSuspension),
+        InspectField("WheelFL", &SuspensionManager::WheelFL),
+        InspectField("WheelFR", &SuspensionManager::WheelFR),
+        InspectField("WheelRL", &SuspensionManager::WheelRL),
+        InspectField("WheelRR", &SuspensionManager::WheelRR),
+        InspectField("WheelRL2", &SuspensionManager::WheelRL2),
+        InspectField("WheelRR2", &SuspensionManager::WheelRR2));
 };
 
 }  // namespace kv

@@ -33,7 +33,9 @@ public:
         InspectField("Steer", &VehicleInput::Steer),
         InspectField("Accell", &VehicleInput::Accell),
         InspectField("Brake", &VehicleInput::Brake),
-        InspectField("Handbrake", &VehicleInput::Handbrake));
+        InspectField("Handbrake", &VehicleInput::Handbrake),
+        InspectField("networkView", &VehicleInput::networkView),
+        InspectField("vehicleController", &VehicleInput::vehicleController));
 };
 
 }  // namespace kv

@@ -25,7 +25,9 @@ public:
         InspectField("MudFR", &VehicleMud::MudFR),
         InspectField("MudRL", &VehicleMud::MudRL),
         InspectField("MudRR", &VehicleMud::MudRR),
-        InspectField("SpeedThreshold", &VehicleMud::SpeedThreshold));
+        InspectField("SpeedThreshold", &VehicleMud::SpeedThreshold),
+        InspectField("vehicleController", &VehicleMud::vehicleController),
+        InspectField("rb", &VehicleMud::rb));
 };
 
 }  // namespace kv
