@@ -196,7 +196,10 @@ private:
         InspectField("mute", &AudioSource::mute),
         InspectField("spatialBlend", &AudioSource::spatialBlend),
         InspectField("volume", &AudioSource::volume_),
-        InspectField("pitch", &AudioSource::pitch_));
+        InspectField("pitch", &AudioSource::pitch_),
+        InspectField("playOnAwake", &AudioSource::playOnAwake),
+        InspectField("minDistance", &AudioSource::minDistance),
+        InspectField("maxDistance", &AudioSource::maxDistance));
 };
 
 }  // namespace kv

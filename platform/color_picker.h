@@ -46,7 +46,10 @@ private:
         InspectField("valueSlider", &ColorPicker::valueSlider),
         InspectField("hue", &ColorPicker::hue_),
         InspectField("saturation", &ColorPicker::saturation_),
-        InspectField("value", &ColorPicker::value_));
+        InspectField("value", &ColorPicker::value_),
+        InspectField("square", &ColorPicker::square),
+        InspectField("marker", &ColorPicker::marker),
+        InspectField("preview", &ColorPicker::preview));
 };
 
 }  // namespace kv

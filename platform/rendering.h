@@ -367,7 +367,9 @@ private:
         InspectField("depth", &Camera::depth),
         InspectField("cullingMask", &Camera::cullingMask),
         InspectField("backgroundColor", &Camera::backgroundColor),
-        InspectField("invertCulling", &Camera::invertCulling));
+        InspectField("invertCulling", &Camera::invertCulling),
+        InspectField("orthographic", &Camera::orthographic),
+        InspectField("orthographicSize", &Camera::orthographicSize));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -392,7 +394,8 @@ public:
         InspectField("color", &Light::color),
         InspectField("intensity", &Light::intensity),
         InspectField("range", &Light::range),
-        InspectField("spotAngle", &Light::spotAngle));
+        InspectField("spotAngle", &Light::spotAngle),
+        InspectField("cullingMask", &Light::cullingMask));
 };
 
 /// The scene-wide lighting: the sun that casts the shadow map and the ambient light.
@@ -432,7 +435,8 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("size", &ReflectionProbe::size),
         InspectField("intensity", &ReflectionProbe::intensity),
-        InspectField("renderCount", &ReflectionProbe::renders_));
+        InspectField("renderCount", &ReflectionProbe::renders_),
+        InspectField("importance", &ReflectionProbe::importance));
 };
 
 /// A simple emitter: particles born at a rate with a speed up a cone, a colour and a size, that
@@ -481,7 +485,16 @@ private:
     uint32_t rng_ = 0x9E3779B9u;
 
     static constexpr auto inspected = InspectList(
-        InspectField("emissionRate", &ParticleSystem::emissionRate));
+        InspectField("emissionRate", &ParticleSystem::emissionRate),
+        InspectField("startLifetime", &ParticleSystem::startLifetime),
+        InspectField("startSpeed", &ParticleSystem::startSpeed),
+        InspectField("startSize", &ParticleSystem::startSize),
+        InspectField("startColor", &ParticleSystem::startColor),
+        InspectField("coneAngle", &ParticleSystem::coneAngle),
+        InspectField("maxParticles", &ParticleSystem::maxParticles),
+        InspectField("loop", &ParticleSystem::loop),
+        InspectField("duration", &ParticleSystem::duration),
+        InspectField("playOnAwake", &ParticleSystem::playOnAwake));
 };
 
 // ---------------------------------------------------------------------------------------------

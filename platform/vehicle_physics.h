@@ -111,7 +111,10 @@ private:
         InspectField("rpm", &WheelCollider::rpm_),
         InspectField("isGrounded", &WheelCollider::grounded_),
         InspectField("sprungMass", &WheelCollider::sprungMass_),
-        InspectField("compression", &WheelCollider::compression_));
+        InspectField("compression", &WheelCollider::compression_),
+        InspectField("wheelDampingRate", &WheelCollider::wheelDampingRate),
+        InspectField("center", &WheelCollider::center),
+        InspectField("layerMask", &WheelCollider::layerMask));
 };
 
 /// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.
@@ -203,7 +206,24 @@ private:
         InspectField("speed", &VehicleController::speed_),
         InspectField("steerAngle", &VehicleController::steerAngle_),
         InspectField("engineRPM", &VehicleController::engineRPM_),
-        InspectField("gear", &VehicleController::gear_));
+        InspectField("gear", &VehicleController::gear_),
+        InspectField("drivenAxlesFrom", &VehicleController::drivenAxlesFrom),
+        InspectField("idleRPM", &VehicleController::idleRPM),
+        InspectField("maxRPM", &VehicleController::maxRPM),
+        InspectField("reverseRatio", &VehicleController::reverseRatio),
+        InspectField("finalDrive", &VehicleController::finalDrive),
+        InspectField("drivetrainEfficiency", &VehicleController::drivetrainEfficiency),
+        InspectField("upshiftRPM", &VehicleController::upshiftRPM),
+        InspectField("downshiftRPM", &VehicleController::downshiftRPM),
+        InspectField("shiftTime", &VehicleController::shiftTime),
+        InspectField("minTimeBetweenShifts", &VehicleController::minTimeBetweenShifts),
+        InspectField("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle),
+        InspectField("highSpeed", &VehicleController::highSpeed),
+        InspectField("brakeTorque", &VehicleController::brakeTorque),
+        InspectField("handbrakeTorque", &VehicleController::handbrakeTorque),
+        InspectField("antiRoll", &VehicleController::antiRoll),
+        InspectField("dragCoefficient", &VehicleController::dragCoefficient),
+        InspectField("rollingResistance", &VehicleController::rollingResistance));
 };
 
 /// The sound part of the truck's vehicle physics: engine loop pitch and volume from rpm and
@@ -230,7 +250,9 @@ private:
         InspectField("Speed", &VehicleAudio::Speed),
         InspectField("enginePitch", &VehicleAudio::enginePitch),
         InspectField("engineVolume", &VehicleAudio::engineVolume),
-        InspectField("engineSource", &VehicleAudio::engineSource));
+        InspectField("engineSource", &VehicleAudio::engineSource),
+        InspectField("minPitch", &VehicleAudio::minPitch),
+        InspectField("maxPitch", &VehicleAudio::maxPitch));
 };
 
 }  // namespace kv

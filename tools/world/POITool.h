@@ -64,7 +64,10 @@ private:
     static constexpr auto inspected = InspectList(
         InspectField("groundOffset", &POITool::groundOffset),
         InspectField("useFence", &POITool::useFence),
-        InspectField("currentPOI", &POITool::currentPOI));
+        InspectField("currentPOI", &POITool::currentPOI),
+        InspectField("editGateEdges", &POITool::editGateEdges),
+        InspectField("editMode", &POITool::editMode),
+        InspectField("savedGroupIndex", &POITool::savedGroupIndex));
 };
 
 /// Attaches an object to one side of a road segment made by the road tool (authoring data).

@@ -73,7 +73,29 @@ public:
         InspectField("cornerRadius", &RoadTool::cornerRadius),
         InspectField("maxIncline", &RoadTool::maxIncline),
         InspectField("roadWidth", &RoadTool::roadWidth),
-        InspectField("roadLength", &RoadTool::roadLength));
+        InspectField("roadLength", &RoadTool::roadLength),
+        InspectField("cornerSegments", &RoadTool::cornerSegments),
+        InspectField("splineSubdivisions", &RoadTool::splineSubdivisions),
+        InspectField("catmullTangentScale", &RoadTool::catmullTangentScale),
+        InspectField("dirtWidth", &RoadTool::dirtWidth),
+        InspectField("roadRaiseHeight", &RoadTool::roadRaiseHeight),
+        InspectField("generateTerrain", &RoadTool::generateTerrain),
+        InspectField("terrainWidthLeft", &RoadTool::terrainWidthLeft),
+        InspectField("terrainWidthRight", &RoadTool::terrainWidthRight),
+        InspectField("generateBackground", &RoadTool::generateBackground),
+        InspectField("backgroundHeight", &RoadTool::backgroundHeight),
+        InspectField("backgroundVerticalOffset", &RoadTool::backgroundVerticalOffset),
+        InspectField("backgroundOffset", &RoadTool::backgroundOffset),
+        InspectField("generateMedian", &RoadTool::generateMedian),
+        InspectField("medianWidth", &RoadTool::medianWidth),
+        InspectField("medianHeight", &RoadTool::medianHeight),
+        InspectField("uvScaleRoad", &RoadTool::uvScaleRoad),
+        InspectField("uvScaleDirt", &RoadTool::uvScaleDirt),
+        InspectField("uvScaleTerrain", &RoadTool::uvScaleTerrain),
+        InspectField("uvScaleBackground", &RoadTool::uvScaleBackground),
+        InspectField("uvScaleMedian", &RoadTool::uvScaleMedian),
+        InspectField("resolutionPerSegment", &RoadTool::resolutionPerSegment),
+        InspectField("editMode", &RoadTool::editMode));
 };
 
 }  // namespace kv
