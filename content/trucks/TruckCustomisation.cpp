@@ -17,13 +17,14 @@ ParticleSystem* AddSpray(GameObject* root, const char* wheel) {
     go->transform()->SetLocalEulerAngles({-60, 0, 0});  // up and back, off the tyre
     auto* spray = go->AddComponent<ParticleSystem>();
     spray->playOnAwake = false;
-    spray->emissionRate = 40.0f;
+    spray->emissionRate = 60.0f;
     spray->startLifetime = 0.8f;
-    spray->startSpeed = 4.0f;
-    spray->startSize = 0.25f;
-    spray->coneAngle = 25.0f;
-    spray->startColor = {0.30f, 0.22f, 0.12f, 1.0f};
-    spray->material = MakeMaterial("MudSpray", spray->startColor, ShaderKind::Particles);
+    spray->startSpeed = 5.0f;
+    spray->startSize = 0.35f;
+    spray->coneAngle = 35.0f;  // wide enough to fly clear of the body's sides
+    spray->startColor = {0.20f, 0.14f, 0.07f, 0.95f};  // wet, darker than the ground it comes from
+    // Covering, not glowing: mud darkens what it flies in front of.
+    spray->material = MakeMaterial("MudSpray", spray->startColor, ShaderKind::Transparent);
     return spray;
 }
 

@@ -219,8 +219,13 @@ void BuildPoints(const MapDescription& map, Transform* world, const Palette& pai
         trigger->SetSize(b.size);
         trigger->SetCenter({0, b.size.y / 2, 0});
         trigger->SetIsTrigger(true);
-        // The muddy stretch itself: a thin slab on the road, seen but not felt.
-        Solid("Ground", go->transform(), {b.size.x, 0.02f, b.size.z}, {0, 0.26f, 0}, paint.mud, false);
+        // The muddy stretch itself: a thin slab on the road that the wheels roll on. Its collider
+        // sits on the tagged object, so a wheel's ground contact tells mud from road.
+        const Vector3 slab{b.size.x, 0.02f, b.size.z}, slabAt{0, 0.26f, 0};
+        Solid("Ground", go->transform(), slab, slabAt, paint.mud, false);
+        auto* ground = go->AddComponent<BoxCollider>();
+        ground->SetSize(slab);
+        ground->SetCenter(slabAt);
     }
     auto* crosswalks = Folder("Crosswalks", world);
     for (std::size_t i = 0; i < map.crosswalks.size(); ++i) {

@@ -69,6 +69,7 @@ void PhysicsWorld::Register(PhysicsBody* body) {
     body->registered = true;
     body->shapeDirty = true;
     body->syncedVersion = ~0ull;
+    body->serial = nextSerial_++;
     bodies_.push_back(body);
     world_->addRigidBody(body->rb.get());
     topologyDirty_ = true;
@@ -396,6 +397,42 @@ void PhysicsWorld::SendTo(Collider& self, const std::function<void(Component&)>&
     if (bodyObject && bodyObject.get() != own.get()) Send(bodyObject, message);
 }
 
+void PhysicsWorld::SendToOwn(Collider& self, const std::function<void(Component&)>& message) {
+    Rigidbody* rb = self.attachedRigidbody();
+    if (rb && rb->gameObject() == self.gameObject()) return;  // the body's message reaches it
+    Ref<GameObject> own = self.gameObject();
+    if (own) Send(own, message);
+}
+
+void PhysicsWorld::AddBodyInTrigger(Collider& self, Collider& other) {
+    Rigidbody* rb = self.attachedRigidbody();
+    if (!rb || !rb->body() || !other.shape()) return;
+    nextBodiesIn_.push_back({{rb->body()->serial, other.shape()->serial}, rb, &other});
+}
+
+// The bodies in each trigger after this step, from this step's pairs; compared with the last
+// step's as the pairs are. A body or trigger destroyed meanwhile leaves unannounced.
+void PhysicsWorld::MatchBodiesInTriggers() {
+    nextBodiesIn_.clear();
+    bodiesEntered_.clear();
+    bodiesExited_.clear();
+    for (const Pair& p : pairs_) {
+        if (!p.trigger || !p.a || !p.b) continue;
+        AddBodyInTrigger(*p.a, *p.b);
+        AddBodyInTrigger(*p.b, *p.a);
+    }
+    auto byKey = [](const BodyInTrigger& x, const BodyInTrigger& y) { return x.key < y.key; };
+    std::sort(nextBodiesIn_.begin(), nextBodiesIn_.end(), byKey);
+    nextBodiesIn_.erase(std::unique(nextBodiesIn_.begin(), nextBodiesIn_.end(),
+                                    [](const BodyInTrigger& x, const BodyInTrigger& y) { return x.key == y.key; }),
+                        nextBodiesIn_.end());
+    std::set_difference(nextBodiesIn_.begin(), nextBodiesIn_.end(), bodiesIn_.begin(), bodiesIn_.end(),
+                        std::back_inserter(bodiesEntered_), byKey);
+    std::set_difference(bodiesIn_.begin(), bodiesIn_.end(), nextBodiesIn_.begin(), nextBodiesIn_.end(),
+                        std::back_inserter(bodiesExited_), byKey);
+    bodiesIn_.swap(nextBodiesIn_);
+}
+
 // The collider pairs with a point at or inside contact after the step, sorted, each once.
 void PhysicsWorld::FindTouching() {
     found_.clear();
@@ -459,13 +496,14 @@ void PhysicsWorld::MatchPairs() {
 void PhysicsWorld::DeliverContacts() {
     FindTouching();
     MatchPairs();
+    MatchBodiesInTriggers();
     for (std::size_t k = 0; k < enteredCount_; ++k) {
         Entered& e = entered_[k];
         const Ref<Collider>& a = e.a;
         const Ref<Collider>& b = e.b;
         if (e.trigger) {
-            if (a && b) SendTo(*a, [&](Component& c) { if (b) c.OnTriggerEnter(*b); });
-            if (a && b) SendTo(*b, [&](Component& c) { if (a) c.OnTriggerEnter(*a); });
+            if (a && b) SendToOwn(*a, [&](Component& c) { if (b) c.OnTriggerEnter(*b); });
+            if (a && b) SendToOwn(*b, [&](Component& c) { if (a) c.OnTriggerEnter(*a); });
         } else {
             if (a) SendTo(*a, [&](Component& c) { c.OnCollisionEnter(e.forA); });
             if (b) SendTo(*b, [&](Component& c) { c.OnCollisionEnter(e.forB); });
@@ -476,13 +514,19 @@ void PhysicsWorld::DeliverContacts() {
         if (p.a && p.b) SendTo(*p.b, [&](Component& c) { if (p.a) c.OnTriggerStay(*p.a); });
     }
     for (auto& p : exited_) {
-        if (p.a && p.b) SendTo(*p.a, [&](Component& c) { if (p.b) c.OnTriggerExit(*p.b); });
-        if (p.a && p.b) SendTo(*p.b, [&](Component& c) { if (p.a) c.OnTriggerExit(*p.a); });
+        if (p.a && p.b) SendToOwn(*p.a, [&](Component& c) { if (p.b) c.OnTriggerExit(*p.b); });
+        if (p.a && p.b) SendToOwn(*p.b, [&](Component& c) { if (p.a) c.OnTriggerExit(*p.a); });
     }
+    for (auto& in : bodiesEntered_)
+        if (in.body && in.other) Send(in.body->gameObject(), [&](Component& c) { if (in.other) c.OnTriggerEnter(*in.other); });
+    for (auto& in : bodiesExited_)
+        if (in.body && in.other) Send(in.body->gameObject(), [&](Component& c) { if (in.other) c.OnTriggerExit(*in.other); });
     // Let go of this step's objects; the lists keep their room for the next step.
     for (std::size_t k = 0; k < enteredCount_; ++k) entered_[k].a = entered_[k].b = nullptr;
     stayed_.clear();
     exited_.clear();
+    bodiesEntered_.clear();
+    bodiesExited_.clear();
 }
 
 }  // namespace kv

@@ -35,6 +35,7 @@ struct PhysicsBody {
     Vector3 targetPosition;
     Quaternion targetRotation;
     uint64_t syncedVersion = ~0ull;
+    uint64_t serial = 0;
     // Poses of the last two steps, for interpolated bodies.
     Vector3 prevPosition, curPosition;
     Quaternion prevRotation, curRotation;
@@ -159,6 +160,15 @@ private:
         Collision forA, forB;  // made before any message runs: a handler may free the manifold
     };
     std::vector<Pair> pairs_, nextPairs_, stayed_, exited_;
+    // A body with several colliders in one trigger is in it once: the body's object hears the
+    // first of its colliders enter and the last leave, the colliders' own objects hear each.
+    using BodyKey = std::pair<uint64_t, uint64_t>;  // the body's serial, the other collider's
+    struct BodyInTrigger {
+        BodyKey key;
+        Ref<Rigidbody> body;
+        Ref<Collider> other;
+    };
+    std::vector<BodyInTrigger> bodiesIn_, nextBodiesIn_, bodiesEntered_, bodiesExited_;
     std::vector<Found> found_;
     std::vector<Entered> entered_;  // only the first enteredCount_ are this step's
     std::size_t enteredCount_ = 0;
@@ -166,8 +176,12 @@ private:
 
     void FindTouching();
     void MatchPairs();
+    void MatchBodiesInTriggers();
+    void AddBodyInTrigger(Collider& self, Collider& other);
     void Send(GameObject* target, const std::function<void(Component&)>& message);
     void SendTo(Collider& self, const std::function<void(Component&)>& message);
+    /// The collider's own object only, when its rigid body sits on another object.
+    void SendToOwn(Collider& self, const std::function<void(Component&)>& message);
 };
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }

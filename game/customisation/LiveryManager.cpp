@@ -8,6 +8,8 @@
 #include "game/settings/SoundManager.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
+#include "platform/remote.h"
+#include "platform/web.h"
 
 #include <filesystem>
 
@@ -96,19 +98,25 @@ void LiveryManager::ResetLivery() {
     SoundManager::playClick();
 }
 
+std::string LiveryManager::DownloadPage() const {
+    std::string page = RemoteConfig::GetValue(kDownloadPageKey).StringValue;
+    return page.empty() ? downloadPage : page;
+}
+
 void LiveryManager::DownloadLivery() {
-    if (downloadPage.empty()) {
+    std::string page = DownloadPage();
+    if (page.empty()) {
         Log::Warning("[LiveryManager] No livery download page is set");
         return;
     }
-    // No browser hand-off on this platform yet: the player is shown the address instead.
-    Log::Info("[LiveryManager] Livery designs: {}", downloadPage);
-    if (problemText) problemText->SetText("Livery designs: " + downloadPage);
+    Log::Info("[LiveryManager] Livery designs: {}", page);
+    WebPages::OpenURL(page);
 }
 
 void LiveryManager::Inspect(Inspector& in) {
     InspectFields(in, *this, inspected);
     in.Field("problem", problemText ? problemText->text() : std::string());
+    in.Field("downloadPage", DownloadPage());
     in.Field("picked", !pickedBytes_.empty());
     in.Bind("GetLivery", this, &LiveryManager::GetLivery);
     in.Bind("TombolRewardedLivery", this, &LiveryManager::TombolRewardedLivery);

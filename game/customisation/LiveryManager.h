@@ -22,12 +22,17 @@ public:
     Ref<Image> liveryPreview;       ///< the picked picture
     std::string liveryPath;         ///< the picked picture, then its copy
     LiveryModels models;            ///< vehicleBody, vehicleGlass, vehicleLivery
-    std::string downloadPage;       ///< the livery download web page (a setting)
+    /// The remote setting that names the livery download page.
+    static constexpr const char* kDownloadPageKey = "LiveryPage_URL";
+    std::string downloadPage;       ///< the page when the remote configuration names none
+
 
     void GetLivery();
     void TombolRewardedLivery();
     void ResetLivery();
+    /// Opens the livery download page in the browser.
     void DownloadLivery();
+    std::string DownloadPage() const;
     void LoadLivery();
     /// Writes the checked picture into the data folder; false (and nothing stored) on failure.
     bool CopyImageToPersistentDataPath(const std::string& sourceImagePath);
@@ -47,8 +52,7 @@ private:
         InspectField("tombolBad", &LiveryManager::tombolBad),
         InspectField("liveryPreview", &LiveryManager::liveryPreview),
         InspectField("liveryPath", &LiveryManager::liveryPath),
-        InspectField("problemText", &LiveryManager::problemText),
-        InspectField("downloadPage", &LiveryManager::downloadPage));
+        InspectField("problemText", &LiveryManager::problemText));
 };
 
 }  // namespace kv

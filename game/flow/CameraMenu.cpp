@@ -1,6 +1,7 @@
 #include "game/flow/CameraMenu.h"
 
 #include "platform/input.h"
+#include "platform/physics.h"
 
 namespace kv {
 
@@ -14,6 +15,8 @@ void CameraMenu::Start() {
     ResetValues();
     lerpDistance = distance;
     target = SpawnPointCar;
+    // The orbit alone turns the camera: a body on it must not be spun by the physics.
+    if (auto* body = GetComponent<Rigidbody>()) body->SetConstraints(body->constraints() | FreezeRotation);
     if (!eventSystem) eventSystem = EventSystem::current();
 }
 

@@ -8,6 +8,8 @@
 #include "platform/multiplayer.h"
 #include "platform/prefs.h"
 
+#include <utility>
+
 namespace kv {
 
 void PlayFabManager::SetShown(const Ref<GameObject>& panel, bool shown) {
@@ -98,12 +100,15 @@ Sequence PlayFabManager::Login(bool thenPlay) {
     }
     Log::Info("Login Successful");
     ShowAccountButtons(true);
+    // A name typed while signing in goes to the account first, so the answer below brings it back.
+    if (!pendingName_.empty()) co_await Register(std::exchange(pendingName_, std::string()));
     StartCoroutine(AccountInfo(thenPlay));
 }
 
 void PlayFabManager::GetAccountInfo() { StartCoroutine(AccountInfo(false)); }
 
 Sequence PlayFabManager::AccountInfo(bool thenPlay) {
+    const int namesBefore = namesSubmitted_;
     auto task = Account::GetAccountInfo();
     co_await task;
     if (!task->succeeded()) {
@@ -111,8 +116,14 @@ Sequence PlayFabManager::AccountInfo(bool thenPlay) {
         co_return;
     }
     Prefs().SetString(PrefKeys::UserID, task->playFabId);
-    Prefs().SetString(PrefKeys::Username, task->displayName);
     if (PemainID) PemainID->SetText(task->playFabId);
+    // A name submitted since the question was asked is newer than the answer: it stays.
+    if (namesSubmitted_ != namesBefore || registering_ || !pendingName_.empty()) {
+        Log::Info("[PlayFabManager] The account's name is being set; the typed name stays");
+        if (thenPlay && !registering_ && !StoredName().empty()) StartOnline();
+        co_return;
+    }
+    Prefs().SetString(PrefKeys::Username, task->displayName);
     ShowName(task->displayName);
     if (task->displayName.empty()) {
         SetShown(LoginPanel, true);
@@ -137,6 +148,17 @@ void PlayFabManager::RegisterDisplayName() {
     SetShown(Sukses, false);
     if (CharacterCount(name) < static_cast<std::size_t>(kMinNameLength)) {
         SetShown(ToShort, true);
+        return;
+    }
+    ++namesSubmitted_;
+    if (!Account::IsClientLoggedIn()) {
+        // Typed before the sign-in answered (or after it failed): kept, and sent once signed in.
+        Log::Info("[PlayFabManager] The name goes to the account once the sign-in ends");
+        pendingName_ = std::move(name);
+        if (!signingIn_) {
+            SetShown(LoadingPanel, true);
+            StartCoroutine(Login(false));
+        }
         return;
     }
     StartCoroutine(Register(std::move(name)));

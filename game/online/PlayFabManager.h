@@ -66,6 +66,8 @@ private:
     AccountTaskPtr unlinking_;  ///< the device's unlink, which the quit waits for
     bool registering_ = false;  ///< a name is with the service
     bool signingIn_ = false;    ///< a login is with the service
+    std::string pendingName_;   ///< typed before the sign-in answered; sent once signed in
+    int namesSubmitted_ = 0;    ///< names the player has submitted in this run
 
     static constexpr auto inspected = InspectList(
         InspectField("isInitialized", &PlayFabManager::isInitialized),

@@ -34,25 +34,27 @@ void RoomListEntry::TombolJointRoomPassword() {
     if (PasswordPanel) PasswordPanel->SetActive(true);
     if (PasswordWrong) PasswordWrong->SetActive(false);
     if (PasswordInput) PasswordInput->SetText("");
-    // The dialog is shared: it answers to the row that opened it last.
+    // The dialog is shared and outlives the rows, which every list update makes anew (a refused
+    // password brings one): it answers to the room this row named, not to the row.
     if (!ButtonValidation) return;
     ButtonValidation->onClick.RemoveAllListeners();
-    Ref<RoomListEntry> self = this;
-    ButtonValidation->onClick.AddListener([self] {
-        if (self) self->TombolValidasiJointRoomPassword();
+    ButtonValidation->onClick.AddListener([room = roomName, input = PasswordInput, wrong = PasswordWrong] {
+        JoinWithPassword(room, input, wrong);
     });
 }
 
-void RoomListEntry::TombolValidasiJointRoomPassword() {
+void RoomListEntry::TombolValidasiJointRoomPassword() { JoinWithPassword(roomName, PasswordInput, PasswordWrong); }
+
+void RoomListEntry::JoinWithPassword(const std::string& room, const Ref<TextInput>& input, const Ref<GameObject>& wrong) {
     // The server judges the password; a refusal comes back as a failed join, which shows the
     // wrong-password notice and leaves the dialog open (LobbyManager).
-    std::string typed = PasswordInput ? PasswordInput->text() : std::string();
+    std::string typed = input ? input->text() : std::string();
     if (typed.empty()) {
-        if (PasswordWrong) PasswordWrong->SetActive(true);
+        if (wrong) wrong->SetActive(true);
         return;
     }
     if (Network::InLobby()) Network::LeaveLobby();
-    Network::JoinRoom(roomName, typed);
+    Network::JoinRoom(room, typed);
 }
 
 void RoomListEntry::Inspect(Inspector& inspector) {

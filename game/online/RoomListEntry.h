@@ -34,6 +34,7 @@ public:
     void Inspect(Inspector& inspector) override;
 
 private:
+    static void JoinWithPassword(const std::string& room, const Ref<TextInput>& input, const Ref<GameObject>& wrong);
     ListenerToken validation_;
 
     static constexpr auto inspected = InspectList(

@@ -103,12 +103,96 @@ std::vector<uint8_t> Banner() {
     return png;
 }
 
+struct Rgb {
+    float r, g, b;  ///< 0..1
+};
+
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+/// A livery picture to download: square, as the garage's own-livery tab takes them.
+struct LiveryDesign {
+    const char* file;
+    const char* title;
+    Rgb (*paint)(float u, float v);  ///< u across, v up, both 0..1
+};
+
+constexpr Rgb kRed{0.82f, 0.12f, 0.10f}, kNavy{0.08f, 0.12f, 0.35f}, kYellow{0.98f, 0.80f, 0.10f},
+    kOrange{0.98f, 0.45f, 0.05f}, kGreen{0.10f, 0.50f, 0.25f}, kCream{0.96f, 0.93f, 0.84f}, kPurple{0.45f, 0.10f, 0.45f},
+    kSteel{0.75f, 0.78f, 0.82f}, kBlack{0.05f, 0.05f, 0.05f}, kWhite{0.95f, 0.95f, 0.95f};
+
+// The game's six ready-made liveries, drawn again here: the server ships them as pictures that
+// a player saves and then picks as an own livery.
+const std::vector<LiveryDesign>& LiveryDesigns() {
+    static const std::vector<LiveryDesign> designs = {
+        {"livery_stripes.png", "Stripes", [](float, float v) { return std::fmod(v * 6.0f, 1.0f) < 0.35f ? kRed : kCream; }},
+        {"livery_flames.png", "Flames",
+         [](float u, float v) {
+             float edge = 0.35f + 0.12f * std::sin(u * 30.0f) + 0.08f * std::sin(u * 71.0f);
+             return v < edge ? Mix(kYellow, kRed, v / edge) : kNavy;
+         }},
+        {"livery_checker.png", "Checker",
+         [](float u, float v) { return (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 == 0 ? kBlack : kWhite; }},
+        {"livery_sunset.png", "Sunset", [](float, float v) { return Mix(kOrange, kPurple, v); }},
+        {"livery_dots.png", "Dots",
+         [](float u, float v) {
+             float du = std::fmod(u * 10.0f, 1.0f) - 0.5f, dv = std::fmod(v * 10.0f, 1.0f) - 0.5f;
+             return du * du + dv * dv < 0.09f ? kYellow : kGreen;
+         }},
+        {"livery_chevron.png", "Chevron",
+         [](float u, float v) { return std::fmod(u * 4.0f + std::fabs(v - 0.5f) * 4.0f, 1.0f) < 0.5f ? kNavy : kSteel; }},
+    };
+    return designs;
+}
+
+std::vector<uint8_t> LiveryPng(const LiveryDesign& design) {
+    constexpr int side = 512;
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(side * side * 3));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            Rgb c = design.paint((x + 0.5f) / side, 1.0f - (y + 0.5f) / side);
+            uint8_t* p = &rgb[static_cast<std::size_t>((y * side + x) * 3)];
+            for (float channel : {c.r, c.g, c.b}) *p++ = static_cast<uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    }
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(&AppendBytes, &png, side, side, 3, rgb.data(), side * 3);
+    return png;
+}
+
+// The page the garage's download button opens: every picture above, to look at and save.
+std::vector<uint8_t> LiveryPage() {
+    std::string html =
+        "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>Kestrovan liveries</title>\n"
+        "<style>body{font-family:sans-serif;background:#1f262f;color:#eee;margin:2em}"
+        "ul{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:1.5em}"
+        "a{color:#fac81e}img{display:block;width:200px;height:200px;border:3px solid #fac81e}</style>\n"
+        "</head>\n<body>\n<h1>Kestrovan liveries</h1>\n"
+        "<p>Save a picture, then in the garage open the Own livery tab and pick it.</p>\n<ul class=\"liveries\">\n";
+    for (const LiveryDesign& d : LiveryDesigns())
+        html += std::string("<li><a href=\"") + d.file + "\" download><img src=\"" + d.file + "\" alt=\"" + d.title +
+                "\">" + d.title + "</a></li>\n";
+    html += "</ul>\n</body>\n</html>\n";
+    return {html.begin(), html.end()};
+}
+
 }  // namespace
 
 const std::vector<std::string>& DefaultContentFiles() {
-    static const std::vector<std::string> files = {"TeloletViral1.mp3", "TeloletViral2.mp3", "TeloletViral3.mp3",
-                                                   "banner_1.png"};
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> names = {"TeloletViral1.mp3", "TeloletViral2.mp3", "TeloletViral3.mp3", "banner_1.png",
+                                          "liveries.html"};
+        for (const LiveryDesign& d : LiveryDesigns()) names.push_back(d.file);
+        return names;
+    }();
     return files;
+}
+
+std::vector<std::string> DefaultLiveryFiles() {
+    std::vector<std::string> names;
+    for (const LiveryDesign& d : LiveryDesigns()) names.push_back(d.file);
+    return names;
 }
 
 std::vector<uint8_t> MakeDefaultContent(const std::string& fileName) {
@@ -120,6 +204,9 @@ std::vector<uint8_t> MakeDefaultContent(const std::string& fileName) {
     if (fileName == "TeloletViral3.mp3")
         return Mp3(Tune({{988, 0.15f}, {880, 0.15f}, {784, 0.15f}, {659, 0.15f}, {587, 0.15f}, {523, 0.7f}}));
     if (fileName == "banner_1.png") return Banner();
+    if (fileName == "liveries.html") return LiveryPage();
+    for (const LiveryDesign& d : LiveryDesigns())
+        if (fileName == d.file) return LiveryPng(d);
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The content set a fresh server ships, made by code when the server starts: three horn
-// tunes encoded as MP3 and a banner picture as PNG. Files already in the folder are kept, so an
-// operator replaces one by putting their own file there.
+// tunes encoded as MP3, a banner picture as PNG, and the livery page ("liveries.html") with the
+// livery pictures it offers. Files already in the folder are kept, so an operator replaces one
+// by putting their own file there.
 #include "server/common/ServerLog.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace kv::server {
 
 /// The file names of the default set, in the content folder.
 const std::vector<std::string>& DefaultContentFiles();
+/// The livery pictures the livery page offers, in its order.
+std::vector<std::string> DefaultLiveryFiles();
 /// Writes every missing file of the default set; false when one could not be written.
 [[nodiscard]] bool EnsureDefaultContent(const std::filesystem::path& dir, const ServerLogSink& log);
 

@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kLiveryPageKey = "LiveryPage_URL";
+constexpr const char* kLiveryPage = "{base}/content/liveries.html";
+
 std::string NewToken() {
     std::random_device device;
     std::string token;
@@ -32,6 +35,7 @@ nlohmann::json ServerSettings::DefaultRemoteConfig() {
         {"TeloletViral1_URL", "{base}/content/TeloletViral1.mp3"},
         {"TeloletViral2_URL", "{base}/content/TeloletViral2.mp3"},
         {"TeloletViral3_URL", "{base}/content/TeloletViral3.mp3"},
+        {kLiveryPageKey, kLiveryPage},
     };
 }
 
@@ -80,6 +84,8 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     if (!database.empty()) out.database = dir / database;
     if (auto it = j.find("remote_config"); it != j.end() && it->is_object()) out.remoteConfig = *it;
     else out.remoteConfig = DefaultRemoteConfig();
+    // Settings written before the livery page existed get its default; an empty value is kept.
+    if (!out.remoteConfig.contains(kLiveryPageKey)) out.remoteConfig[kLiveryPageKey] = kLiveryPage;
     if (out.operatorToken.size() < 16) {
         log(ServerLogLevel::Warning, "[Server] No operator token of 16 or more characters in " + path.string() +
                                          "; a new one is written there");

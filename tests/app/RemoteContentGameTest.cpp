@@ -1,9 +1,12 @@
 #include "app/console/ServiceStartup.h"
 #include "game/horns/TeloletManager.h"
+#include "game/customisation/LiveryManager.h"
 #include "game/remote/BannerDownloader.h"
 #include "game/remote/BillboardManager.h"
 #include "platform/remote.h"
 #include "platform/web.h"
+#include "server/http/DefaultContent.h"
+#include "server/http/HttpService.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/LoopbackHttp.h"
 
@@ -68,6 +71,49 @@ TEST_F(FreshMachine, TheGameDownloadsTheViralHornsAndTheBannerFromItsOwnServerAn
     ASSERT_NE(billboard, nullptr);
     EXPECT_TRUE(billboard->shown) << "the world's billboards show the downloaded banner";
     EXPECT_EQ(FindObjectsOfType<BillboardManager>().size(), 4u) << "three boards in the world and the interface one";
+}
+
+TEST_F(FreshMachine, TheLiveryTabsDownloadButtonOpensTheConfiguredPageWhichTheGamesOwnServerServes) {
+    ServiceStartup services(GameConfig{}, data, /*launchBrowser=*/false);
+    ASSERT_NE(services.embedded(), nullptr);
+    services.Attach(*engine);
+    BootAndWait();
+    auto* banner = BannerDownloader::Instance.get();
+    ASSERT_NE(banner, nullptr);
+    test::RunUntilReal(*engine, [&] { return banner->finished; });  // the remote configuration is in
+    const std::string page = RemoteConfig::GetValue(LiveryManager::kDownloadPageKey).StringValue;
+    EXPECT_EQ(page, services.embedded()->baseUrl() + "/content/liveries.html");
+
+    auto lines = RunScript(
+        "click CanvasMenu/HomePanel/ButtonSelect\n"
+        "frames 2\n"
+        "click CanvasMenu/GaragePanel/CustomCar/ButtonLivery\n"
+        "frames 2\n"
+        "click CanvasMenu/GaragePanel/CustomArea/LiveryTab/ButtonDownload\n");
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) EXPECT_EQ(line["hit"], true) << line.dump();
+    ASSERT_EQ(WebPages::opened().size(), 1u);
+    EXPECT_EQ(WebPages::opened()[0], page);
+
+    // What the browser gets: the page, and every picture it lists as the own-livery tab takes them.
+    httplib::Client http("127.0.0.1", services.embedded()->port());
+    auto answer = http.Get("/content/liveries.html");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    EXPECT_NE(answer->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    const auto pictures = server::DefaultLiveryFiles();
+    EXPECT_EQ(pictures.size(), Resources::LoadAll<Texture2D>("Livery").size()) << "one per ready-made livery";
+    for (const std::string& file : pictures) {
+        SCOPED_TRACE(file);
+        EXPECT_NE(answer->body.find("src=\"" + file + "\""), std::string::npos);
+        auto picture = http.Get("/content/" + file);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->status, 200);
+        Texture2D decoded(2, 2);
+        ASSERT_TRUE(decoded.LoadImage(std::span(reinterpret_cast<const uint8_t*>(picture->body.data()), picture->body.size())));
+        EXPECT_EQ(decoded.width(), decoded.height());
+        EXPECT_LE(decoded.width(), 3264);
+    }
 }
 
 }  // namespace

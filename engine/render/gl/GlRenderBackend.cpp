@@ -712,12 +712,14 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
     for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
 }
 
-// Particles: quads facing the camera, added to what is behind them.
+// Particles: quads facing the camera. A system whose material is Transparent (mud, smoke)
+// covers what is behind it; any other is added to it (sparks glow).
 void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     Vector3 right = cam.transform()->right(), up = cam.transform()->up();
-    std::vector<float> quads;
+    std::vector<float> covering, glowing;
     for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
         if (!ps->enabled() || !((cam.cullingMask >> ps->gameObject()->layer()) & 1)) continue;
+        std::vector<float>& quads = ps->material && ps->material->shader == ShaderKind::Transparent ? covering : glowing;
         for (const auto& p : ps->particles()) {
             float fade = 1.0f - p.age / std::max(p.lifetime, 1e-3f);
             Color c = ps->startColor;
@@ -730,7 +732,7 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
                                            c.r, c.g, c.b, c.a * fade});
         }
     }
-    if (quads.empty()) return;
+    if (covering.empty() && glowing.empty()) return;
     if (!g.dynVao) {
         glGenVertexArrays(1, &g.dynVao);
         glGenBuffers(1, &g.dynVbo);
@@ -746,8 +748,6 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     }
     glBindVertexArray(g.dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -756,8 +756,15 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     glUniform1i(g.U(g.scene, "uEmission"), 0);
     glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
     glBindTexture(GL_TEXTURE_2D, g.particleTex);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
-    ++g.drawCalls;
+    auto draw = [&g](const std::vector<float>& quads, GLenum destination) {
+        if (quads.empty()) return;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+        glBlendFunc(GL_SRC_ALPHA, destination);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 12));
+        ++g.drawCalls;
+    };
+    draw(covering, GL_ONE_MINUS_SRC_ALPHA);
+    draw(glowing, GL_ONE);
 }
 
 // Cameras with a target texture first, so the screen cameras can show what they saw.

@@ -83,6 +83,36 @@ TEST_F(PhysicsTest, TriggerEnterAndExitComeInPairsToBothSides) {
     EXPECT_NEAR(ball->velocity().x, 5.0f, 1e-4f);  // a trigger does not stop it
 }
 
+TEST_F(PhysicsTest, ABodyOfTwoCollidersEntersATriggerOnceAndLeavesWhenItsLastColliderDoes) {
+    auto* zone = GameObject::Create("Zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->SetSize({2, 2, 2});
+    box->SetIsTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+
+    // A cab and a chassis one behind the other, both in the zone for a while.
+    auto* truck = GameObject::Create("Truck");
+    truck->transform()->SetPosition({-6, 0, 0});
+    for (auto [name, x] : {std::pair{"Cab", 0.6f}, std::pair{"Chassis", -0.6f}}) {
+        auto* part = GameObject::Create(name, truck->transform());
+        part->transform()->SetLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        part->AddComponent<Recorder>();
+    }
+    auto* rb = truck->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* truckLog = truck->AddComponent<Recorder>();
+    rb->SetVelocity({5, 0, 0});
+    engine->RunFor(2.5);
+
+    EXPECT_EQ(truckLog->events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+    for (const char* part : {"Cab", "Chassis"})
+        EXPECT_EQ(truck->transform()->Find(part)->gameObject()->GetComponent<Recorder>()->events,
+                  (std::vector<std::string>{"enter Zone", "exit Zone"}))
+            << part;
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Cab", "enter Chassis", "exit Cab", "exit Chassis"}));
+}
+
 TEST_F(PhysicsTest, CollisionEnterReachesBothObjectsOnce) {
     auto* ground = Ground();
     auto* groundLog = ground->AddComponent<Recorder>();

@@ -202,6 +202,26 @@ TEST_F(GlFrames, GlassShowsWhatIsBehindAndParticlesGlow) {
     EXPECT_GT(glowing.r + glowing.g, before.r + before.g + 0.5f);
 }
 
+TEST_F(GlFrames, ParticlesOfATransparentMaterialDarkenWhatIsBehindThem) {
+    Camera* cam = StillPlayCamera();
+    auto at = [&] { return Frame()->GetPixel(kWidth / 2, kHeight / 2); };
+    auto back = std::make_shared<Material>(ShaderKind::Unlit, "Back");
+    back->SetColor({0.9f, 0.9f, 0.9f, 1});
+    BoxBefore(cam, 6.0f, back, {3, 3, 0.1f});
+    Color before = at();
+    auto* go = GameObject::Create("Spray");
+    go->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 3.0f);
+    auto* spray = go->AddComponent<ParticleSystem>();
+    spray->startSpeed = 0.0f;
+    spray->startSize = 1.0f;
+    spray->startColor = {0.2f, 0.14f, 0.07f, 0.95f};
+    spray->emissionRate = 60.0f;
+    spray->material = std::make_shared<Material>(ShaderKind::Transparent, "MudSpray");
+    engine->TickFrames(10);
+    Color covered = at();
+    EXPECT_LT(covered.r + covered.g + covered.b, before.r + before.g + before.b - 0.6f) << "mud, not a glow";
+}
+
 TEST_F(GlFrames, EveryWindowEventReachesTheListenersAndKeysTheKeyboard) {
     Boot();
     window.AddEventListener([](const SDL_Event& e) { FeedSdlEvent(e); });  // as the game hooks its input

@@ -323,6 +323,24 @@ TEST_F(MenuCamera, PinchDrivesTheDistanceToALimit) {
     }
 }
 
+TEST_F(MainMenu, TheMenuCameraFreezesItsBodysRotationWhenItStartsAndKeepsItsOtherLimits) {
+    BootAndWait();
+    for (int before : {static_cast<int>(RigidbodyConstraintsNone), static_cast<int>(FreezePositionY)}) {
+        SCOPED_TRACE(before);
+        auto* go = GameObject::Create("Camera With A Body");
+        auto* body = go->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetConstraints(before);
+        auto* orbit = go->AddComponent<CameraMenu>();
+        EXPECT_EQ(body->constraints(), before) << "only once it starts";
+        engine->Tick();
+        EXPECT_EQ(body->constraints(), before | FreezeRotation);
+        EXPECT_EQ(orbit->target, orbit->SpawnPointCar);
+        Object::Destroy(go);
+        engine->Tick();
+    }
+}
+
 // Through the automation console, as a player would.
 TEST_F(MainMenu, ConsoleUnlocksALockedTruckWithARewardedAd) {
     UseAds();

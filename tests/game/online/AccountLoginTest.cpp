@@ -138,6 +138,43 @@ TEST_F(AccountLoginTest, TheNameDialogRefusesShortTakenAndProfaneNamesAndKeepsAn
     EXPECT_EQ(Network::NickName(), "Budi Santoso");
 }
 
+// The name typed through the console the moment the menu is up, and again the moment the
+// sign-in has answered (its account-information question still open): either way the typed name
+// is the stored one and the account's once the sign-in is over, and the dialog does not return.
+TEST_F(AccountLoginTest, ANameTypedWhileTheSignInIsUnderWayIsTheAccountsNameWhenItEnds) {
+    struct Case {
+        const char* name;
+        bool afterTheLoginAnswer;
+    } cases[] = {{"Budi Santoso", false}, {"Sari Dewi", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (engine) {  // a fresh machine for each
+            engine.reset();
+            services.reset();
+            std::filesystem::remove_all(data);
+            std::filesystem::create_directories(data);
+            StartEngine(PreferenceStore::OpenFile(data / "prefs.sqlite"), data.string());
+            NewProcess();
+        }
+        Launch();
+        if (c.afterTheLoginAnswer) RunUntilReal(*engine, [] { return Account::IsClientLoggedIn(); });
+        else ASSERT_FALSE(Account::IsClientLoggedIn()) << "the sign-in is still under way";
+        auto replies = RunScript(std::string("call CanvasMenu/LoginPanel/NameInputField TextInput SetText \"") + c.name +
+                                 "\"\ncall PlayFabManager PlayFabManager RegisterDisplayName\n");
+        for (const auto& reply : replies) EXPECT_FALSE(reply.contains("error")) << reply.dump();
+        RunUntilReal(*engine, [&] { return Shown() == "Sukses" && Prefs().HasKey("UserID"); }, 10.0);
+        RunUntilReal(*engine, [] { return false; }, 0.5);  // any late answer has come by now
+        EXPECT_EQ(Shown(), "Sukses");
+        EXPECT_EQ(Prefs().GetString("Username", "?"), c.name);
+        EXPECT_EQ(Network::NickName(), c.name);
+        EXPECT_EQ(Get<Text>("CanvasMenu/HomePanel/AccountInfo/PemainName")->text(), c.name);
+        auto info = Account::GetAccountInfo();
+        RunUntilReal(*engine, [&] { return info->done; });
+        EXPECT_EQ(info->displayName, c.name) << "the account has the name the game stored";
+        EXPECT_TRUE(Active("CanvasMenu/LoginPanel/buttonCancel")) << "a named account: the dialog may be closed";
+    }
+}
+
 TEST_F(AccountLoginTest, DeletingTheAccountWipesTheStoreAtOnceAndQuitsWhenTheServiceAnswers) {
     Launch();
     RunUntilReal(*engine, [&] { return Prefs().HasKey("UserID"); });

@@ -177,6 +177,35 @@ TEST_F(OnlinePlayTest, AnotherPlayersTruckAppearsFollowsItsStreamAndGoesWithItsO
     EXPECT_TRUE(Network::IsMasterClient()) << "the master moves to the one who stays";
 }
 
+TEST_F(OnlinePlayTest, AWrongPasswordThenTheRightOneInTheSameDialogJoins) {
+    ASSERT_NE(OpenLobby(), nullptr);
+    auto& other = Other("Sari");
+    RoomOptions options;
+    options.password = "rahsia";
+    other.client->CreateRoom("Sari's room", options);
+    ASSERT_TRUE(Run([&] { return other.inRoom; }));
+    auto* lobby = FindObjectOfType<LobbyManager>();
+    ASSERT_NE(lobby, nullptr);
+    auto rows = [] { return FindObjectsOfType<RoomListEntry>(); };
+    ASSERT_TRUE(Run([&] { return !rows().empty(); }));
+
+    // As a player: the row's lock button, a wrong password, then the right one without reopening.
+    ASSERT_TRUE(UiPointer::Click(rows()[0]->JoinRoomPasswordButton.get()));
+    ASSERT_TRUE(lobby->PasswordPanel->activeSelf());
+    lobby->PasswordInput->SetText("salah1");
+    ASSERT_TRUE(UiPointer::Click(lobby->ButtonValidation->gameObject()));
+    ASSERT_TRUE(Run([&] { return lobby->PasswordWrong->activeSelf() && Network::InLobby() && !rows().empty(); }));
+    ASSERT_FALSE(Network::InRoom());
+    ASSERT_TRUE(lobby->PasswordPanel->activeSelf());
+
+    lobby->PasswordInput->SetText("rahsia");
+    ASSERT_TRUE(UiPointer::Click(lobby->ButtonValidation->gameObject()));
+    EXPECT_TRUE(Run([] { return Network::InRoom(); })) << "the second try joins";
+    ASSERT_NE(Network::CurrentRoom(), nullptr);
+    EXPECT_EQ(Network::CurrentRoom()->name, "Sari's room");
+    EXPECT_FALSE(lobby->PasswordPanel->activeSelf());
+}
+
 TEST_F(OnlinePlayTest, AGameWhoseRoomPortIsTakenJoinsTheRoomsServedThere) {
     // Another game on this machine already serves rooms on the port.
     server::RoomServerThread first;
