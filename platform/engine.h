@@ -639,18 +639,16 @@ template <class... P>
 constexpr std::tuple<InspectedField<P>...> InspectList(InspectedField<P>... fields) {
     return {fields...};
 }
+/// Lists one declared field of `self`: a member, or a per-run static.
+template <class C, class P>
+void InspectOne(Inspector& inspector, const C& self, const InspectedField<P>& field) {
+    if constexpr (std::is_member_object_pointer_v<P>) inspector.Field(field.name, self.*field.at);
+    else inspector.Field(field.name, *field.at);
+}
 /// Lists each declared field of `self`, in the order declared.
 template <class C, class... P>
 void InspectFields(Inspector& inspector, const C& self, const std::tuple<InspectedField<P>...>& fields) {
-    std::apply(
-        [&](const auto&... field) {
-            auto one = [&](const auto& f) {
-                if constexpr (std::is_member_object_pointer_v<std::decay_t<decltype(f.at)>>) inspector.Field(f.name, self.*(f.at));
-                else inspector.Field(f.name, *f.at);
-            };
-            (one(field), ...);
-        },
-        fields);
+    std::apply([&](const auto&... field) { (InspectOne(inspector, self, field), ...); }, fields);
 }
 
 // ---------------------------------------------------------------------------------------------
