@@ -50,7 +50,7 @@ struct TruckEntry {
 // In truck-index order; the names carry the index after their six-character prefix.
 const std::array<TruckEntry, 4> kTrucks = {{
     {"Truck_0", {{0.80f, 0.16f, 0.12f, 1}, {0.90f, 0.90f, 0.90f, 1}, CabShape::Flat, CargoShape::Box, true}},
-    {"Truck_1", {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, CabShape::Sloped, CargoShape::Tank, true}},
+    {"Truck_1", {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, CabShape::Sloped, CargoShape::Tank, true, /*eyes=*/true}},
     {"Truck_2", {{0.95f, 0.72f, 0.10f, 1}, {0.62f, 0.50f, 0.32f, 1}, CabShape::Bonnet, CargoShape::Tipper, false}},
     {"Truck_3", {{0.16f, 0.55f, 0.30f, 1}, {0.55f, 0.35f, 0.20f, 1}, CabShape::Flat, CargoShape::Flatbed, false}},
 }};

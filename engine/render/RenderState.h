@@ -17,6 +17,8 @@ struct RenderState final : EngineService {
     AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::ForceEnable;
     int vSyncCount = 1;
     int targetFrameRate = -1;
+    std::vector<DebugLine> debugLines;  ///< added during frame `debugFrame`
+    int debugFrame = -1;
 
     static RenderState& Get() { return Engine::Current().Service<RenderState>(); }
 };

@@ -80,10 +80,8 @@ void CameraCinematic::Update(Transform& self, Transform* target) {
 }
 
 void CameraCinematic::Inspect(Inspector& in) {
-    in.Field("centerView", centerView);
+    InspectFields(in, *this, inspected);
     in.Field("cameraPositions", static_cast<int>(cameraPositions.size()));
-    in.Field("closestPosition", closestPosition);
-    in.Field("following", following);
 }
 
 }  // namespace kv

@@ -57,7 +57,7 @@ private:
     unsigned long long TakeLeast();
     unsigned search_ = 0;
 
-    static inline unsigned lastBuildId_ = 0;  // build stamps are unique across every index
+    static inline const PerRun<unsigned> lastBuildId_{0};  // build stamps are unique across every index
 };
 
 }  // namespace kv

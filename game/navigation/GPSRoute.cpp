@@ -242,12 +242,7 @@ void GPSRoute::UpdateRoute(GameObject* truck, GameObject* dest) {
 }
 
 void GPSRoute::Inspect(Inspector& in) {
-    in.Field("routeWidth", routeWidth);
-    in.Field("arrivalDistance", arrivalDistance);
-    in.Field("routeBuilt", routeBuilt);
-    in.Field("arrived", arrived);
-    in.Field("distanceLeft", distanceLeft);
-    in.Field("lastDestinationPos", lastDestinationPos);
+    InspectFields(in, *this, inspected);
     in.BeginList("routeNodes");
     for (const auto& n : routeNodes) in.Field("", n);
     in.EndList();

@@ -756,6 +756,57 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
     for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
 }
 
+// The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
+void BindDynamic(GlState& g) {
+    if (!g.dynVao) {
+        glGenVertexArrays(1, &g.dynVao);
+        glGenBuffers(1, &g.dynVbo);
+        glBindVertexArray(g.dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    glBindVertexArray(g.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+}
+
+// Those vertices into the stream buffer, bound.
+void UploadDynamic(GlState& g, const std::vector<float>& vertices) {
+    BindDynamic(g);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+}
+
+// The debug overlay's lines, over everything the camera drew, blended by their alpha.
+void DrawDebugLines(GlState& g, const Matrix4x4& viewProj) {
+    const auto& lines = DebugLines::Current();
+    if (lines.empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(lines.size() * 24);
+    for (const DebugLine& l : lines)
+        for (const Vector3& p : {l.from, l.to})
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, 0, 1, 0, 0, 0, l.color.r, l.color.g, l.color.b, l.color.a});
+    UploadDynamic(g, vertices);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+    glUniform1i(g.U(g.scene, "uLit"), 0);
+    glUniform1i(g.U(g.scene, "uEmission"), 0);
+    glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 12));
+    glEnable(GL_DEPTH_TEST);
+    ++g.drawCalls;
+}
+
 // Particles: quads facing the camera. A system whose material is Transparent (mud, smoke)
 // covers what is behind it; any other is added to it (sparks glow).
 void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
@@ -777,21 +828,7 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
         }
     }
     if (covering.empty() && glowing.empty()) return;
-    if (!g.dynVao) {
-        glGenVertexArrays(1, &g.dynVao);
-        glGenBuffers(1, &g.dynVbo);
-        glBindVertexArray(g.dynVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-        const int sizes[] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
-            offset += sizes[a] * sizeof(float);
-        }
-    }
-    glBindVertexArray(g.dynVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+    BindDynamic(g);
     glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -869,6 +906,7 @@ void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight&
         DrawRenderers(g, *cam, items, sun, viewProj, cam->transform()->position());
         DrawWorldText(g, *cam, viewProj);
         DrawParticles(g, *cam, viewProj);
+        if (!cam->targetTexture) DrawDebugLines(g, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
