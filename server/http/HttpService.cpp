@@ -120,6 +120,15 @@ std::vector<std::string> HttpService::storedEventNames() const {
     return impl_->db ? impl_->db->EventNames() : std::vector<std::string>{};
 }
 
+std::optional<CurrentSession> HttpService::VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const {
+    std::lock_guard guard(impl_->lock);
+    if (!impl_->accounts) {
+        why = "the account service is not running";
+        return std::nullopt;
+    }
+    return VerifyCurrentSession(impl_->accounts->store(), impl_->settings.accountSecret, token, nowUnix, why);
+}
+
 int64_t HttpService::PostMessage(const nlohmann::json& data) {
     std::lock_guard guard(impl_->lock);
     return impl_->db ? impl_->db->AddMessage(data) : 0;

@@ -10,6 +10,7 @@
 //                                  statistics (server/accounts/AccountEndpoints.h)
 // Every body is bounded, every text field is bounded, and SQL sees values only through bound
 // parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
+#include "server/accounts/CurrentSession.h"
 #include "server/common/ServerLog.h"
 #include "server/http/ServerSettings.h"
 
@@ -44,6 +45,9 @@ public:
     /// What the endpoints would answer, for the console and the tests.
     int64_t storedEvents() const;
     std::vector<std::string> storedEventNames() const;
+    /// A ticket checked against the account file (signature, expiry, current generation): what a
+    /// room server beside this service calls on a hello.
+    std::optional<CurrentSession> VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const;
     /// Posts a message as the operator's endpoint does; returns its number.
     int64_t PostMessage(const nlohmann::json& data);
 

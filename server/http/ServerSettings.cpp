@@ -71,7 +71,7 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     text("account_title_id", out.accountTitleId);
     if (auto it = j.find("session_hours"); it != j.end()) {
         if (it->is_number() && it->get<double>() > 0 && it->get<double>() <= 24 * 365) out.sessionHours = it->get<double>();
-        else log(ServerLogLevel::Warning, "[Server] 'session_hours' must be above 0 and at most a year; 24 is kept");
+        else log(ServerLogLevel::Warning, "[Server] 'session_hours' must be above 0 and at most a year; 1 is kept");
     }
     if (auto it = j.find("http_port"); it != j.end()) {
         if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 65535) out.httpPort = it->get<int>();

@@ -20,7 +20,7 @@ struct ServerSettings {
     std::string operatorToken;           ///< required by the operator's endpoints; never logged
     std::string accountSecret;           ///< signs the session tickets rooms trust; shared by one game's servers; never logged
     std::string accountTitleId;          ///< when set, logins must name this title
-    double sessionHours = 24.0;          ///< hours a session ticket is valid
+    double sessionHours = 1.0;           ///< hours a session ticket is valid (games renew each half hour)
     /// Remote-configuration values; "{base}" in a value becomes the public base address.
     nlohmann::json remoteConfig = nlohmann::json::object();
     std::filesystem::path file;          ///< where these settings were read from
