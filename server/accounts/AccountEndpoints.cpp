@@ -2,7 +2,6 @@
 
 #include "server/accounts/SessionToken.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace kv::server {
@@ -29,17 +28,6 @@ bool TextField(const json& j, const char* key, std::string& out, std::size_t max
 
 AccountEndpoints::AccountEndpoints(std::unique_ptr<AccountStore> store, AccountOptions options, ServerLogSink log)
     : store_(std::move(store)), options_(std::move(options)), rules_(options_.words), log_(std::move(log)) {}
-
-void AccountEndpoints::Mount(httplib::Server& http, std::mutex& lock) {
-    for (const char* call : {"login", "info", "display-name", "unlink", "statistics", "renew"}) {
-        http.Post(std::string("/account/") + call, [this, &lock, call](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard guard(lock);
-            Answer a = Handle(call, req.body, req.remote_addr);
-            res.status = a.status;
-            res.set_content(a.body, "application/json");
-        });
-    }
-}
 
 Answer AccountEndpoints::Handle(const std::string& call, const std::string& body, const std::string& remote) {
     json j = json::parse(body, nullptr, false);

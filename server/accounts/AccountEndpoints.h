@@ -17,10 +17,6 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace kv::server {
 
 struct AccountOptions {
@@ -37,8 +33,6 @@ public:
     static constexpr std::size_t kMaxStatisticName = 64;  ///< bytes
 
     AccountEndpoints(std::unique_ptr<AccountStore> store, AccountOptions options, ServerLogSink log);
-    /// Adds the routes; the handlers take `lock` around every use of the store.
-    void Mount(httplib::Server& http, std::mutex& lock);
     AccountStore& store() { return *store_; }
 
     struct Answer {

@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP side of kestrovan-server, on cpp-httplib:
+// The HTTP side of kestrovan-server, on Boost.Beast (asynchronous, so a slow client holds a
+// socket and never a thread):
 //   GET  /config                   the remote-configuration values
 //   GET  /messages?after=N         push messages after number N (without N: only the latest number)
 //   POST /admin/messages           the operator posts a message (Authorization: Bearer <token>)
@@ -8,8 +9,12 @@
 //   GET  /                         the page the billboards link to
 //   POST /account/...              device login, account info, display names, unlinking,
 //                                  statistics (server/accounts/AccountEndpoints.h)
-// Every body is bounded, every text field is bounded, and SQL sees values only through bound
-// parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
+// Every body is bounded by what is read (chunked or not), every text field is bounded, and SQL
+// sees values only through bound parameters. Headers and bodies must arrive within their times,
+// one address holds a bounded number of connections, account calls and analytics events are
+// rate-limited per address (and device) with 429 and Retry-After (ServerSettings' HttpLimits).
+// The account file, the analytics and messages, and the limits each have their own lock, and
+// analytics are stored on a thread of their own.
 #include "server/accounts/CurrentSession.h"
 #include "server/common/ServerLog.h"
 #include "server/http/ServerSettings.h"

@@ -30,6 +30,7 @@ protected:
         EXPECT_TRUE(ServerSettings::Load(dir / "server.json", settings, log));
         settings.httpBind = "127.0.0.1";
         settings.httpPort = 0;
+        settings.limits.accountBurst = 1000;  // these tests make many calls from one address
         EXPECT_TRUE(service.Start(settings));
         client = std::make_unique<httplib::Client>("127.0.0.1", service.port());
     }
