@@ -393,6 +393,43 @@ std::optional<CurrentSession> HttpService::VerifySession(const std::string& toke
     return VerifyCurrentSession(impl_->accounts->store(), impl_->settings.accountSecret, token, nowUnix, why);
 }
 
+std::string HttpService::HandleBytes(std::string_view bytes, const std::string& remote) {
+    std::string out;
+    while (!bytes.empty()) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(kMaxHeader);
+        parser.body_limit(kMaxBody);
+        beast::error_code ec;
+        while (!bytes.empty() && !parser.is_done()) {
+            std::size_t used = parser.put(net::buffer(bytes.data(), bytes.size()), ec);
+            bytes.remove_prefix(used);
+            if (ec == http::error::need_more) {
+                if (used == 0) return out;  // an unfinished request: the connection would wait
+                ec = {};
+                continue;
+            }
+            if (ec) break;
+        }
+        if (!ec && !parser.is_done()) return out;
+        HttpReply reply;
+        if (ec == http::error::body_limit) reply = JsonReply({{"error", "the body is over 1 MiB"}}, 413);
+        else if (ec) reply = {400, "Bad Request", "text/plain", {}};
+        else if (parser.get().method() == http::verb::post && parser.get().target() == "/analytics")
+            reply = impl_->Analytics(parser.get(), remote);
+        else reply = impl_->Route(parser.get(), remote);
+        http::response<http::string_body> res(static_cast<http::status>(reply.status), 11);
+        res.set(http::field::content_type, reply.type);
+        for (const auto& [name, value] : reply.headers) res.set(name, value);
+        res.body() = std::move(reply.body);
+        res.prepare_payload();
+        std::ostringstream text;
+        text << res;
+        out += text.str();
+        if (ec || !parser.get().keep_alive()) break;
+    }
+    return out;
+}
+
 int64_t HttpService::PostMessage(const nlohmann::json& data) {
     std::lock_guard guard(impl_->dbLock);
     return impl_->db ? impl_->db->AddMessage(data) : 0;

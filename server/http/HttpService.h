@@ -53,6 +53,9 @@ public:
     /// A ticket checked against the account file (signature, expiry, current generation): what a
     /// room server beside this service calls on a hello.
     std::optional<CurrentSession> VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const;
+    /// Reads `bytes` as the requests one connection sent from `remote` (same limits, same routes,
+    /// no socket) and returns the answers as they would go out: for the fuzzer.
+    std::string HandleBytes(std::string_view bytes, const std::string& remote = "127.0.0.1");
     /// Posts a message as the operator's endpoint does; returns its number.
     int64_t PostMessage(const nlohmann::json& data);
 
