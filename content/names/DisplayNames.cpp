@@ -26,6 +26,21 @@ constexpr Entry kDrivers[] = {
     {"Character12", "Putri"}, {"Character13", "Hendra"}, {"Character14", "Maya"},   {"Character15", "Slamet"},
 };
 
+// The body-mod categories, by where each part sits on the truck.
+constexpr Entry kModParts[] = {
+    {"CargoBody", "Cargo load"},       {"Exhaust", "Exhaust"},          {"FrontBumper", "Front bumper"},
+    {"FrontLightBar", "Front light bar"}, {"LadderLeft", "Left ladder"}, {"LadderRight", "Right ladder"},
+    {"Mirror", "Mirror"},              {"Mudflap", "Mudflaps"},         {"RearBumper", "Rear bumper"},
+    {"RoofBar", "Roof bar"},           {"RoofCap", "Roof cap"},         {"RoofLightBar", "Roof light bar"},
+    {"SideSkirt", "Side skirt"},       {"Strobo1", "Roof strobe"},      {"Strobo2", "Grille strobe"},
+    {"Strobo3", "Rear strobe"},
+};
+
+constexpr Entry kHornSets[] = {
+    {"Sirene", "Siren"},          {"TeloletV3", "Telolet V3"},  {"TeloletV4", "Telolet V4"},
+    {"TeloletViral1", "Viral 1"}, {"TeloletViral2", "Viral 2"}, {"TeloletViral3", "Viral 3"},
+};
+
 std::string Lookup(std::span<const Entry> table, std::string_view templateName) {
     auto it = std::find_if(table.begin(), table.end(), [&](const Entry& e) { return e.first == templateName; });
     return std::string(it != table.end() ? it->second : templateName);
@@ -35,5 +50,7 @@ std::string Lookup(std::span<const Entry> table, std::string_view templateName) 
 
 std::string TruckDisplayName(std::string_view templateName) { return Lookup(kTrucks, templateName); }
 std::string DriverDisplayName(std::string_view templateName) { return Lookup(kDrivers, templateName); }
+std::string ModPartDisplayName(std::string_view modKey) { return Lookup(kModParts, modKey); }
+std::string HornSetDisplayName(std::string_view set) { return Lookup(kHornSets, set); }
 
 }  // namespace kv

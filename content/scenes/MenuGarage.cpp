@@ -1,7 +1,10 @@
 #include "content/scenes/MenuGarage.h"
 
+#include "content/names/DisplayNames.h"
 #include "content/ui/UiFactory.h"
 #include "game/customisation/CustomCar.h"
+#include "game/customisation/GarageFraming.h"
+#include "game/customisation/HornTab.h"
 #include "game/customisation/LiveryManager.h"
 #include "game/customisation/LiveryReadyManager.h"
 #include "game/customisation/ModButton.h"
@@ -105,6 +108,7 @@ void BuildModification(GameObject* tab, GameObject* garage, MenuManager* menu, G
     layout->cell = {720, 112};
     manager->modificationParent = list->transform();
     manager->buttonPrefab = ModEntryTemplate();
+    manager->partName = [](const std::string& modKey) { return ModPartDisplayName(modKey); };
     ui::MakeButton("ButtonClose", panel->transform(), "Close", {0.5f, 0}, {0, 70}, {300, 90},
                    [manager] { manager->ClosePanel(); });
     Caption("Hint", tab->transform(), "Tap a category below the truck", {0.5f, 0}, {0, 180}, {700, 50}, 28);
@@ -117,8 +121,10 @@ void BuildModification(GameObject* tab, GameObject* garage, MenuManager* menu, G
         float y = 90.0f - 60.0f * static_cast<float>(i / 4);
         auto* slot = ui::MakeBox(std::string(category), hotspots->transform(), {0.5f, 0.5f}, {x, y}, {185, 52});
         auto* holder = ui::MakeStretch("Hotspot", slot->transform());
-        auto* button = ui::MakeButton("Button", holder->transform(), std::string(category), {0.5f, 0.5f}, {0, 0}, {185, 52}, [] {});
-        button->GetComponentInChildren<Text>()->SetFontSize(24);
+        // The player reads the part's name; the slot keeps the category the panel reads.
+        auto* button = ui::MakeButton("Button", holder->transform(), ModPartDisplayName(category), {0.5f, 0.5f}, {0, 0},
+                                      {185, 52}, [] {});
+        button->GetComponentInChildren<Text>()->SetFontSize(22);
         button->gameObject()->AddComponent<ModButton>();
         ++i;
     }
@@ -218,7 +224,20 @@ void BuildRims(GameObject* tab, RimsManager* rims) {
                                       {150, 150}, [] {});
         auto* change = button->gameObject()->AddComponent<ChangeRims>();
         change->rimsManager = rims;
-        change->NoRims = button->GetComponentInChildren<Text>();
+        // The rim itself fills the button; its number sits in the corner.
+        auto* picture = ui::MakeStretch("Picture", button->transform(), 8);
+        change->picture = ui::AddImage(picture, Color::white, false);
+        auto* label = button->transform()->Find("Text");
+        if (label) {
+            label->SetAsLastSibling();
+            auto* rt = label->gameObject()->GetComponent<RectTransform>();
+            rt->SetAnchors({0, 1}, {0, 1});
+            rt->SetPivot({0, 1});
+            rt->SetAnchoredPosition({6, -4});
+            rt->SetSizeDelta({40, 36});
+            label->gameObject()->GetComponent<Text>()->SetFontSize(26);
+        }
+        change->NoRims = button->GetComponentInChildren<Text>(true);
     }
     auto* modal = ui::MakeBox("RimsModelModal", tab->transform(), {0.5f, 0}, {0, 110}, {720, 150});
     ui::AddImage(modal, {0.12f, 0.15f, 0.19f, 0.95f});
@@ -237,6 +256,32 @@ void BuildRimsColor(GameObject* tab, RimsManager* rims) {
          [rims] { rims->TombolRewardedRimsColor(); });
     modal->SetActive(false);
     rims->RimsColorModal = modal;
+}
+
+void BuildHorn(GameObject* tab) {
+    Caption("Hint", tab->transform(), "Chosen sets show on the driving screen's horn panel", {0.5f, 1}, {0, -110},
+            {700, 50}, 26);
+    auto* horns = tab->AddComponent<HornTab>();
+    float y = -200;
+    for (int i = 0; i < static_cast<int>(std::size(HornTab::kSets)); ++i) {
+        const std::string set = HornTab::kSets[i];
+        auto* row = ui::MakeBox(set, tab->transform(), {0.5f, 1}, {0, y}, {720, 96});
+        ui::AddImage(row, {0.12f, 0.15f, 0.19f, 0.95f});
+        Caption("Name", row->transform(), HornSetDisplayName(set), {0, 0.5f}, {100, 14}, {180, 50}, 32)
+            ->GetComponent<Text>()
+            ->SetAlignment(TextAnchor::MiddleLeft);
+        auto* state = Caption("State", row->transform(), "", {0, 0.5f}, {100, -24}, {180, 36}, 22)->GetComponent<Text>();
+        state->SetAlignment(TextAnchor::MiddleLeft);
+        ui::MakeButton("ButtonPlay", row->transform(), "Play", {1, 0.5f}, {-370, 0}, {140, 76}, [horns, i] { horns->TombolPlay(i); });
+        auto* choose = Keep("ButtonChoose", row->transform(), "Choose (watch ad)", {1, 0.5f}, {-150, 0}, {270, 76},
+                            [horns, i] { horns->TombolChoose(i); });
+        choose->GetComponentInChildren<Text>(true)->SetFontSize(26);
+        auto* remove = ui::MakeButton("ButtonRemove", row->transform(), "Remove", {1, 0.5f}, {-150, 0}, {270, 76},
+                                      [horns, i] { horns->TombolRemove(i); });
+        remove->GetComponent<Image>()->SetColor(kWarn);
+        horns->rows.push_back({set, state, choose->gameObject(), remove->gameObject()});
+        y -= 104;
+    }
 }
 
 }  // namespace
@@ -269,6 +314,7 @@ void BuildGarage(GameObject* garage, MenuManager* menu) {
     Caption("Hint", car->Body->transform(), "The body takes the livery chosen in the livery tabs", {0.5f, 1}, {0, -120},
             {700, 50}, 28);
     Caption("Title", car->Horn->transform(), "HORN", {0.5f, 1}, {0, -50}, {700, 70}, 44);
+    BuildHorn(car->Horn);
 
     BuildLiveryReady(car->LiveryReady, ready);
     BuildLivery(car->Livery, own);
@@ -310,6 +356,10 @@ void BuildGarage(GameObject* garage, MenuManager* menu) {
     auto* rect = custom->GetComponent<RectTransform>();
     rect->SetAnchors({0, 0}, {1, 1});
     rect->SetSizeDelta({0, 0});
+    // The truck between the tab buttons and the panel, so that what is tried shows.
+    auto* framing = garage->AddComponent<GarageFraming>();
+    framing->leftOf = custom->transform()->Find("ButtonLiveryReady")->gameObject()->GetComponent<RectTransform>();
+    framing->rightOf = area->GetComponent<RectTransform>();
 }
 
 }  // namespace kv

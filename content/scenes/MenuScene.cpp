@@ -11,6 +11,8 @@
 #include "content/ads/AdNotice.h"
 #include "content/trucks/Trucks.h"
 #include "content/ui/SettingsScreens.h"
+#include "content/ui/ChoiceMarks.h"
+#include "game/common/PrefKeys.h"
 #include "content/ui/UiFactory.h"
 #include "game/ads/AppOpen.h"
 #include "game/ads/GoogleMobileAdsController.h"
@@ -170,12 +172,17 @@ void BuildMenu() {
     auto* controls = ui::MakeBox("ControlPanel", home->transform(), {0, 0}, {330, 225}, {560, 300});
     ui::AddImage(controls, ui::palette::panel);
     menu->controlPanel = controls;
-    ui::MakeButton("ButtonSteer", controls->transform(), "Wheel", {0.5f, 1}, {0, -55}, {480, 80},
-                   [menu] { menu->KontrolSteer(); });
-    ui::MakeButton("ButtonArrow", controls->transform(), "Arrows", {0.5f, 1}, {0, -150}, {480, 80},
-                   [menu] { menu->KontrolArrow(); });
-    ui::MakeButton("ButtonTilt", controls->transform(), "Tilt", {0.5f, 1}, {0, -245}, {480, 80},
-                   [menu] { menu->KontrolTilt(); });
+    auto* steer = ui::MakeButton("ButtonSteer", controls->transform(), "Wheel", {0.5f, 1}, {0, -55}, {480, 80},
+                                 [menu] { menu->KontrolSteer(); });
+    auto* arrow = ui::MakeButton("ButtonArrow", controls->transform(), "Arrows", {0.5f, 1}, {0, -150}, {480, 80},
+                                 [menu] { menu->KontrolArrow(); });
+    auto* tilt = ui::MakeButton("ButtonTilt", controls->transform(), "Tilt", {0.5f, 1}, {0, -245}, {480, 80},
+                                [menu] { menu->KontrolTilt(); });
+    // The scheme the play scene will use is lit; the wheel when none is stored, as it drives then.
+    auto* marks = controls->AddComponent<ui::ChoiceMarks>();
+    marks->key = std::string(PrefKeys::Controller);
+    marks->fallback = "Steer";
+    marks->choices = {{"Steer", "Wheel", steer}, {"Arrow", "Arrows", arrow}, {"Tilt", "Tilt", tilt}};
 
     // Driver: browse, select or unlock, back home.
     auto* driver = Panel("CharacterPanel", canvas->transform(), false);

@@ -1,5 +1,6 @@
 #include "content/scenes/PlayCameras.h"
 
+#include "content/ui/DrivingOnly.h"
 #include "content/ui/UiFactory.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraRotate.h"
@@ -206,11 +207,24 @@ void BuildCameraControls() {
     }
     GameObject* minimapObject = GameObject::Find("MinimapCamera", true);
     BuildModeButtons(canvas->transform(), rig);
+    // The driving rig stops on foot: its buttons, its label and the hide button go with the panel.
+    if (Transform* panel = canvas->transform()->Find("PanelKontrol")) {
+        auto* drivingOnly = canvas->AddComponent<ui::DrivingOnly>();
+        drivingOnly->panel = panel->gameObject();
+        for (const char* name : {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"})
+            if (Transform* control = canvas->transform()->Find(name)) drivingOnly->controls.push_back(control->gameObject());
+    }
     BuildDoorButtons(canvas);
     Camera* minimapCamera = minimapObject ? minimapObject->GetComponent<Camera>() : nullptr;
     BuildRadar(canvas, minimapCamera);
     // Online the same radar frames the room's truck: without it the camera's bare square shows.
-    if (GameObject* online = GameObject::Find("CanvasOnline", true)) BuildRadar(online, minimapCamera);
+    if (GameObject* online = GameObject::Find("CanvasOnline", true)) {
+        BuildRadar(online, minimapCamera);
+        // Under the lobby and the dialogs, which cover it, as they cover the driving panel.
+        Transform* panel = online->transform()->Find("PanelKontrol");
+        Transform* radar = online->transform()->Find("Radar");
+        if (panel && radar) radar->SetSiblingIndex(panel->GetSiblingIndex() + 1);
+    }
     BuildViewDistance(rig);
 }
 

@@ -32,6 +32,38 @@ void NumberedButtons(GameObject* row, const char* prefix, int count, void (Basur
                        [control, press, n] { (control->*press)(n); });
 }
 
+// The panel as tall as the rows its truck has unlocked, stacked from its top, so that a truck
+// with one set keeps the road ahead clear; no backing at all with none.
+class HornPanelFit final : public Component {
+public:
+    std::vector<Ref<GameObject>> lines;   ///< the full rows, top down
+    std::vector<Ref<GameObject>> virals;  ///< the viral horns, side by side on one line
+    float top = -140.0f;                  ///< the panel's top edge below the canvas top
+
+    void LateUpdate() override {
+        int line = 0;
+        auto place = [](GameObject* row, float x, int at) {
+            row->GetComponent<RectTransform>()->SetAnchoredPosition({x, -40.0f - kRowHeight * static_cast<float>(at)});
+        };
+        for (const Ref<GameObject>& row : lines)
+            if (row && row->activeSelf()) place(row.get(), 230.0f, line++);
+        float x = 10.0f + 145.0f / 2;
+        bool any = false;
+        for (const Ref<GameObject>& row : virals)
+            if (row && row->activeSelf()) {
+                place(row.get(), x, line);
+                x += 150.0f;
+                any = true;
+            }
+        line += any ? 1 : 0;
+        const float height = line > 0 ? 10.0f + kRowHeight * static_cast<float>(line) : 0.0f;
+        auto* rt = GetComponent<RectTransform>();
+        rt->SetSizeDelta({rt->sizeDelta().x, height});
+        rt->SetAnchoredPosition({rt->anchoredPosition().x, top - height / 2});
+        if (auto* image = GetComponent<Image>()) image->SetEnabled(line > 0);
+    }
+};
+
 }  // namespace
 
 void BuildHornPanel(GameObject* drivingPanel, ButtonManager* buttons) {
@@ -64,6 +96,10 @@ void BuildHornPanel(GameObject* drivingPanel, ButtonManager* buttons) {
                        {140, kButton.y}, [control, press] { (control->*press)(); });
         *viralRows[i] = row;
     }
+
+    auto* fit = panel->AddComponent<HornPanelFit>();
+    fit->lines = {sirene, v3, v4};
+    fit->virals = {control->TeloletViral1, control->TeloletViral2, control->TeloletViral3};
 
     // The lamp set's plain horn, which the B key and the left shoulder press.
     if (!drivingPanel->transform()->Find("ButtonBel"))

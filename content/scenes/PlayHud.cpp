@@ -103,9 +103,13 @@ private:
 }  // namespace
 
 SpeedoMeter* BuildGauges(Transform* panel) {
-    // A little left of the middle, so that a 4:3 screen keeps it clear of the pedals.
-    auto* housing = ui::MakeBox("Speedometer", panel, {0.5f, 0}, {-40, 155}, {480, 290});
-    Picture(housing, "Plate");
+    // A little left of the middle, so that a 4:3 screen keeps it clear of the pedals; at four
+    // fifths and low on the screen, on a plate the road shows through, so that the chase view's
+    // truck stands clear above it.
+    constexpr float kScale = 0.8f;
+    auto* housing = ui::MakeBox("Speedometer", panel, {0.5f, 0}, {-40, 8 + 290 * kScale / 2}, {480, 290});
+    housing->transform()->SetLocalScale({kScale, kScale, 1});
+    Picture(housing, "Plate", {1, 1, 1, 0.6f});
     auto* speedo = housing->AddComponent<SpeedoMeter>();
     // The needle's figure is m/s x 2.7; the dial reads km/h.
     speedo->maxSpeed = kSpeedDial.maxValue / 3.6f * 2.7f;

@@ -22,6 +22,7 @@
 #include "game/online/RoomNumber.h"
 #include "game/online/TextInput.h"
 #include "game/vehicle/SpeedoMeter.h"
+#include "platform/input.h"
 #include "platform/multiplayer.h"
 
 namespace kv {
@@ -58,6 +59,39 @@ GameObject* MakePanel(std::string name, Transform* parent, Vector2 size) {
     return go;
 }
 
+// The room panel folds into its tab, so that the road and the truck ahead stay in sight: folded
+// whenever a room is joined, unfolded by a tap on the tab and folded again by the next.
+class RoomPanelFold final : public Component {
+public:
+    Ref<GameObject> body;
+    Ref<Text> label;
+    bool open = false;
+
+    Ref<ChatManager> chat;  ///< a chat line being typed (Return) unfolds the panel
+
+    void OnEnable() override { Show(false); }
+    void LateUpdate() override {
+        if (open || !chat) return;
+        // Return begins a chat line, as it does with the panel open: unfold it and give the line
+        // the focus. After every Update, so that the chat does not read the same press again.
+        const bool shown = CanvasGroup::EffectiveAlpha(gameObject()) > 0.0f;
+        if (chat->isSelect || (shown && Input::GetKeyDown(KeyCode::Return))) {
+            Show(true);
+            chat->SelectInputByClick();
+        }
+    }
+    void Toggle() { Show(!open); }
+    void Show(bool unfolded) {
+        open = unfolded;
+        if (body) body->SetActive(open);
+        if (label) label->SetText(open ? "Room \u00D7" : "Room +");
+    }
+    void Inspect(Inspector& inspector) override {
+        inspector.Field("open", open);
+        inspector.Bind("Toggle", this, &RoomPanelFold::Toggle);
+    }
+};
+
 TemplatePtr RoomRowTemplate() {
     return MakeTemplate("RoomListEntry", [] {
         auto* row = ui::MakeBox("RoomListEntry", nullptr, {0.5f, 1}, {0, 0}, {1100, 80});
@@ -81,11 +115,14 @@ TemplatePtr RoomRowTemplate() {
 
 TemplatePtr PlayerRowTemplate() {
     return MakeTemplate("PlayerListEntry", [] {
-        auto* row = ui::MakeBox("PlayerListEntry", nullptr, {0.5f, 1}, {0, 0}, {760, 70});
+        // Two to a line, so that a full room of 16 fits the tab.
+        auto* row = ui::MakeBox("PlayerListEntry", nullptr, {0.5f, 1}, {0, 0}, {380, 44});
         ui::AddImage(row, {0.14f, 0.17f, 0.21f, 1});
         auto* entry = row->AddComponent<PlayerListEntry>();
-        entry->playerNameText = Label("playerNameText", row->transform(), "", {0, 0.5f}, {250, 0}, {460, 60}, 34);
-        entry->KickButton = ui::MakeButton("KickButton", row->transform(), "Kick", {1, 0.5f}, {-110, 0}, {180, 60}, [] {});
+        entry->playerNameText = Label("playerNameText", row->transform(), "", {0, 0.5f}, {135, 0}, {250, 44}, 28);
+        entry->playerNameText->SetAlignment(TextAnchor::MiddleLeft);
+        entry->KickButton = ui::MakeButton("KickButton", row->transform(), "Kick", {1, 0.5f}, {-58, 0}, {108, 40}, [] {});
+        entry->KickButton->GetComponentInChildren<Text>()->SetFontSize(26);
         return row;
     });
 }
@@ -98,27 +135,38 @@ struct Lobby {
 Lobby BuildLobby(Transform* canvas, OnlineManager* manager, GameObject* createPanel) {
     auto* panel = ui::MakeStretch("PanelLobby", canvas);
     ui::AddImage(panel, ui::palette::panel);
-    Label("Title", panel->transform(), "Online rooms", {0.5f, 1}, {0, -70}, {1200, 100}, 72);
+    // Everything hangs from the left below the top row's Settings and Sound, and stays left of the
+    // radar and the billboard down the right, down to a 4:3 screen.
+    Label("Title", panel->transform(), "Online rooms", {0, 1}, {640, -180}, {1100, 100}, 72);
     auto* status = panel->AddComponent<ConnectionStatus>();
-    status->ConnectionStatusText = Label("ConnectionStatus", panel->transform(), "", {0, 1}, {260, -160}, {480, 60}, 30);
+    status->ConnectionStatusText = Label("ConnectionStatus", panel->transform(), "", {0, 1}, {360, -270}, {600, 56}, 32);
+    status->ConnectionStatusText->SetAlignment(TextAnchor::MiddleLeft);
+    auto* address = Label("ServerAddress", panel->transform(), "", {0, 1}, {960, -270}, {520, 56}, 30);
+    address->SetAlignment(TextAnchor::MiddleRight);
+    Label("PlayersOnlineLabel", panel->transform(), "Players online", {0, 1}, {190, -330}, {260, 56}, 30)
+        ->SetAlignment(TextAnchor::MiddleLeft);
     auto* online = panel->AddComponent<NumberPlayerOnline>();
-    Label("PlayersOnlineLabel", panel->transform(), "Players online", {1, 1}, {-330, -160}, {300, 60}, 30);
-    online->numberPlayer = Label("NumberPlayerOnline", panel->transform(), "00", {1, 1}, {-120, -160}, {100, 60}, 36);
-    auto* address = Label("ServerAddress", panel->transform(), "", {0.5f, 1}, {0, -160}, {600, 60}, 30);
-    Ref<Text> addressRef = address;
+    online->numberPlayer = Label("NumberPlayerOnline", panel->transform(), "00", {0, 1}, {380, -330}, {100, 56}, 32);
+    Label("RoomsLabel", panel->transform(), "Rooms", {0, 1}, {560, -330}, {140, 56}, 30)->SetAlignment(TextAnchor::MiddleLeft);
 
-    auto* list = ui::MakeBox("RoomList", panel->transform(), {0.5f, 1}, {0, -560}, {1120, 680});
+    auto* list = ui::MakeBox("RoomList", panel->transform(), {0, 1}, {640, -380 - 280}, {1100, 560});
     list->AddComponent<ListLayout>();
     auto* count = list->AddComponent<RoomNumber>();
-    count->JumlahRoom = Label("JumlahRoom", panel->transform(), "0", {0, 1}, {560, -160}, {120, 60}, 30);
+    count->JumlahRoom = Label("JumlahRoom", panel->transform(), "0", {0, 1}, {680, -330}, {100, 56}, 32);
 
     Ref<OnlineManager> om = manager;
-    ui::MakeButton("ButtonCreateRoom", panel->transform(), "Create room", {0, 0}, {260, 90}, {400, 110},
-                   [createPanel] { createPanel->SetActive(true); });
-    ui::MakeButton("ButtonRefresh", panel->transform(), "Refresh", {0.5f, 0}, {0, 90}, {320, 110}, [om, addressRef] {
+    ui::MakeButton("ButtonCreateRoom", panel->transform(), "Create room", {0, 0}, {260, 90}, {400, 110}, [createPanel, om] {
+        // A fresh dialog each time: last room's name and password do not linger.
+        if (om && om->RoomNameInput) om->RoomNameInput->SetText("");
+        if (om && om->PasswordInput) om->PasswordInput->SetText("");
+        if (om && om->RoomNameWarning) om->RoomNameWarning->SetActive(false);
+        if (om && om->PasswordWarning) om->PasswordWarning->SetActive(false);
+        createPanel->SetActive(true);
+    });
+    ui::MakeButton("ButtonRefresh", panel->transform(), "Refresh", {0, 0}, {700, 90}, {320, 110}, [om] {
         if (om) om->ButtonRefresh();
     });
-    ui::MakeButton("ButtonMenu", panel->transform(), "Menu", {1, 0}, {-200, 90}, {300, 110}, [om] {
+    ui::MakeButton("ButtonMenu", panel->transform(), "Menu", {0, 0}, {1070, 90}, {300, 110}, [om] {
         if (om) om->TombolMenu();
     });
 
@@ -193,12 +241,24 @@ void BuildReconnect(Transform* canvas, LobbyManager* lobby, OnlineManager* manag
 }
 
 void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobbyPanel, GameObject* halfRoot) {
-    // At three quarters, hung below the top row right of the middle: the lamp row and the wheel
-    // keep the left, the pedals the bottom right.
-    auto* panel = ui::MakeBox("RoomPanel", canvas, {0.5f, 1}, {120, -130 - 620 * 0.375f}, {800, 620});
+    // What the room manager shows while in a room: the tab, and the panel the tab unfolds. It
+    // fills the screen and draws nothing itself, so the hide button's fade takes both.
+    auto* room = ui::MakeStretch("RoomPanel", canvas);
+    manager->RoomPanel = room->AddComponent<CanvasGroup>();
+    auto* fold = room->AddComponent<RoomPanelFold>();
+    // In the top row's left corner, where the offline screen has its Menu button.
+    auto* tab = ui::MakeButton("RoomPanelTab", room->transform(), "", {0, 1}, {150, -70}, {220, 90}, [] {});
+    Ref<RoomPanelFold> foldRef = fold;
+    tab->onClick.AddListener(ui::WithClickSound([foldRef] {
+        if (foldRef) foldRef->Toggle();
+    }));
+    fold->label = tab->GetComponentInChildren<Text>(true);
+    // Unfolded at three quarters, hung below the top row right of the middle: the lamp row and
+    // the wheel keep the left, the pedals the bottom right.
+    auto* panel = ui::MakeBox("Body", room->transform(), {0.5f, 1}, {120, -130 - 620 * 0.375f}, {800, 620});
     panel->transform()->SetLocalScale({0.75f, 0.75f, 1});
     ui::AddImage(panel, ui::palette::panel);
-    manager->RoomPanel = panel->AddComponent<CanvasGroup>();
+    fold->body = panel;
 
     auto* chatObject = GameObject::Create("ChatManager", halfRoot->transform());
     auto* chatView = chatObject->AddComponent<NetworkView>();
@@ -210,9 +270,10 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
 
     auto* roomManager = GameObject::Create("RoomManager", halfRoot->transform())->AddComponent<RoomManager>();
     roomManager->censor = manager->censor;
-    roomManager->RoomPanel = panel;
+    roomManager->RoomPanel = room;
     roomManager->LobbyPanel = lobbyPanel;
     roomManager->chatManager = chat;
+    fold->chat = chat;
     roomManager->TitleRoom = Label("TitleRoom", panel->transform(), "", {0.5f, 1}, {0, -40}, {760, 60}, 40);
     roomManager->playerName = Label("playerName", panel->transform(), "", {0, 1}, {200, -100}, {380, 50}, 30);
     roomManager->playerNumber = Label("playerNumber", panel->transform(), "", {1, 1}, {-80, -100}, {120, 50}, 30);
@@ -266,12 +327,18 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
     roomManager->chatPanel = chatPanel;
 
     auto* players = ui::MakeBox("listPlayerPanel", panel->transform(), {0.5f, 0}, {0, 220}, {780, 400});
-    auto* inside = ui::MakeBox("InsideRoomPanel", players->transform(), {0.5f, 1}, {0, 0}, {780, 400});
-    inside->AddComponent<ListLayout>()->spacing = 76.0f;
+    // Under the tabs, not over them: the list fills its own tab.
+    auto* inside = ui::MakeStretch("InsideRoomPanel", players->transform());
+    auto* rows = inside->AddComponent<ListLayout>();
+    rows->top = -26.0f;
+    rows->spacing = 50.0f;
+    rows->columns = 2;
+    rows->columnSpacing = 390.0f;
     roomManager->InsideRoomPanel = inside;
     roomManager->listPlayerPanel = players;
     players->SetActive(false);
     panel->SetActive(false);
+    room->SetActive(false);
 }
 
 }  // namespace

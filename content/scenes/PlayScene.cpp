@@ -58,6 +58,9 @@ Consumers BuildControllers() {
     // The rig is found by its name "CameraController", its camera by "Camera".
     auto* rig = GameObject::Create("CameraController");
     auto* cameraController = rig->AddComponent<CameraController>();
+    // The chase view looks at the truck's lower part, so that the whole truck stands above the
+    // gauges at the screen's foot.
+    cameraController->Follow.viewHeightRatio = 0.15f;
     auto* cameraObject = GameObject::Create("Camera", rig->transform());
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<Camera>()->backgroundColor = kSkyColor;

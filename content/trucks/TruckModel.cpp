@@ -48,6 +48,19 @@ void AddPane(MeshKit& kit, int slot, Vector2 low, Vector2 high, float width, flo
     kit.AddBox(slot, {0, mid.y, mid.x}, {width, length, 0.04f}, {tilt, 0, 0});
 }
 
+// The glass sub-mesh's uvs squeezed into the livery's glass corner.
+std::shared_ptr<Mesh> MapGlass(std::shared_ptr<Mesh> mesh, int glassSlot) {
+    std::vector<Vector2> uv = mesh->uv();
+    if (uv.empty() || glassSlot >= mesh->subMeshCount()) return mesh;
+    std::vector<bool> glass(uv.size(), false);
+    for (int index : mesh->GetTriangles(glassSlot)) glass[static_cast<std::size_t>(index)] = true;
+    const Rect r = kLiveryGlassRegion;
+    for (std::size_t i = 0; i < uv.size(); ++i)
+        if (glass[i]) uv[i] = {r.x + Mathf::Clamp01(uv[i].x) * r.width, r.y + Mathf::Clamp01(uv[i].y) * r.height};
+    (void)mesh->SetUVs(std::move(uv));
+    return mesh;
+}
+
 GameObject* Group(const char* name, Transform* parent, Vector3 position = Vector3::zero) {
     auto* go = GameObject::Create(name, parent);
     go->transform()->SetLocalPosition(position);
@@ -135,7 +148,7 @@ void BuildBody(Transform* model, const TruckStyle& style, const CabGeometry& cab
             frame.cargoTop = 1.9f;
             break;
     }
-    AddMeshObject("Body", model, kit.Bake("TruckBody"), {m.body, m.glass, m.trim, m.chrome, m.accent});
+    AddMeshObject("Body", model, MapGlass(kit.Bake("TruckBody"), kGlass), {m.body, m.glass, m.trim, m.chrome, m.accent});
 }
 
 void BuildChassis(Transform* model, const TruckStyle& style, const CabGeometry& cab, const TruckFrame& frame,
@@ -173,7 +186,7 @@ GameObject* Door(const char* name, Transform* model, float side, const CabGeomet
     kit.AddBox(0, {0, 0.45f, -0.55f}, {0.05f, 0.9f, 1.1f});
     kit.AddBox(1, {0, 1.25f, -0.5f}, {0.05f, 0.65f, 0.9f});
     kit.AddBox(0, {side * 0.03f, 0.85f, -0.9f}, {0.03f, 0.05f, 0.18f});  // handle
-    AddMeshObject(std::string(name) + "_Panel", hinge->transform(), kit.Bake("Door"), {m.body, m.glass});
+    AddMeshObject(std::string(name) + "_Panel", hinge->transform(), MapGlass(kit.Bake("Door"), 1), {m.body, m.glass});
     return hinge;
 }
 

@@ -28,6 +28,11 @@ struct TruckParts {
     float rear = 0.0f;   ///< z of the rearmost part
 };
 
+/// The part of a livery picture the glass shows (uv, from the picture's lower-left corner): its
+/// top-right eighth. A livery paints the body; on the windows only this corner's tint shows, so
+/// that whatever the picture holds the driver sees out.
+inline constexpr Rect kLiveryGlassRegion{0.875f, 0.875f, 0.125f, 0.125f};
+
 /// The model of `style` as "Model" under `root` (a truck root with its wheel collider objects).
 TruckParts BuildTruckModel(GameObject* root, int truckIndex, const TruckStyle& style);
 

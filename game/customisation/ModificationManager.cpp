@@ -66,7 +66,8 @@ void ModificationManager::ShowModList(const std::string& modKey) {
     }
     vehicleMod->ResetPreviewMods();
     ClearSpawnedButtons();
-    std::string upper = modKey;
+    const std::string name = partName ? partName(modKey) : modKey;
+    std::string upper = name;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (titleText) titleText->SetText(upper);
     int n = CountVariants(modKey);
@@ -82,7 +83,7 @@ void ModificationManager::ShowModList(const std::string& modKey) {
             controller->modKey = modKey;
             controller->vehicleMod = vehicleMod;
             controller->variantIndex = i;
-            if (controller->tryButtonText) controller->tryButtonText->SetText(upper + " " + std::to_string(i + 1));
+            if (controller->tryButtonText) controller->tryButtonText->SetText(name + " " + std::to_string(i + 1));
         }
         spawnedButtons.emplace_back(entry);
     }

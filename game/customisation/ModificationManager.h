@@ -3,6 +3,7 @@
 // and undoes unbought previews when it changes list or closes.
 #include "platform/ui.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     Ref<GameObject> modificationPanel;
     Ref<GameObject> modificationButton;  ///< the group of category hotspots
     std::vector<Ref<GameObject>> spawnedButtons;
+    /// A category's name for the player ("Front bumper"), set by the scene; unset, the key
+    /// itself. Labels read it and a number ("Front bumper 2"), the title in capitals.
+    std::function<std::string(const std::string& modKey)> partName;
 
     /// Hides the panel: it opens only through OpenModificationPanel.
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "game/customisation/Reward.h"
 #include "game/customisation/HtmlColor.h"
 #include "game/customisation/LiveryReadyManager.h"
+#include "game/customisation/RimPicture.h"
 #include "game/settings/SoundManager.h"
 #include "platform/prefs.h"
 
@@ -22,6 +23,10 @@ void RimsManager::Start() {
         }
         meshes_.push_back(mesh);
     }
+}
+
+std::shared_ptr<Mesh> RimsManager::ModelMesh(int index) const {
+    return index >= 0 && index < static_cast<int>(meshes_.size()) ? meshes_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 std::array<GameObject*, 6> RimsManager::Rims() const {
@@ -123,6 +128,13 @@ void ChangeRims::Start() {
     }
 }
 
+void ChangeRims::Update() {
+    // The manager reads the models when it starts, which may come after this button's start.
+    if (!picture || picture->sprite() || !rimsManager || RimsID < 0) return;
+    if (std::shared_ptr<Mesh> mesh = rimsManager->ModelMesh(RimsID))
+        picture->SetSprite(PaintRimPicture(*mesh, "RimPicture" + std::to_string(RimsID + 1)));
+}
+
 void ChangeRims::TombolChangeRims() {
     if (!rimsManager || RimsID < 0) return;
     rimsManager->TombolChangeRims(RimsID);
@@ -132,6 +144,7 @@ void ChangeRims::TombolChangeRims() {
 void ChangeRims::Inspect(Inspector& in) {
     in.Field("rimsManager", rimsManager);
     in.Field("NoRims", NoRims);
+    in.Field("picture", picture && picture->sprite() ? picture->sprite()->name : std::string());
     in.Field("RimsID", RimsID);
     in.Bind("TombolChangeRims", this, &ChangeRims::TombolChangeRims);
 }

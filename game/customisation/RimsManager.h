@@ -34,6 +34,9 @@ public:
 
     void Inspect(Inspector& inspector) override;
 
+    /// The mesh of rim model `index` of "Rims/"; null outside them or before the start.
+    std::shared_ptr<Mesh> ModelMesh(int index) const;
+
 private:
     std::array<GameObject*, 6> Rims() const;
     std::vector<std::shared_ptr<Mesh>> meshes_;  // the shared mesh of each model
@@ -44,10 +47,12 @@ class ChangeRims : public Component {
 public:
     Ref<RimsManager> rimsManager;
     Ref<Text> NoRims;
+    Ref<Image> picture;  ///< shows the model it tries, painted once its mesh is known
     std::string parentName;
     int RimsID = -1;
 
     void Start() override;
+    void Update() override;
     void TombolChangeRims();
     void Inspect(Inspector& inspector) override;
 };

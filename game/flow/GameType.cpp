@@ -1,28 +1,23 @@
 #include "game/flow/GameType.h"
 
 #include "game/common/GameMode.h"
+#include "game/common/Visibility.h"
 
 namespace kv {
-
-namespace {
-void SetActive(const Ref<GameObject>& go, bool value) {
-    if (go) go->SetActive(value);
-}
-}  // namespace
 
 void GameType::Awake() {
     switch (CurrentGameMode()) {
         case GameMode::Offline:
-            SetActive(Offline, true);
-            SetActive(CanvasOffline, true);
-            SetActive(Online, false);
-            SetActive(CanvasOnline, false);
+            Show(Offline, true);
+            Show(CanvasOffline, true);
+            Show(Online, false);
+            Show(CanvasOnline, false);
             break;
         case GameMode::Online:
-            SetActive(Offline, false);
-            SetActive(CanvasOffline, false);
-            SetActive(Online, true);
-            SetActive(CanvasOnline, true);
+            Show(Offline, false);
+            Show(CanvasOffline, false);
+            Show(Online, true);
+            Show(CanvasOnline, true);
             break;
         case GameMode::Neither: break;  // both halves keep their scene state
     }

@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 
+#include <algorithm>
+
 namespace kv {
 
 void ListLayout::LateUpdate() {
@@ -9,7 +11,10 @@ void ListLayout::LateUpdate() {
     for (Transform* child : transform()->children()) {
         GameObject* go = child->gameObject();
         if (!go->activeSelf() || !go->alive()) continue;
-        if (auto* rt = go->GetComponent<RectTransform>()) rt->SetAnchoredPosition({0.0f, top - spacing * static_cast<float>(row)});
+        const int across = std::max(columns, 1);
+        const float x = columnSpacing * (static_cast<float>(row % across) - static_cast<float>(across - 1) / 2.0f);
+        if (auto* rt = go->GetComponent<RectTransform>())
+            rt->SetAnchoredPosition({x, top - spacing * static_cast<float>(row / across)});
         ++row;
     }
 }

@@ -40,7 +40,12 @@ void RoomManager::AddRow(const Player& player) {
     if (!playerListEntries || !PlayerListEntryPrefab || !InsideRoomPanel) return;
     GameObject* row = Instantiate(*PlayerListEntryPrefab, InsideRoomPanel->transform());
     row->transform()->SetLocalScale(Vector3::one);
-    if (auto* entry = row->GetComponent<PlayerListEntry>()) entry->Initialize(player.nickName);
+    if (auto* entry = row->GetComponent<PlayerListEntry>()) {
+        entry->Initialize(player.nickName);
+        // Nobody kicks themselves: the own row offers no Kick.
+        if (entry->KickButton && player.actorNumber == Network::LocalPlayer().actorNumber)
+            entry->KickButton->gameObject()->SetActive(false);
+    }
     (*playerListEntries)[player.actorNumber] = row;
 }
 

@@ -17,6 +17,8 @@ void SpeedoMeter::Start() {
 void SpeedoMeter::Update() {
     if (!player) return;
     prevAngle = angle;
+    // The engine's own figure: a set value would leave the needle on 0 whatever the truck does.
+    if (vehicleController) currentRPM = vehicleController->engineRPM();
     percent = Mathf::Clamp(currentRPM / maxRPM, 0.0f, 1.0f);
     float target = startAngle + percent * (endAngle - startAngle);
     angle = target + (angle - target) * 0.8f;

@@ -20,7 +20,7 @@ public:
     Ref<GameObject> player;                  ///< the player's truck (offline)
     Ref<VehicleController> vehicleController;  ///< on the player's truck
     float currentSpeed = 0.0f;  ///< the speed figure: |forward speed in m/s| x 2.7
-    float currentRPM = 0.0f;    ///< rpm the rev needle follows
+    float currentRPM = 0.0f;    ///< rpm the rev needle follows: the engine's, read each frame
     float angle = 0.0f, prevAngle = 0.0f;  ///< the rev needle now and a frame ago, degrees about z
     float percent = 0.0f;       ///< currentRPM / maxRPM, 0..1
     float percentSpeed = 0.0f;  ///< currentSpeed / maxSpeed, 0..1

@@ -1,6 +1,7 @@
 #pragma once
 // What the player sees, checked for controls lying over one another or off the screen: the
 // widgets of every canvas drawn now, at the window sizes players use.
+#include "platform/rendering.h"
 #include "platform/ui.h"
 
 #include <algorithm>
@@ -104,6 +105,29 @@ inline std::string Faults(const char* screen) {
             out << screen << " at " << size.width << "x" << size.height << ": " << fault << "\n";
     }
     return out.str();
+}
+
+/// The screen rectangle of everything `object` and its children draw, seen by the main camera.
+inline Rect ObjectOnScreen(GameObject* object) {
+    Camera* camera = Camera::main();
+    if (!camera || !object) return {};
+    const Matrix4x4 toClip = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Renderer* renderer : object->GetComponentsInChildren<Renderer>()) {
+        const Bounds b = renderer->bounds();
+        if (b.extents == Vector3::zero) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 c = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x,
+                                                 corner & 2 ? b.extents.y : -b.extents.y,
+                                                 corner & 4 ? b.extents.z : -b.extents.z};
+            const Vector4 clip = toClip * Vector4{c.x, c.y, c.z, 1.0f};
+            if (clip.w <= 0.0f) continue;
+            const float sx = (clip.x / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::width());
+            const float sy = (clip.y / clip.w + 1.0f) * 0.5f * static_cast<float>(Screen::height());
+            x0 = std::min(x0, sx), y0 = std::min(y0, sy), x1 = std::max(x1, sx), y1 = std::max(y1, sy);
+        }
+    }
+    return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
 }  // namespace kv::test

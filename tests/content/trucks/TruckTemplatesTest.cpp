@@ -1,4 +1,5 @@
 #include "content/generated/GeneratedAssets.h"
+#include "content/trucks/TruckModel.h"
 #include "content/trucks/TruckPhysics.h"
 #include "content/trucks/Trucks.h"
 #include "game/vehicle/VehicleDoors.h"
@@ -129,6 +130,43 @@ TEST_F(TruckTemplatesTest, ATwoAxleTruckStandsLevelOnAllSixTyres) {
     for (const auto& wheel : vehicle->wheels) EXPECT_TRUE(wheel->isGrounded()) << wheel->gameObject()->name();
     EXPECT_LT(Vector3::Angle(truck->transform()->up(), Vector3::up), 1.5f);
     EXPECT_LT(Vector3::Distance(truck->transform()->position(), {0, 0, 0}), 0.3f);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A livery paints the body; the windows take only the picture's glass corner, so that a picture
+// full of stripes leaves the driver a windscreen to look through.
+TEST_F(TruckTemplatesTest, EveryWindowShowsOnlyTheLiverysGlassCorner) {
+    for (const TemplatePtr& t : TruckTemplates()) {
+        SCOPED_TRACE(t->name);
+        GameObject* truck = Instantiate(*t);
+        int windows = 0;
+        for (auto* renderer : truck->GetComponentsInChildren<MeshRenderer>(true)) {
+            auto* filter = renderer->GetComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh()) continue;
+            const Mesh& mesh = *filter->sharedMesh();
+            const auto& materials = renderer->sharedMaterials();
+            for (int sub = 0; sub < mesh.subMeshCount() && sub < static_cast<int>(materials.size()); ++sub) {
+                if (!materials[static_cast<std::size_t>(sub)] ||
+                    materials[static_cast<std::size_t>(sub)]->name.find("_glass") == std::string::npos)
+                    continue;
+                ++windows;
+                for (int index : mesh.GetTriangles(sub)) {
+                    const Vector2 uv = mesh.uv()[static_cast<std::size_t>(index)];
+                    const Rect& r = kLiveryGlassRegion;
+                    const bool inside = uv.x >= r.xMin() - 1e-5f && uv.x <= r.xMax() + 1e-5f &&
+                                        uv.y >= r.yMin() - 1e-5f && uv.y <= r.yMax() + 1e-5f;
+                    ASSERT_TRUE(inside)
+                        << renderer->gameObject()->name() << " samples the livery at " << uv.x << ", " << uv.y;
+                }
+            }
+        }
+        EXPECT_GE(windows, 3) << "the windscreen and both doors' windows";
+    }
 }
 
 }  // namespace

@@ -55,17 +55,36 @@ TEST_F(DrivingScreenArt, TheSpeedNeedlePointsAtTheDialsNumberForTheTrucksSpeedIn
     }
 }
 
-TEST_F(DrivingScreenArt, TheRevNeedleRestsOnTheDialsZeroAndTheRedZoneStartsWhereTheEngineTorqueEnds) {
+TEST_F(DrivingScreenArt, TheRevNeedlePointsAtTheEnginesRpmAndTheRedZoneStartsWhereTheEngineTorqueEnds) {
     OpenOffline();
     const std::string gauges = "CanvasOffline/PanelKontrol/Speedometer";
     auto* speedo = Get<SpeedoMeter>(gauges);
     ASSERT_NE(speedo, nullptr);
-    EXPECT_FLOAT_EQ(speedo->currentRPM, 0.0f);
+    auto* engineState = truck->GetComponent<VehicleController>();
+    EXPECT_FLOAT_EQ(kRevDial.redFrom * 1000.0f, engineState->maxRPM);
+    EXPECT_FLOAT_EQ(speedo->maxRPM, kRevDial.maxValue * 1000.0f);
     const Vector2 centre = Centre(gauges + "/DialRPM");
     EXPECT_LT((At(gauges + "/NeedleRPM")->GetComponent<RectTransform>()->screenPosition() - centre).magnitude(), 1.0f);
-    EXPECT_LT(Vector2::Angle(Pointing(gauges + "/NeedleRPM"), (Centre(gauges + "/Numbers/Rpm0") - centre).normalized()), 1.0f);
-    EXPECT_FLOAT_EQ(kRevDial.redFrom * 1000.0f, truck->GetComponent<VehicleController>()->maxRPM);
-    EXPECT_FLOAT_EQ(speedo->maxRPM, kRevDial.maxValue * 1000.0f);
+    const auto needleOff = [&](float rpm) {
+        const float a = kRevDial.AngleOf(rpm / 1000.0f) * 3.14159265f / 180.0f;
+        return Vector2::Angle(Pointing(gauges + "/NeedleRPM"), Vector2{-std::sin(a), std::cos(a)});
+    };
+    // Idling: the needle sits on the engine's figure, not on 0.
+    engine->RunFor(1.0);
+    const float idle = engineState->engineRPM();
+    EXPECT_GT(idle, 300.0f) << "a running engine turns";
+    EXPECT_FLOAT_EQ(speedo->currentRPM, idle);
+    EXPECT_LT(needleOff(idle), 2.0f);
+    EXPECT_GT(needleOff(0.0f), 10.0f) << "resting on 0";
+    // Under way with the throttle held: the revs climb and the needle follows them (a fifth of
+    // the gap each frame, so a little behind an engine that is still winding up).
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
+    engine->RunFor(6.0);
+    const float revs = engineState->engineRPM();
+    EXPECT_GT(revs, idle + 500.0f);
+    EXPECT_FLOAT_EQ(speedo->currentRPM, revs);
+    EXPECT_LT(needleOff(revs), needleOff(idle) - 20.0f) << "nearer the revs than the idle figure";
+    ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
 }
 
 TEST_F(DrivingScreenArt, TheHideButtonSaysShowWithAShutEyeWhileTheControlsAreHidden) {

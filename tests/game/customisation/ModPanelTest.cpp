@@ -43,7 +43,7 @@ TEST_F(ModPanelTest, TheHotspotOpensItsCategoryListNumberedFromOne) {
     OpenList("Exhaust");
     EXPECT_EQ(Get<Text>("CanvasMenu/GaragePanel/CustomArea/ModificationTab/ModificationPanel/Title")->text(), "EXHAUST");
     ASSERT_TRUE(Entry("Exhaust", 2));
-    EXPECT_EQ(Entry("Exhaust", 0)->tryButtonText->text(), "EXHAUST 1");
+    EXPECT_EQ(Entry("Exhaust", 0)->tryButtonText->text(), "Exhaust 1");
     EXPECT_FALSE(Entry("Exhaust", 3));
 }
 
