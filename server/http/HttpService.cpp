@@ -266,13 +266,13 @@ bool HttpService::Impl::Admit(const std::string& address) {
     std::lock_guard guard(connectionLock);
     int& mine = perAddress[address];
     if (mine >= settings.limits.connectionsPerAddress || open >= settings.limits.maxConnections) {
-        if (mine == settings.limits.connectionsPerAddress && open < settings.limits.maxConnections)
-            log(ServerLogLevel::Warning, "[Server] " + address + " holds " + std::to_string(mine) +
-                                             " connections; more from it are closed at once");
         if (mine == 0) perAddress.erase(address);
         return false;
     }
-    ++mine;
+    // Said once each time the address reaches its cap, not for every connection refused after.
+    if (++mine == settings.limits.connectionsPerAddress)
+        log(ServerLogLevel::Warning, "[Server] " + address + " holds " + std::to_string(mine) +
+                                         " connections; more from it are closed at once");
     ++open;
     return true;
 }
