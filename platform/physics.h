@@ -32,6 +32,9 @@ using PhysicsMeshPtr = std::shared_ptr<const PhysicsMesh>;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 enum class RigidbodyInterpolation { None, Interpolate };
+/// Continuous: a body that moves farther in one step than its own thickness is swept along the
+/// way and stops at what it meets, instead of passing through a thin road or wall.
+enum class CollisionDetectionMode { Discrete, Continuous };
 enum class QueryTriggerInteraction { Ignore, Collide };
 
 /// Bit flags; positions are frozen in world axes, rotations about the body's world axes.
@@ -146,6 +149,7 @@ public:
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool value);
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
     int constraints() const { return constraints_; }
     void SetConstraints(int flags);
 

@@ -46,7 +46,7 @@ struct WheelHit {
 /// A wheel on the nearest Rigidbody above it. Its position is the top of the suspension travel.
 class WheelCollider : public Component {
 public:
-    enum class Cast { Ray, Sphere };
+    enum class Cast { Ray, Sphere, Tyre };
 
     // Settings, as the truck's builder authors them.
     float radius = 0.5f;              ///< m
@@ -58,8 +58,11 @@ public:
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};   ///< along the wheel
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; ///< across it
 
-    /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles.
+    /// A ray is cheap (AI cars); a sphere never falls into gaps between thin triangles. The
+    /// tyre is the sphere, but what the sphere meets outside the tread (`width` across) is looked
+    /// for again under the tread: the sphere alone climbed a car beside the truck and rolled it.
     Cast cast = Cast::Ray;
+    float width = 0.3f;  ///< m across the tread, for Cast::Tyre
     /// Layers the wheel stands on.
     int layerMask = Physics::DefaultRaycastLayers;
 
@@ -124,14 +127,18 @@ public:
     float reverseRatio = 7.0f;           ///< engine turns per gearbox output turn
     float finalDrive = 4.2f;             ///< gearbox output turns per wheel turn
     float drivetrainEfficiency = 0.85f;  ///< share of the engine's torque that reaches the wheels
+    /// The engine's drag with the pedal up, N·m at the crankshaft: a truck in gear with no
+    /// pedal pressed slows down through it and never drives itself.
+    float engineBrakeTorque = 300.0f;
     float upshiftRPM = 2050.0f;          ///< rpm
     float downshiftRPM = 1150.0f;        ///< rpm
     float shiftTime = 0.4f;              ///< no drive while shifting, seconds
     float minTimeBetweenShifts = 2.0f;   ///< seconds
 
     float maxSteerAngle = 35.0f;        ///< at a standstill, degrees
-    float highSpeedSteerAngle = 8.0f;   ///< at highSpeed, degrees
-    float highSpeed = 25.0f;            ///< m/s
+    /// m/s²: at speed the front wheels reach only the angle that would turn the truck this
+    /// hard, so that full lock on the keys at 90 km/h bends the road instead of leaving it.
+    float steerLateralLimit = 4.0f;
     float brakeTorque = 4000.0f;        ///< per wheel at full brake, N·m
     float handbrakeTorque = 12000.0f;   ///< per rear wheel, N·m
     float antiRoll = 60000.0f;          ///< N per unit of compression difference (0..1) on an axle
@@ -142,8 +149,10 @@ public:
     float speed() const { return speed_; }
     /// The front wheels' angle now, degrees, positive right.
     float steerAngle() const { return steerAngle_; }
-    /// maxSteerAngle, degrees.
+    /// maxSteerAngle, degrees: the lock at a standstill, whatever the speed.
     float maxSteeringAngle() const { return maxSteerAngle; }
+    /// The most the front wheels turn at `speed` m/s, degrees.
+    float SteerLimitAt(float speed) const;
     /// rpm, idleRPM at the least.
     float engineRPM() const { return engineRPM_; }
     /// 1.. forward gears, -1 reverse, 0 neutral.
@@ -171,6 +180,7 @@ public:
 
 private:
     float EngineTorque(float rpm) const;
+    float Wheelbase() const;
     float Ratio(int gear) const;
     void ChooseGear(float dt, float wheelRPM);
 

@@ -37,6 +37,8 @@ VehicleController* AddTruckPhysics(GameObject* root, bool tandem) {
     body->SetDrag(0.0f);     // air drag is the vehicle's own
     body->SetAngularDrag(0.05f);
     body->interpolation = RigidbodyInterpolation::Interpolate;
+    // Falling from high up it reaches 170 m/s, 3 m a step: more than the body is thick.
+    body->collisionDetectionMode = CollisionDetectionMode::Continuous;
     body->SetCenterOfMass({0.0f, 0.95f, 0.2f});
 
     auto* colliders = GameObject::Create("Colliders", root->transform());
@@ -60,7 +62,8 @@ VehicleController* AddTruckPhysics(GameObject* root, bool tandem) {
         wheel->suspensionSpring = {220000.0f, 22000.0f, 0.5f};
         wheel->forwardFriction = {0.4f, 1.05f, 0.8f, 1.0f, 1.0f};
         wheel->sidewaysFriction = {0.2f, 1.0f, 0.5f, 0.9f, 1.0f};
-        wheel->cast = WheelCollider::Cast::Sphere;
+        wheel->cast = WheelCollider::Cast::Tyre;
+        wheel->width = 0.32f;
         vehicle->wheels.emplace_back(wheel);
     }
     vehicle->brakeTorque = 4800.0f;

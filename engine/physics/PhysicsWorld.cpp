@@ -38,11 +38,73 @@ struct LayerFilter final : btOverlapFilterCallback {
     PhysicsWorld* world;
 };
 
+// What a swept body can stop at: what the pair filter would let it touch, coming towards it.
+struct SweepAhead final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepAhead(btRigidBody* me, const btVector3& from, const btVector3& to, btOverlapFilterCallback* filter, float allowed)
+        : ClosestConvexResultCallback(from, to), me(me), filter(filter), allowed(allowed) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_clientObject == me || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        return !filter || filter->needBroadphaseCollision(me->getBroadphaseHandle(), proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1.0f;
+        btVector3 normal = normalInWorld ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowed) return 1.0f;  // moving away or along
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+    btRigidBody* me;
+    btOverlapFilterCallback* filter;
+    float allowed;
+};
+
+// Bullet sweeps only convex bodies on their way, and ours are all compounds: a body with a
+// motion threshold is swept here as its sphere and stops where it meets something, keeping its
+// velocity for the contact of the next step. Without it a truck falling from high up passed
+// through the road in one step.
+class SweptWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar dt) override {
+        plain_.clear();
+        btTransform predicted;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            float threshold = body->getCcdMotionThreshold();
+            if (threshold <= 0.0f || body->getCollisionShape()->isConvex() || !body->isActive() ||
+                body->isStaticOrKinematicObject()) {
+                plain_.push_back(body);
+                continue;
+            }
+            body->setHitFraction(1.0f);
+            body->predictIntegratedTransform(dt, predicted);
+            btVector3 from = body->getWorldTransform().getOrigin(), to = predicted.getOrigin();
+            if ((to - from).length2() > threshold * threshold) {
+                btSphereShape sphere(body->getCcdSweptSphereRadius());
+                SweepAhead cb(body, from, to, getPairCache()->getOverlapFilterCallback(), getDispatchInfo().m_allowedCcdPenetration);
+                convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                                cb, getDispatchInfo().m_allowedCcdPenetration);
+                if (cb.hasHit() && cb.m_closestHitFraction < 1.0f) {
+                    body->setHitFraction(cb.m_closestHitFraction);
+                    body->predictIntegratedTransform(dt * cb.m_closestHitFraction, predicted);
+                }
+            }
+            body->proceedToTransform(predicted);
+        }
+        if (!plain_.empty()) integrateTransformsInternal(plain_.data(), static_cast<int>(plain_.size()), dt);
+    }
+
+private:
+    std::vector<btRigidBody*> plain_;
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
     collide_.fill(~0u);
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+    world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
     world_->setGravity(ToBt(gravity));
     filter_ = std::make_unique<LayerFilter>(this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -229,6 +291,12 @@ void PhysicsWorld::RebuildBody(PhysicsBody& body) {
         body.colliders.push_back(c);
     }
     body.compound.recalculateLocalAabb();
+    // Half the body's thinnest half-extent: a sphere about the centre of mass that stays
+    // inside the shapes, so a sweep stops the body before its shapes pass anything.
+    btVector3 mn, mx;
+    body.compound.getAabb(btTransform::getIdentity(), mn, mx);
+    btVector3 half = (mx - mn) * 0.5f;
+    body.sweepRadius = body.colliders.empty() ? 0.0f : 0.5f * std::min({half.x(), half.y(), half.z()});
     body.ApplyMassProperties();
     body.syncedVersion = ~0ull;
     if (body.rb->isInWorld()) {
@@ -303,7 +371,12 @@ void PhysicsWorld::PreTick(btDynamicsWorld* world, btScalar dt) {
 void PhysicsWorld::FixedStep(float dt) {
     Sync();
     world_->setGravity(ToBt(gravity));
-    for (auto* b : bodies_) b->ApplyDamping(dt);
+    for (auto* b : bodies_) {
+        b->ApplyDamping(dt);
+        bool sweep = b->owner->collisionDetectionMode == CollisionDetectionMode::Continuous && b->sweepRadius > 0.0f;
+        b->rb->setCcdMotionThreshold(sweep ? b->sweepRadius : 0.0f);
+        b->rb->setCcdSweptSphereRadius(sweep ? b->sweepRadius : 0.0f);
+    }
     stepping_ = true;
     world_->stepSimulation(dt, 1, dt);
     stepping_ = false;

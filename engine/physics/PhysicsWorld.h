@@ -28,6 +28,7 @@ struct PhysicsBody {
     std::unique_ptr<btRigidBody> rb;
     std::vector<Collider*> colliders;  // compound children in order
     Vector3 com = Vector3::zero;       // body-local centre of mass
+    float sweepRadius = 0.0f;          // m: the sphere a continuous body is swept as, inside its shapes
     bool customCom = false;
     bool registered = false;
     bool shapeDirty = true;

@@ -8,6 +8,7 @@ namespace kv {
 namespace {
 constexpr float kStandstill = 0.3f;      // m/s
 constexpr float kReverseHold = 0.3f;     // seconds of brake at a standstill before reverse engages
+constexpr float kEngineBrakeFade = 1.0f; // m/s: below this the engine's drag fades out with the speed
 }  // namespace
 
 void VehicleController::Awake() { body_ = GetComponent<Rigidbody>(); }
@@ -38,6 +39,30 @@ float VehicleController::EngineTorque(float rpm) const {
             return a.y + (b.y - a.y) * (rpm - a.x) / std::max(b.x - a.x, 1e-3f);
         }
     return std::max(0.0f, torqueCurve.back().y);
+}
+
+// From the front axle to the middle of the rear ones, m.
+float VehicleController::Wheelbase() const {
+    float front = 0.0f, rear = 0.0f;
+    int nf = 0, nr = 0;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        if (!wheels[i]) continue;
+        float z = transform()->InverseTransformPoint(wheels[i]->transform()->position()).z;
+        if (i < 2) front += z, ++nf;
+        else rear += z, ++nr;
+    }
+    if (nf == 0 || nr == 0) return 0.0f;
+    return std::fabs(front / static_cast<float>(nf) - rear / static_cast<float>(nr));
+}
+
+// Narrows with speed to the angle whose turn, v² tan(angle) / wheelbase, pulls
+// steerLateralLimit sideways; the full lock is left as it is at walking pace.
+float VehicleController::SteerLimitAt(float speed) const {
+    float v2 = speed * speed;
+    float wheelbase = Wheelbase();
+    if (v2 < 1e-4f || wheelbase <= 0.0f || steerLateralLimit <= 0.0f) return maxSteerAngle;
+    float angle = std::atan(steerLateralLimit * wheelbase / v2) * Mathf::Rad2Deg;
+    return std::min(maxSteerAngle, angle);
 }
 
 float VehicleController::Ratio(int gear) const {
@@ -88,9 +113,7 @@ void VehicleController::Step(float dt) {
     float brake = std::clamp(brakeInput, 0.0f, 1.0f);
     float handbrake = std::clamp(handbrakeInput, 0.0f, 1.0f);
 
-    // Steering narrows with speed.
-    float limit = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(std::fabs(speed_) / highSpeed, 0.0f, 1.0f);
-    steerAngle_ = steer * limit;
+    steerAngle_ = steer * SteerLimitAt(speed_);
 
     // Reverse: braking (or the selector) at a standstill engages it; the throttle or the
     // selector at a standstill takes it out again.
@@ -136,13 +159,22 @@ void VehicleController::Step(float dt) {
     float axleTorque = engineTorque * ratio * drivetrainEfficiency;
     lastDriveForce_ = std::fabs(axleTorque) / std::max(wheels.empty() || !wheels.front() ? 0.5f : wheels.front()->radius, 0.05f);
 
+    // With the pedal up the engine drags the driven wheels through the gears, as a brake (it
+    // slows the truck and never pushes it): without it a truck let go of at speed rolled on for
+    // a minute, in reverse at the governed speed. It fades out toward a standstill, where the
+    // clutch opens.
+    float engineDrag = gear_ != 0 && shiftTimer_ <= 0.0f && driven > 0
+                           ? engineBrakeTorque * (1.0f - drive) * std::fabs(ratio) * std::clamp(std::fabs(speed_) / kEngineBrakeFade, 0.0f, 1.0f)
+                           : 0.0f;
+
     for (int i = 0; i < static_cast<int>(wheels.size()); ++i) {
         WheelCollider* w = wheels[static_cast<std::size_t>(i)];
         if (!w) continue;
         int axle = i / 2;
         w->steerAngle = axle == 0 ? steerAngle_ : 0.0f;
-        w->motorTorque = axle >= drivenAxlesFrom && driven > 0 ? axleTorque / static_cast<float>(driven) : 0.0f;
-        float b = brakeTorque * service;
+        bool drivenWheel = axle >= drivenAxlesFrom && driven > 0;
+        w->motorTorque = drivenWheel ? axleTorque / static_cast<float>(driven) : 0.0f;
+        float b = brakeTorque * service + (drivenWheel ? engineDrag / static_cast<float>(driven) : 0.0f);
         if (axle >= 1) b += handbrakeTorque * handbrake;
         w->brakeTorque = b;
     }

@@ -14,21 +14,27 @@ constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at leas
 
 const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
 
-bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask) {
+// A wheel stands on static ground and on bodies at least as heavy as its own vehicle
+// (`lightest`, kg). Something lighter (the walking driver, a car under the truck) cannot carry
+// it: a wheel's load pressed on a 70 kg body flung that body at hundreds of m/s, and a truck
+// whose wheels climbed the car it hit was thrown onto its side. Its body pushes them instead.
+bool Accepts(const btCollisionObject* o, const btCollisionObject* self, int mask, float lightest) {
     if (o == self) return false;
     if (PhysicsWorld::IsTrigger(o) || !PhysicsWorld::IsSolid(o)) return false;
     if (!((mask >> PhysicsWorld::LayerOf(o)) & 1)) return false;
     if (o->getUserIndex() == static_cast<int>(PhysicsKind::Body)) {
         auto* b = static_cast<PhysicsBody*>(o->getUserPointer());
         if (!b->owner->detectCollisions() || b->colliders.empty()) return false;
+        if (!b->owner->isKinematic() && b->owner->mass() < lightest) return false;
     }
     return true;
 }
 
 struct Ray final : btCollisionWorld::ClosestRayResultCallback {
-    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestRayResultCallback(a, b), self(s), mask(m) {}
+    Ray(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m, float l)
+        : ClosestRayResultCallback(a, b), self(s), mask(m), lightest(l) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask, lightest);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -36,13 +42,15 @@ struct Ray final : btCollisionWorld::ClosestRayResultCallback {
     }
     const btCollisionObject* self;
     int mask;
+    float lightest;
     int child = -1;
 };
 
 struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
-    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m) : ClosestConvexResultCallback(a, b), self(s), mask(m) {}
+    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s, int m, float l)
+        : ClosestConvexResultCallback(a, b), self(s), mask(m), lightest(l) {}
     bool needsCollision(btBroadphaseProxy* p) const override {
-        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask);
+        return Accepts(static_cast<const btCollisionObject*>(p->m_clientObject), self, mask, lightest);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -50,6 +58,7 @@ struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
     }
     const btCollisionObject* self;
     int mask;
+    float lightest;
     int child = -1;
 };
 
@@ -247,9 +256,10 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
     btDiscreteDynamicsWorld& world = PhysicsWorld::Current().world();
     btVector3 down = -b.up;
     Contact contact;
+    const float lightest = b.dynamic ? 1.0f / b.invMass : 0.0f;
     if (wc.cast == WheelCollider::Cast::Ray) {
         btVector3 to = top + down * (travel + radius);
-        Ray cb(top, to, ObjectOf(b.body), wc.layerMask);
+        Ray cb(top, to, ObjectOf(b.body), wc.layerMask, lightest);
         world.rayTest(top, to, cb);
         if (cb.hasHit()) {
             contact.hit = true;
@@ -259,16 +269,34 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
         }
     } else {
         // Swept from above the top so a wheel pressed past its stop still finds the ground.
-        btSphereShape sphere(radius);
         btVector3 from = top + b.up * radius, to = top + down * travel;
-        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask);
-        world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                              btTransform(btQuaternion::getIdentity(), to), cb);
-        if (cb.hasHit()) {
+        auto sweep = [&](float r, Sweep& cb) {
+            // A smaller ball rides with its bottom on the tyre's: the same travel, the same distance.
+            btVector3 drop = down * (radius - r);
+            btSphereShape ball(r);
+            world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from + drop),
+                                  btTransform(btQuaternion::getIdentity(), to + drop), cb);
+        };
+        Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, lightest);
+        sweep(radius, cb);
+        Sweep* used = &cb;
+        Sweep tread(from, to, ObjectOf(b.body), wc.layerMask, lightest);
+        if (cb.hasHit() && wc.cast == WheelCollider::Cast::Tyre) {
+            // A ball as wide as the wheel is tall reaches past the tyre's sides, onto the top of
+            // a car beside the truck: what it meets there is looked for again under the tread.
+            btVector3 centre = from + (to - from) * cb.m_closestHitFraction;
+            btVector3 right = b.pose.getBasis() * btVector3(1, 0, 0);
+            float halfWidth = std::max(wc.width, 0.02f) * 0.5f;
+            if (std::fabs((cb.m_hitPointWorld - centre).dot(right)) > halfWidth) {
+                sweep(std::min(halfWidth, radius), tread);
+                used = &tread;
+            }
+        }
+        if (used->hasHit()) {
             contact.hit = true;
-            contact.centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
-            contact.normal = cb.m_hitNormalWorld.normalized();
-            contact.collider = PhysicsWorld::ColliderOf(cb.m_hitCollisionObject, cb.child);
+            contact.centerDistance = used->m_closestHitFraction * (travel + radius) - radius;
+            contact.normal = used->m_hitNormalWorld.normalized();
+            contact.collider = PhysicsWorld::ColliderOf(used->m_hitCollisionObject, used->child);
         }
     }
     return contact;

@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/rendering.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -56,6 +57,7 @@ void CharacterController::Update() {
 }
 
 void CharacterController::FixedUpdate() {
+    ClampSpeed();
     if (!mainCamera)
         if (Camera* camera = Camera::main()) mainCamera = camera->transform();
     if (mainCamera) {
@@ -72,6 +74,24 @@ void CharacterController::FixedUpdate() {
 
     if (accel > 0.0f) ProgressStepCycle(accel);
     else if (accel < 0.0f) ProgressStepCycle(0.5f);
+}
+
+void CharacterController::ClampSpeed() {
+    if (!rigidbody || rigidbody->isKinematic()) return;
+    Vector3 v = rigidbody->velocity();
+    Vector3 held = v;
+    float ground = std::sqrt(v.x * v.x + v.z * v.z);
+    if (ground > kMaxGroundSpeed) {
+        held.x *= kMaxGroundSpeed / ground;
+        held.z *= kMaxGroundSpeed / ground;
+    }
+    held.y = std::clamp(v.y, -kMaxFallSpeed, kMaxGroundSpeed);
+    bool cut = held.x != v.x || held.y != v.y || held.z != v.z;
+    if (cut && !clamping_)
+        Log::Warning("[CharacterController] {} was moving at {:.0f} m/s; held to what a person reaches",
+                     gameObject()->name(), v.magnitude());
+    clamping_ = cut;
+    if (cut) rigidbody->SetVelocity(held);
 }
 
 void CharacterController::Move(Vector3 worldMove) {

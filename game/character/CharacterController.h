@@ -44,6 +44,8 @@ public:
 
     static constexpr float kGroundProbeStart = 0.1f;   ///< m above the feet
     static constexpr float kGroundProbeLength = 0.4f;  ///< m down from there
+    static constexpr float kMaxGroundSpeed = 12.0f;    ///< m/s along the ground or up: more than any push gives a person
+    static constexpr float kMaxFallSpeed = 55.0f;      ///< m/s down: a falling person's end speed
 
     /// Turns towards `worldMove` (its length capped at 1) and splits it into the turn angle
     /// (`steer`) and the forward amount (`accel`).
@@ -65,7 +67,10 @@ private:
     /// The distance the capsule can go along `direction` before a wall, up to `distance`.
     float ClearDistance(Vector3 direction, float distance, Vector3& wallNormal) const;
     bool Animated() const;
-    Ref<CapsuleCollider> capsule_;  // the body's shape, which the step sweeps
+    /// Cuts a speed no push or fall gives a person (a solver's kick) to what one can reach.
+    void ClampSpeed();
+    Ref<CapsuleCollider> capsule_;
+    bool clamping_ = false;  // the last step was cut: logged once per run of such steps  // the body's shape, which the step sweeps
 };
 
 }  // namespace kv

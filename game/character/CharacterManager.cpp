@@ -181,6 +181,7 @@ void CharacterManager::ActivitasTurun() {
     // Upright whatever the truck's lean: only the heading is kept.
     self->SetRotation(Quaternion::Euler(0, self->eulerAngles().y, 0));
     StandOnGround();
+    StepIntoFreeSpace();
     if (characterRigidbody) {
         characterRigidbody->SetPosition(self->position());
         characterRigidbody->SetRotation(self->rotation());
@@ -198,6 +199,58 @@ void CharacterManager::StandOnGround() {
                          Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, characterRigidbody.get()) &&
         hit.point.y > at.y)
         self->SetPosition({at.x, hit.point.y, at.z});
+}
+
+bool CharacterManager::RoomAt(const Vector3& feet) const {
+    auto* capsule = dynamic_cast<CapsuleCollider*>(characterCollider.get());
+    float radius = capsule ? capsule->radius() : 0.3f;
+    float height = capsule ? capsule->height() : 1.8f;
+    // The own truck does not count: the door's spot is beside it, and a truck that leans over
+    // it still lets its driver out at the door, upright.
+    Rigidbody* own = Vehicle ? Vehicle->GetComponent<Rigidbody>() : nullptr;
+    // Three spheres up the body, the lowest clear of the ground it stands on.
+    constexpr float kAboveGround = 0.05f;
+    for (float h : {radius + kAboveGround, height * 0.5f, height - radius}) {
+        for (Collider* c : Physics::OverlapSphere(feet + Vector3::up * h, radius, Physics::DefaultRaycastLayers,
+                                                  QueryTriggerInteraction::Ignore)) {
+            if (!c->solid()) continue;
+            Rigidbody* body = c->attachedRigidbody();
+            if (body && ((characterRigidbody && body == characterRigidbody.get()) || body == own)) continue;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CharacterManager::StepIntoFreeSpace() {
+    Transform* self = transform();
+    Vector3 door = self->position();
+    if (RoomAt(door)) return;
+    Transform* truck = Vehicle ? Vehicle->transform() : nullptr;
+    if (!truck) {
+        Log::Warning("[CharacterManager] No room for the driver beside the door and no truck to walk round");
+        return;
+    }
+    // Around the truck from the door: farther out, then the other side, then ahead and behind.
+    Vector3 local = truck->InverseTransformPoint(door);
+    float side = local.x < 0.0f ? -1.0f : 1.0f;
+    const Vector3 tries[] = {
+        local + Vector3{side * 0.6f, 0, 0}, local + Vector3{side * 1.2f, 0, 0}, {-local.x, local.y, local.z},
+        {-local.x - side * 0.6f, local.y, local.z}, {-local.x - side * 1.2f, local.y, local.z},
+        {local.x, local.y, local.z + 3.0f}, {local.x, local.y, local.z - 6.0f}, {-local.x, local.y, local.z - 6.0f},
+    };
+    for (const Vector3& t : tries) {
+        Vector3 at = truck->TransformPoint(t);
+        self->SetPosition(at);
+        StandOnGround();
+        if (RoomAt(self->position())) {
+            Log::Info("[CharacterManager] No room beside the door; the driver gets out {:.1f} m from it",
+                      Vector3::Distance(self->position(), door));
+            return;
+        }
+    }
+    self->SetPosition(door);
+    Log::Warning("[CharacterManager] No room for the driver anywhere round the truck; it gets out at the door");
 }
 
 bool CharacterManager::PlayDance(int gerakan) {

@@ -84,6 +84,11 @@ private:
     void OnAnimatorIK();
     /// Stands the character on the ground if the point beside the door is below it.
     void StandOnGround();
+    /// Moves the character from the door to the nearest spot around the truck with room for
+    /// its body, when the door's spot has none (a wall, a parked car, a lamp post).
+    void StepIntoFreeSpace();
+    /// Nothing solid but the character itself inside its body standing at `feet`.
+    bool RoomAt(const Vector3& feet) const;
     bool PlayDance(int gerakan);
     ListenerToken ikToken_;
 };
