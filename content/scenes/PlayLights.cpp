@@ -108,9 +108,9 @@ void OnClick(Transform* row, const char* path, std::function<void()> action) {
 
 // The lamp controller follows the same controls as the truck's lamps.
 void BindLampController(Transform* row, LampController* c) {
-    Ref<LampController> lamps = c;
-    auto call = [lamps](void (LampController::*op)()) {
-        return [lamps, op] {
+    // Each control holds its own Ref: the controller may go before the buttons do.
+    auto call = [c](void (LampController::*op)()) {
+        return [lamps = Ref<LampController>(c), op] {
             if (lamps) (lamps.get()->*op)();
         };
     };
