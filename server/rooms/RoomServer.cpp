@@ -116,8 +116,11 @@ RoomServerStats RoomServer::stats() const {
     RoomServerStats st = core.counters;
     st.peers = core.peers.size();
     st.players = 0;
-    for (auto& [e, p] : core.peers)
+    for (auto& [e, p] : core.peers) {
         if (p->admitted) ++st.players;
+        if (p->enet && p->state == ConnectionState::AwaitingHello) ++st.pendingHellos;
+    }
+    st.bufferedBytes = core.BufferedBytes();
     st.rooms = core.rooms.size();
     st.remoteRooms = impl_->lobby.shared().remote().size();
     st.busyRounds = impl_->roundTimes.total();
