@@ -35,6 +35,9 @@ class ToggleGroup;
 // ---------------------------------------------------------------------------------------------
 // Screen
 
+/// How the game's window covers the display.
+enum class FullScreenMode { ExclusiveFullScreen, FullScreenWindow, MaximizedWindow, Windowed };
+
 /// The size of the screen the interface is laid out on: 1920 x 1080 headless, the window's size
 /// once a front end sets it. One value per engine.
 class Screen {
@@ -50,6 +53,10 @@ public:
     static void SetResolution(int width, int height);
     /// A negative or non-finite value is refused with a warning; 0 means unknown.
     static void SetDpi(float dpi);
+    /// What the window is: Windowed headless; the front end sets it from its window.
+    static FullScreenMode fullScreenMode();
+    static void SetFullScreenMode(FullScreenMode mode);
+    static const char* FullScreenModeName(FullScreenMode mode);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -293,11 +300,16 @@ public:
     /// Whether markup such as <b> and <color=#ff0000> in the text is interpreted when drawn.
     bool richText() const { return richText_; }
     void SetRichText(bool value) { richText_ = value; }
+    /// The typeface, by name: "DejaVuSans" (the default, also when empty), "DejaVuSans-Bold" or
+    /// "DejaVuSansCondensed-Bold". Another name draws the default face, with a warning.
+    const std::string& font() const { return font_; }
+    void SetFont(std::string font) { font_ = std::move(font); }
 
     void Inspect(Inspector& inspector) override;
 
 private:
     std::string text_;
+    std::string font_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool richText_ = true;

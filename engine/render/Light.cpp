@@ -37,4 +37,19 @@ void RenderSettings::SetSun(Light* light) { RenderState::Get().sun = light; }
 std::optional<Color> RenderSettings::skyColor() { return RenderState::Get().skyColor; }
 void RenderSettings::SetSkyColor(std::optional<Color> color) { RenderState::Get().skyColor = color; }
 
+void DebugLines::Add(Vector3 from, Vector3 to, Color color) {
+    auto& state = RenderState::Get();
+    if (state.debugFrame != Time::frameCount()) {
+        state.debugLines.clear();
+        state.debugFrame = Time::frameCount();
+    }
+    state.debugLines.push_back({from, to, color});
+}
+
+const std::vector<DebugLine>& DebugLines::Current() {
+    static const std::vector<DebugLine> kNone;
+    const auto& state = RenderState::Get();
+    return state.debugFrame == Time::frameCount() ? state.debugLines : kNone;
+}
+
 }  // namespace kv

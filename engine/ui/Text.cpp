@@ -32,6 +32,7 @@ void Text::Inspect(Inspector& inspector) {
     Graphic::Inspect(inspector);
     inspector.Field("text", text_);
     inspector.Field("fontSize", fontSize_);
+    inspector.Field("font", font_);
     inspector.Field("alignment", AnchorName(alignment_));
     inspector.Field("richText", richText_);
     inspector.Bind("SetText", this, &Text::SetText);

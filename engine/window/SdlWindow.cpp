@@ -93,6 +93,13 @@ void SdlWindow::ToggleFullscreen() {
 void SdlWindow::SyncScreen() {
     int w = drawableWidth(), h = drawableHeight();
     if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetResolution(w, h);
+    if (!window_) return;
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    FullScreenMode mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ? FullScreenMode::FullScreenWindow
+                          : (flags & SDL_WINDOW_FULLSCREEN)                                        ? FullScreenMode::ExclusiveFullScreen
+                          : (flags & SDL_WINDOW_MAXIMIZED)                                         ? FullScreenMode::MaximizedWindow
+                                                                                                   : FullScreenMode::Windowed;
+    if (mode != Screen::fullScreenMode()) Screen::SetFullScreenMode(mode);
 }
 
 void SdlWindow::Present() {

@@ -33,6 +33,9 @@ public:
     Ref<Renderer> StroboLamp, StroboList;
     std::shared_ptr<Material> LampuMati, LampuKuning, LampuPutih, LampuMerah;
     std::shared_ptr<Material> LampuStroboOff, LampuStroboOn;
+    /// Whether its clicking buttons click; off where the same press already clicks (the
+    /// driving screen's lamp row also works the truck's lamps, whose signals click).
+    bool playsClick = true;
     bool isAnim = false, isShowing = false, isNaik = false, isHazard = false, isKiri = false, isKanan = false,
          isStrobo = false;
 

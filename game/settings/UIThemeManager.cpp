@@ -35,9 +35,10 @@ void UIThemeManager::ApplyNavbarButton(const std::vector<Ref<Button>>& buttons) 
     Paint(buttons, themeConfig->NavbarColor, themeConfig->NavbarButtonImage);
     for (const auto& button : buttons) {
         if (!button) continue;
-        // Text has no typeface of its own yet: the theme's font names wait for it; the size applies.
-        if (Text* label = button->GetComponentInChildren<Text>(true))
+        if (Text* label = button->GetComponentInChildren<Text>(true)) {
             label->SetFontSize(static_cast<int>(themeConfig->buttonFontSize));
+            if (!themeConfig->buttonFont.empty()) label->SetFont(themeConfig->buttonFont);
+        }
     }
 }
 
