@@ -7,6 +7,11 @@ void PlayerListEntry::Initialize(const std::string& name) {
     if (playerNameText) playerNameText->SetText(name);
 }
 
+void PlayerListEntry::MarkGuest() {
+    guest = true;
+    if (playerNameText) playerNameText->SetText(playerName + " (guest)");
+}
+
 void PlayerListEntry::Start() {
     if (!KickButton) return;
     Ref<PlayerListEntry> self = this;
@@ -31,6 +36,7 @@ void PlayerListEntry::Kick(const Player& player) { Network::CloseConnection(play
 
 void PlayerListEntry::Inspect(Inspector& inspector) {
     inspector.Field("playerName", playerName);
+    inspector.Field("guest", guest);
     inspector.Op("Kick", [this](std::span<const std::string>, std::string&) {
         Kick(playerName);
         return true;
