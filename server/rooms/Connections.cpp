@@ -3,6 +3,8 @@
 #include "server/accounts/SessionToken.h"
 #include "server/rooms/WireFields.h"
 
+#include <algorithm>
+
 namespace kv::server {
 
 using namespace kv::wire;
@@ -153,7 +155,8 @@ void Connections::Sweep() {
         }
     // An address's wrong passwords are forgotten once it has kept quiet a good while.
     std::erase_if(core_.passwordFailures,
-                  [&](const auto& f) { return now > f.second.nextTry + 10 * core_.options.passwordDelayMax; });
+                  [&](const auto& f) { return now > std::max(f.second.nextTry, f.second.last) + 10 * core_.options.passwordDelayMax;
+    });
     // disconnect_now sends no event: forget those peers here.
     for (auto it = core_.peers.begin(); it != core_.peers.end();)
         if (!it->second->admitted && it->second->state == ConnectionState::Closing && it->second->enet &&

@@ -55,6 +55,7 @@ Verdict RoomMembership::OnJoin(Peer& p, JoinRoomT& m) {
             return Fail(p, false, Error::WrongPassword, "too many wrong passwords: wait before trying again");
         }
         if (!SamePassword(room.password, m.password)) {
+            tries.last = now;
             int over = ++tries.count - core_.options.passwordFreeTries;  // a typo or two costs nothing
             if (over > 0) {
                 double delay = core_.options.passwordDelay * std::pow(2.0, std::min(over - 1, 30));

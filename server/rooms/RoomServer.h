@@ -116,6 +116,8 @@ public:
     void Stop();
     uint16_t port() const { return port_; }
     RoomServerStats stats() const;
+    /// Moves the server's clock on, as RoomServer's does; returns once the server thread has.
+    void AdvanceClock(double seconds);
 
 private:
     struct State;

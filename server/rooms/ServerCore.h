@@ -37,6 +37,7 @@ struct ServerCore {
     struct PasswordFailures {
         int count = 0;
         double nextTry = 0;
+        double last = 0;  ///< the latest wrong one
     };
     std::map<uint32_t, PasswordFailures> passwordFailures;
 

@@ -52,7 +52,11 @@ public:
         ++roomListUpdates;
         for (auto& r : list) rooms[r.name] = r;
     }
-    void OnRoomFailed(bool, RoomError e, const std::string&) override { lastError = e; ++failures; }
+    void OnRoomFailed(bool, RoomError e, const std::string& message) override {
+        lastError = e;
+        lastFailure = message;
+        ++failures;
+    }
     void OnRoomJoined(const Room& r, int actor) override {
         room = r;
         inRoom = true;
@@ -100,6 +104,7 @@ public:
     std::map<std::string, RoomInfo> rooms;
     int roomListUpdates = 0;
     RoomError lastError = RoomError::None;
+    std::string lastFailure;  ///< the server's words for the last refusal
     int failures = 0;
     Room room;
     int localActor = 0;
