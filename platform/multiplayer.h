@@ -331,6 +331,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("viewID", &NetworkView::viewID),
+        InspectField("ownerActorNumber", &NetworkView::ownerActorNumber),
+        InspectField("ownerNickName", &NetworkView::ownerNickName),
+        InspectField("isMine", &NetworkView::isMine),
+        InspectField("templateName", &NetworkView::templateName));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -417,8 +424,8 @@ public:
     static void Destroy(GameObject* obj);
     static NetworkView* GetView(int viewID);
 
-    static bool automaticallySyncScene;  ///< kept for the lobby's setting; one scene only here
-    static int sendRate;                 ///< stream messages per second, 20
+    static inline const PerRun<bool> automaticallySyncScene{false};  ///< kept for the lobby's setting; one scene only here
+    static inline const PerRun<int> sendRate{20};              ///< stream messages per second, 20
 };
 
 // ---------------------------------------------------------------------------------------------

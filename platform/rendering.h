@@ -268,6 +268,9 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_;  // which materials_ are this renderer's copies
+
+    static constexpr auto inspected = InspectList(
+        InspectField("receiveShadows", &Renderer::receiveShadows));
 };
 
 /// The mesh a MeshRenderer draws.
@@ -356,6 +359,17 @@ public:
 private:
     Matrix4x4 view_, projection_;
     bool customView_ = false, customProjection_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("fieldOfView", &Camera::fieldOfView),
+        InspectField("nearClipPlane", &Camera::nearClipPlane),
+        InspectField("farClipPlane", &Camera::farClipPlane),
+        InspectField("depth", &Camera::depth),
+        InspectField("cullingMask", &Camera::cullingMask),
+        InspectField("backgroundColor", &Camera::backgroundColor),
+        InspectField("invertCulling", &Camera::invertCulling),
+        InspectField("orthographic", &Camera::orthographic),
+        InspectField("orthographicSize", &Camera::orthographicSize));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -375,6 +389,13 @@ public:
     int cullingMask = -1;
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("color", &Light::color),
+        InspectField("intensity", &Light::intensity),
+        InspectField("range", &Light::range),
+        InspectField("spotAngle", &Light::spotAngle),
+        InspectField("cullingMask", &Light::cullingMask));
 };
 
 /// The scene-wide lighting: the sun that casts the shadow map and the ambient light.
@@ -410,6 +431,12 @@ public:
 
 private:
     int renders_ = 0;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("size", &ReflectionProbe::size),
+        InspectField("intensity", &ReflectionProbe::intensity),
+        InspectField("renderCount", &ReflectionProbe::renders_),
+        InspectField("importance", &ReflectionProbe::importance));
 };
 
 /// A simple emitter: particles born at a rate with a speed up a cone, a colour and a size, that
@@ -456,6 +483,18 @@ private:
     float emitted_ = 0.0f;   // fractional particles owed
     float elapsed_ = 0.0f;
     uint32_t rng_ = 0x9E3779B9u;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("emissionRate", &ParticleSystem::emissionRate),
+        InspectField("startLifetime", &ParticleSystem::startLifetime),
+        InspectField("startSpeed", &ParticleSystem::startSpeed),
+        InspectField("startSize", &ParticleSystem::startSize),
+        InspectField("startColor", &ParticleSystem::startColor),
+        InspectField("coneAngle", &ParticleSystem::coneAngle),
+        InspectField("maxParticles", &ParticleSystem::maxParticles),
+        InspectField("loop", &ParticleSystem::loop),
+        InspectField("duration", &ParticleSystem::duration),
+        InspectField("playOnAwake", &ParticleSystem::playOnAwake));
 };
 
 // ---------------------------------------------------------------------------------------------

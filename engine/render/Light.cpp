@@ -15,10 +15,7 @@ const char* LightTypeName(LightType t) {
 
 void Light::Inspect(Inspector& inspector) {
     inspector.Field("type", LightTypeName(type));
-    inspector.Field("color", color);
-    inspector.Field("intensity", intensity);
-    inspector.Field("range", range);
-    inspector.Field("spotAngle", spotAngle);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("shadows", shadows != LightShadows::None);
 }
 

@@ -22,6 +22,7 @@ std::optional<CameraController::Mode> CameraController::ModeFromIndex(int index)
 
 void CameraController::OnEnable() {
     Transform& self = *transform();
+    Cinematic.fallback = &Follow;
     for (CameraMode* m : m_cameraModes) m->Initialize(self);
     m_prevMode = mode;  // the view that starts now is the one a reset reaches
     AdquireTarget();
@@ -114,11 +115,7 @@ void CameraController::SetModeIndex(int index) {
 
 void CameraController::Inspect(Inspector& inspector) {
     inspector.Field("mode", ModeName(mode));
-    inspector.Field("Player", Player);
-    inspector.Field("NoCam", NoCam);
-    inspector.Field("CameraLooks", CameraLooks);
-    inspector.Field("cameraCollisions", cameraCollisions);
-    inspector.Field("collisionMask", collisionMask);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("m_prevMode", ModeName(m_prevMode));
     inspector.BeginObject("view");
     current().Inspect(inspector);

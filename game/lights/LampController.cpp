@@ -129,20 +129,7 @@ Sequence LampController::Indicate(Side side) {
 }
 
 void LampController::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("vehicleLamp", vehicleLamp);
-    in.Field("LampuOn", LampuOn);
-    in.Field("isShowing", isShowing);
-    in.Field("isHazard", isHazard);
-    in.Field("isKiri", isKiri);
-    in.Field("isKanan", isKanan);
-    in.Field("isStrobo", isStrobo);
-    in.Field("originalColor", originalColor);
-    in.Field("IndRetingKiri", IndRetingKiri);
-    in.Field("IndRetingKanan", IndRetingKanan);
-    in.Field("IndLampu", IndLampu);
-    in.Field("IndLampuJauh", IndLampuJauh);
-    in.Field("Reting", Reting);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolLampuUtama", this, &LampController::TombolLampuUtama);
     in.Bind("TombolLampuStrobo", this, &LampController::TombolLampuStrobo);
     in.Bind("TombolLampuJauh", this, &LampController::TombolLampuJauh);

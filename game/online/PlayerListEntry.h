@@ -24,6 +24,12 @@ public:
     void Kick(const Player& player);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("playerName", &PlayerListEntry::playerName),
+        InspectField("playerNameText", &PlayerListEntry::playerNameText),
+        InspectField("KickButton", &PlayerListEntry::KickButton),
+        InspectField("guest", &PlayerListEntry::guest));
 };
 
 }  // namespace kv

@@ -78,12 +78,8 @@ std::string DebugMenu::DebugReport() const {
 }
 
 void DebugMenu::Inspect(Inspector& inspector) {
-    inspector.Field("debugOn", debugOn);
-    inspector.Field("debugText", debugText);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("masterMixer", masterMixer ? masterMixer->name() : std::string());
-    inspector.Field("fxsAudio", fxsAudio);
-    inspector.Field("musicAudio", musicAudio);
-    inspector.Field("clearSaveObj", clearSaveObj);
 }
 
 }  // namespace kv

@@ -163,14 +163,7 @@ void GraphicsSettingsMenu::SaveMenuVariables() {
 }
 
 void GraphicsSettingsMenu::Inspect(Inspector& inspector) {
-    inspector.Field("qualityLevelText", qualityLevelText);
-    inspector.Field("fpsTargetText", fpsTargetText);
-    inspector.Field("shadowResolutionText", shadowResolutionText);
-    inspector.Field("antiAliasingText", antiAliasingText);
-    inspector.Field("mirrorToggle", mirrorToggle);
-    inspector.Field("isMirror", isMirror);
-    inspector.Field("initiated", initiated);
-    inspector.Field("isApplying", isApplying);
+    InspectFields(inspector, *this, inspected);
     InspectRecord(inspector, "DefaultSettings", DefaultSettings.Qualitylevel, DefaultSettings.FPSTarget,
                   DefaultSettings.ShadowResolution, DefaultSettings.AntiAliaslevel);
     InspectRecord(inspector, "DefaultSettingsConverted", DefaultSettingsConverted.Qualitylevel,

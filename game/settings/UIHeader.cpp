@@ -30,10 +30,7 @@ void UIHeader::ApplyTheme() {
 }
 
 void UIHeader::Inspect(Inspector& inspector) {
-    inspector.Field("headerImage", headerImage);
-    inspector.Field("headerText", headerText);
-    inspector.Field("buttonYes", buttonYes);
-    inspector.Field("buttonNo", buttonNo);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("ApplyTheme", this, &UIHeader::ApplyTheme);
 }
 

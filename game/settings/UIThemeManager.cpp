@@ -55,7 +55,7 @@ void UIThemeManager::ApplyArrowButton(const std::vector<Ref<Button>>& buttons) {
 }
 
 void UIThemeManager::Inspect(Inspector& inspector) {
-    inspector.Field("Instance", Instance);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("themeConfig", themeConfig ? "UIThemeConfig" : "");
     for (auto [name, list] : {std::pair{"navbarButtons", &navbarButtons}, std::pair{"sidebarButtons", &sidebarButtons},
                               std::pair{"mainButtons", &mainButtons}, std::pair{"ArrowButtons", &ArrowButtons}}) {

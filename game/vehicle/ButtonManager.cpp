@@ -5,6 +5,7 @@
 #include "game/character/CharacterManager.h"
 #include "game/common/Visibility.h"
 #include "game/lights/VehicleLamp.h"
+#include "game/vehicle/TruckRecovery.h"
 
 #include <cmath>
 
@@ -109,6 +110,15 @@ void ButtonManager::TombolWalk() {
     if (cameraController) cameraController->CameraFollow();
 }
 
+void ButtonManager::TombolReset() {
+    auto* recovery = Player ? Player->GetComponent<TruckRecovery>() : nullptr;
+    if (!recovery) {
+        Log::Warning("[ButtonManager] TombolReset: no truck to reset");
+        return;
+    }
+    recovery->ResetToRoad();
+}
+
 void ButtonManager::TombolRide() {
     TakeDriver();
     // The get-in button shows only in the truck's entry zone; its operation holds to the same.
@@ -127,19 +137,7 @@ void ButtonManager::TombolRide() {
 }
 
 void ButtonManager::Inspect(Inspector& in) {
-    in.Field("vehicleLamp", vehicleLamp);
-    in.Field("Player", Player);
-    in.Field("Driver", Driver);
-    in.Field("cameraController", cameraController);
-    in.Field("characterCamera", characterCamera);
-    in.Field("characterManager", characterManager);
-    in.Field("CharacterController", CharacterController);
-    in.Field("VehicleController", VehicleController);
-    in.Field("tombolNaik", tombolNaik);
-    in.Field("tombolTurun", tombolTurun);
-    in.Field("tombolCrane", tombolCrane);
-    in.Field("SensorButtonDriving", SensorButtonDriving);
-    in.Field("Speed", Speed);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolLampu", this, &ButtonManager::TombolLampu);
     in.Bind("TombolSignalLeft", this, &ButtonManager::TombolSignalLeft);
     in.Bind("TombolSignalRight", this, &ButtonManager::TombolSignalRight);
@@ -152,6 +150,7 @@ void ButtonManager::Inspect(Inspector& in) {
     in.Bind("TombolDancing", this, &ButtonManager::TombolDancing);
     in.Bind("TombolWalk", this, &ButtonManager::TombolWalk);
     in.Bind("TombolRide", this, &ButtonManager::TombolRide);
+    in.Bind("TombolReset", this, &ButtonManager::TombolReset);
 }
 
 }  // namespace kv

@@ -92,7 +92,7 @@ void NetState::EndFrame() {
     // faster than that, and the server holds every player to its rate.
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (now < nextSend) return;
-    double period = 1.0 / std::max(1, Network::sendRate);
+    double period = 1.0 / std::max(1, *Network::sendRate);
     nextSend = std::max(nextSend + period, now);
     for (auto& [id, ref] : views) {
         NetworkView* view = ref.get();
