@@ -53,6 +53,36 @@ struct Reader {
     }
 };
 
+// The limits that keep one machine from filling the server; seconds as whole numbers.
+void ReadRoomLimits(Reader& r, const json& lim, RoomServerOptions& rooms) {
+    if (!lim.is_object()) return r.Problem("/rooms/limits", "expected an object");
+    const char* section = "rooms/limits";
+    r.Unknown(lim, section,
+              {"helloTimeoutMs", "maxPendingHellos", "maxPendingPerAddress", "maxPeersPerAddress", "passwordFreeTries", "passwordDelaySeconds",
+               "passwordDelayMaxSeconds", "maxBufferedBytesPerRoom", "maxBufferedBytesPerPlayer", "maxBufferedBytesTotal",
+               "maxObjectsPerPlayer", "maxObjectsPerRoom"});
+    auto helloMs = static_cast<uint32_t>(rooms.helloTimeout * 1000.0);
+    auto delay = static_cast<uint32_t>(rooms.passwordDelay), delayMax = static_cast<uint32_t>(rooms.passwordDelayMax);
+    r.Get(lim, section, "helloTimeoutMs", helloMs, "milliseconds");
+    r.Get(lim, section, "maxPendingHellos", rooms.maxPendingHellos, "a count");
+    r.Get(lim, section, "maxPendingPerAddress", rooms.maxPendingPerAddress, "a count");
+    r.Get(lim, section, "maxPeersPerAddress", rooms.maxPeersPerAddress, "a count");
+    r.Get(lim, section, "passwordFreeTries", rooms.passwordFreeTries, "a count");
+    r.Get(lim, section, "passwordDelaySeconds", delay, "a count of seconds");
+    r.Get(lim, section, "passwordDelayMaxSeconds", delayMax, "a count of seconds");
+    r.Get(lim, section, "maxBufferedBytesPerRoom", rooms.maxBufferedBytesPerRoom, "a count of bytes");
+    r.Get(lim, section, "maxBufferedBytesPerPlayer", rooms.maxBufferedBytesPerPlayer, "a count of bytes");
+    r.Get(lim, section, "maxBufferedBytesTotal", rooms.maxBufferedBytesTotal, "a count of bytes");
+    r.Get(lim, section, "maxObjectsPerPlayer", rooms.maxObjectsPerPlayer, "a count");
+    r.Get(lim, section, "maxObjectsPerRoom", rooms.maxObjectsPerRoom, "a count");
+    if (helloMs == 0) r.Problem("/rooms/limits/helloTimeoutMs", "expected milliseconds above 0");
+    if (delayMax < delay) r.Problem("/rooms/limits", "expected passwordDelaySeconds <= passwordDelayMaxSeconds");
+    rooms.helloTimeout = helloMs / 1000.0;
+    if (delay == 0) r.Problem("/rooms/limits/passwordDelaySeconds", "expected a count of seconds above 0");
+    rooms.passwordDelay = delay;
+    rooms.passwordDelayMax = delayMax;
+}
+
 }  // namespace
 
 bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector<std::string>& problems) {
@@ -75,7 +105,7 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
             r.Problem("/rooms", "expected an object");
         } else {
             auto& rooms = config.rooms;
-            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId", "allowGuests"});
+            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId", "allowGuests", "limits"});
             r.Get(*it, "rooms", "bind", rooms.bindAddress, "an address");
             r.Get(*it, "rooms", "port", rooms.port, "a port number 0 to 65535");
             r.Get(*it, "rooms", "maxPeers", rooms.maxPeers, "a count");
@@ -83,6 +113,7 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
             r.Get(*it, "rooms", "appId", rooms.appId, "a string");
             r.Get(*it, "rooms", "allowGuests", rooms.allowGuests, "true or false");
             if (rooms.maxPlayersPerRoom == 0) r.Problem("/rooms/maxPlayersPerRoom", "expected a count 1 to 255");
+            if (auto lim = it->find("limits"); lim != it->end()) ReadRoomLimits(r, *lim, rooms);
         }
     }
     if (auto it = doc.find("lobby"); it != doc.end()) {

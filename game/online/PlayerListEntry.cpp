@@ -7,6 +7,11 @@ void PlayerListEntry::Initialize(const std::string& name) {
     if (playerNameText) playerNameText->SetText(name);
 }
 
+void PlayerListEntry::MarkGuest() {
+    guest = true;
+    if (playerNameText) playerNameText->SetText(playerName + " (guest)");
+}
+
 void PlayerListEntry::Start() {
     if (!KickButton) return;
     Ref<PlayerListEntry> self = this;

@@ -14,8 +14,10 @@ public:
     Ref<Text> playerNameText;
     Ref<Button> KickButton;
     std::string playerName;
+    bool guest = false;  ///< no account vouches for the name: the row says so beside it
 
     void Initialize(const std::string& name);
+    void MarkGuest();
     void Start() override;
     /// Kicks the first player of the room, in the room's order, with exactly this nickname.
     void Kick(const std::string& nickname);
@@ -26,7 +28,8 @@ public:
     static constexpr auto inspected = InspectList(
         InspectField("playerName", &PlayerListEntry::playerName),
         InspectField("playerNameText", &PlayerListEntry::playerNameText),
-        InspectField("KickButton", &PlayerListEntry::KickButton));
+        InspectField("KickButton", &PlayerListEntry::KickButton),
+        InspectField("guest", &PlayerListEntry::guest));
 };
 
 }  // namespace kv

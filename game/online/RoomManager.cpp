@@ -42,6 +42,9 @@ void RoomManager::AddRow(const Player& player) {
     row->transform()->SetLocalScale(Vector3::one);
     if (auto* entry = row->GetComponent<PlayerListEntry>()) {
         entry->Initialize(player.nickName);
+        // The server sets "Guest" on players no account names; nobody else can.
+        auto guest = player.customProperties.find("Guest");
+        if (guest != player.customProperties.end() && guest->second == NetValue{true}) entry->MarkGuest();
         // Nobody kicks themselves: the own row offers no Kick.
         if (entry->KickButton && player.actorNumber == Network::LocalPlayer().actorNumber)
             entry->KickButton->gameObject()->SetActive(false);

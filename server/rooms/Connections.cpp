@@ -3,6 +3,8 @@
 #include "server/accounts/SessionToken.h"
 #include "server/rooms/WireFields.h"
 
+#include <algorithm>
+
 namespace kv::server {
 
 using namespace kv::wire;
@@ -23,8 +25,38 @@ Peer& Connections::OnConnect(ENetPeer* e, ENetPeer* key) {
         enet_peer_throttle_configure(e, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
     }
     Peer& ref = *p;
+    if (e) ref.address = e->address.host;
     core_.peers[e ? e : key] = std::move(p);
+    if (e) MakeRoomFor(ref);
     return ref;
+}
+
+// Idle connections may hold only a few slots, a few per address: the rest stay for players.
+void Connections::MakeRoomFor(Peer& fresh) {
+    const auto& o = core_.options;
+    std::size_t fromAddress = 0, pendingFromAddress = 0, pending = 0;
+    Peer* oldest = nullptr;
+    for (auto& [e, q] : core_.peers) {
+        if (!q->enet || q->state == ConnectionState::Closing) continue;
+        bool same = q->address == fresh.address;
+        fromAddress += same;
+        if (q->state != ConnectionState::AwaitingHello || q.get() == &fresh) continue;
+        ++pending;
+        pendingFromAddress += same;
+        if (!oldest || q->connectedAt < oldest->connectedAt) oldest = q.get();
+    }
+    if (fromAddress > o.maxPeersPerAddress || pendingFromAddress >= o.maxPendingPerAddress) {
+        ++core_.counters.dropped;
+        core_.log.Fault(core_.Now(), fresh.id, "", "over the connections one address may hold");
+        return Drop(fresh);
+    }
+    // The oldest idle one makes way: a player's hello comes within a round trip.
+    if (pending >= o.maxPendingHellos && oldest) Drop(*oldest);
+}
+
+void Connections::Drop(Peer& p) {
+    p.state = ConnectionState::Closing;
+    enet_peer_disconnect_now(p.enet, static_cast<enet_uint32>(Refusal::ServerFull));
 }
 
 void Connections::OnDisconnect(ENetPeer* e) {
@@ -49,12 +81,14 @@ Verdict Connections::OnHello(Peer& p, HelloT& m) {
         return {};
     }
     std::string nick = m.nick;
-    if (!SignedInName(p, m.token, nick)) {
+    bool guest = false;
+    if (!SignedInName(p, m.token, nick, guest)) {
         Disconnect(p, Refusal::BadHello);
         return {};
     }
     p.state = ConnectionState::Ready;
     p.admitted = true;
+    p.guest = guest;
     p.nick = nick;
     WelcomeT w;
     w.server_time = core_.Now();
@@ -69,13 +103,15 @@ Verdict Connections::OnHello(Peer& p, HelloT& m) {
 
 // With an account secret the name is the one the account service signed, whatever the hello
 // says; a guest (when admitted) keeps the hello's name.
-bool Connections::SignedInName(const Peer& p, const std::string& token, std::string& nick) {
+bool Connections::SignedInName(const Peer& p, const std::string& token, std::string& nick, bool& guest) {
+    guest = true;  // without accounts nobody's name is vouched for
     if (core_.options.accountSecret.empty()) return true;
     std::string why;
     auto claims = VerifySessionToken(core_.options.accountSecret, token,
                                      UnixNow() + static_cast<int64_t>(core_.clockOffset), why);
     if (claims && !claims->displayName.empty() && ValidText(claims->displayName, kMaxNickLength)) {
         nick = claims->displayName;
+        guest = false;
         return true;
     }
     if (claims) why = claims->displayName.empty() ? "the account has no display name" : "the display name does not fit";
@@ -117,6 +153,10 @@ void Connections::Sweep() {
             p->state = ConnectionState::Closing;
             enet_peer_disconnect_now(e, static_cast<enet_uint32>(Refusal::BadHello));
         }
+    // An address's wrong passwords are forgotten once it has kept quiet a good while.
+    std::erase_if(core_.passwordFailures,
+                  [&](const auto& f) { return now > std::max(f.second.nextTry, f.second.last) + 10 * core_.options.passwordDelayMax;
+    });
     // disconnect_now sends no event: forget those peers here.
     for (auto it = core_.peers.begin(); it != core_.peers.end();)
         if (!it->second->admitted && it->second->state == ConnectionState::Closing && it->second->enet &&

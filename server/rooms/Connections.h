@@ -27,7 +27,9 @@ public:
     void Sweep();
 
 private:
-    bool SignedInName(const Peer& p, const std::string& token, std::string& nick);
+    bool SignedInName(const Peer& p, const std::string& token, std::string& nick, bool& guest);
+    void MakeRoomFor(Peer& fresh);
+    void Drop(Peer& p);
 
     ServerCore& core_;
     Lobby& lobby_;

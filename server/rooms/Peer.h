@@ -26,6 +26,8 @@ struct Peer {
     double connectedAt = 0;    ///< server clock, seconds
     ConnectionState state = ConnectionState::AwaitingHello;
     bool admitted = false;     ///< its hello was accepted: it counts as a player, while closing too
+    bool guest = false;        ///< admitted under a name no ticket signs
+    uint32_t address = 0;      ///< its IPv4 address as ENet holds it (0 for stand-in peers)
     std::string nick;
     Room* room = nullptr;      ///< the room it is in (state InRoom)
     int actor = 0;             ///< its number in that room

@@ -16,12 +16,17 @@ Verdict Relay::OnInstantiate(Peer& p, InstantiateT& m) {
         if (room.viewOwner.count(v)) return "view id " + std::to_string(v) + " in use";
     if (m.template_name.empty() || !ValidText(m.template_name, kMaxTemplateName)) return "bad template name";
     if (!m.position || !m.rotation) return "instantiation without a pose";
+    if (room.ObjectsOf(p.actor) >= core_.options.maxObjectsPerPlayer)
+        return "object refused: a player may have " + std::to_string(core_.options.maxObjectsPerPlayer) + " objects";
+    if (room.objects.size() >= core_.options.maxObjectsPerRoom)
+        return "object refused: the room holds its " + std::to_string(core_.options.maxObjectsPerRoom) + " objects";
     if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
-    room.objects[m.view_id] = {p.actor, m.view_id, m.view_count};
-    for (int v = m.view_id; v < m.view_id + m.view_count; ++v) room.viewOwner[v] = p.actor;
     m.owner = p.actor;
     auto bytes = Encode(m);
-    room.buffer.push_back({p.actor, m.view_id, true, bytes, {}});
+    if (Verdict full = OverBudget(room, p.actor, bytes.size()); !full.empty()) return full;
+    room.objects[m.view_id] = {p.actor, m.view_id, m.view_count};
+    for (int v = m.view_id; v < m.view_id + m.view_count; ++v) room.viewOwner[v] = p.actor;
+    room.Keep({p.actor, m.view_id, true, bytes, {}});
     core_.ToRoom(room, bytes, p.actor);
     return {};
 }
@@ -46,8 +51,10 @@ Verdict Relay::OnRpc(Peer& p, RpcT& m) {
         if (!a) return "missing argument";
         auto v = FromWire(*a);
         if (!v) return "argument of unknown type";
-        if (std::holds_alternative<std::string>(*v) && ValueLength(*v) > kMaxStringValue)
-            return "string argument over " + std::to_string(kMaxStringValue) + " bytes";
+        if (auto* text = std::get_if<std::string>(&*v)) {
+            if (text->size() > kMaxStringValue) return "string argument over " + std::to_string(kMaxStringValue) + " bytes";
+            if (!ValidUtf8Text(*text)) return "string argument that is not UTF-8 text or has control characters";
+        }
         values.push_back(std::move(*v));
     }
     if (!room.MayUse(p.actor, m.view_id, false))
@@ -83,11 +90,27 @@ Verdict Relay::Buffer(Peer& p, RpcT& m, const std::vector<WireValue>& values) {
     std::string why;
     auto livery = ReadLiveryTag(m.name, values, why);
     if (!livery) return why;
-    if (!KeepLatestLivery(room.buffer, m.view_id, *livery)) return "livery chunk beyond the size of its picture";
+    std::size_t before = room.buffer.size();
+    bool fits = KeepLatestLivery(room.buffer, m.view_id, *livery);
+    if (room.buffer.size() != before) room.Recount();
+    if (!fits) return "livery chunk beyond the size of its picture";
     if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
     auto bytes = Encode(m);
-    room.buffer.push_back({p.actor, m.view_id, false, bytes, *livery});
+    if (Verdict full = OverBudget(room, p.actor, bytes.size()); !full.empty()) return full;
+    room.Keep({p.actor, m.view_id, false, bytes, *livery});
     core_.ToRoom(room, bytes, p.actor);
+    return {};
+}
+
+Verdict Relay::OverBudget(const Room& room, int sender, std::size_t bytes) const {
+    const auto& o = core_.options;
+    auto mine = room.bufferBytesBy.find(sender);
+    if ((mine != room.bufferBytesBy.end() ? mine->second : 0) + bytes > o.maxBufferedBytesPerPlayer)
+        return "buffered call refused: the sender's " + std::to_string(o.maxBufferedBytesPerPlayer) + " bytes are used";
+    if (room.bufferBytes + bytes > o.maxBufferedBytesPerRoom)
+        return "buffered call refused: the room's " + std::to_string(o.maxBufferedBytesPerRoom) + " bytes are used";
+    if (core_.BufferedBytes() + bytes > o.maxBufferedBytesTotal)
+        return "buffered call refused: the server's " + std::to_string(o.maxBufferedBytesTotal) + " bytes are used";
     return {};
 }
 

@@ -19,6 +19,8 @@ public:
 
 private:
     Verdict Buffer(Peer& p, wire::RpcT& m, const std::vector<wire::WireValue>& values);
+    /// Why `bytes` more of `sender`'s would not fit the buffers' budgets; empty when they fit.
+    Verdict OverBudget(const Room& room, int sender, std::size_t bytes) const;
 
     ServerCore& core_;
 };

@@ -24,6 +24,7 @@ bool Room::Remove(int actor) {
     std::erase_if(buffer, [&](const Buffered& b) {
         return b.sender == actor || (b.viewId >= wire::kViewsPerActor && !viewOwner.count(b.viewId));
     });
+    Recount();
     if (players.empty() || master != actor) return false;
     master = players.begin()->first;  // the longest-present player
     return true;
@@ -38,6 +39,30 @@ bool Room::MayUse(int actor, int viewId, bool stream) const {
 
 void Room::DropOrphanedCalls() {
     std::erase_if(buffer, [&](const Buffered& b) { return b.viewId >= wire::kViewsPerActor && !viewOwner.count(b.viewId); });
+    Recount();
+}
+
+void Room::Keep(Buffered b) {
+    bufferBytes += b.packet.size();
+    bufferBytesBy[b.sender] += b.packet.size();
+    buffer.push_back(std::move(b));
+}
+
+void Room::Recount() {
+    bufferBytes = 0;
+    bufferBytesBy.clear();
+    for (const auto& b : buffer) {
+        bufferBytes += b.packet.size();
+        bufferBytesBy[b.sender] += b.packet.size();
+    }
+    // A flood that was dropped should not keep its memory for the room's life.
+    if (buffer.capacity() > 2 * buffer.size() + 64) buffer.shrink_to_fit();
+}
+
+std::size_t Room::ObjectsOf(int actor) const {
+    std::size_t n = 0;
+    for (const auto& [id, o] : objects) n += o.owner == actor;
+    return n;
 }
 
 }  // namespace kv::server

@@ -42,6 +42,8 @@ struct Room {
     std::map<int, Object> objects;  ///< by first view id
     std::map<int, int> viewOwner;   ///< every networked view id → owner
     std::vector<Buffered> buffer;
+    std::size_t bufferBytes = 0;             ///< bytes of `buffer`'s packets
+    std::map<int, std::size_t> bufferBytesBy;  ///< of those, by sender
     bool listed = false;            ///< the lobby was last told it exists
 
     bool Listable() const { return isVisible && isOpen && !players.empty(); }
@@ -56,6 +58,11 @@ struct Room {
     bool MayUse(int actor, int viewId, bool stream) const;
     /// Drops the buffered calls of networked views nobody owns any more.
     void DropOrphanedCalls();
+    /// Appends to the buffer, counting its bytes.
+    void Keep(Buffered b);
+    /// Counts the buffer's bytes again after entries left it, and gives back what it no longer uses.
+    void Recount();
+    std::size_t ObjectsOf(int actor) const;
 };
 
 }  // namespace kv::server

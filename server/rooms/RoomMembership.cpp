@@ -3,6 +3,11 @@
 #include "server/rooms/WireFields.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kv::server {
 
@@ -39,10 +44,30 @@ Verdict RoomMembership::OnJoin(Peer& p, JoinRoomT& m) {
     Room& room = *it->second;
     if (!room.isOpen) return Fail(p, false, Error::GameClosed, "the room is closed");
     if (room.players.size() >= room.maxPlayers) return Fail(p, false, Error::GameFull, "the room is full");
-    if (!room.password.empty() && !SamePassword(room.password, m.password)) {
-        Fail(p, false, Error::WrongPassword, "wrong password");
-        return "wrong password for room \"" + room.name + "\"";  // guessing costs the connection
+    if (!room.password.empty()) {
+        // Guessing is slowed per address, so reconnecting buys nothing; another address's
+        // failures never delay this one.
+        double now = core_.Now();
+        auto& tries = core_.passwordFailures[p.address];
+        if (now < tries.nextTry) {
+            core_.log.Warning("[Server] Peer {} refused: a password try {:.0f} s too soon after a wrong one", p.id,
+                              std::ceil(tries.nextTry - now));
+            return Fail(p, false, Error::WrongPassword, "too many wrong passwords: wait before trying again");
+        }
+        if (!SamePassword(room.password, m.password)) {
+            tries.last = now;
+            int over = ++tries.count - core_.options.passwordFreeTries;  // a typo or two costs nothing
+            if (over > 0) {
+                double delay = core_.options.passwordDelay * std::pow(2.0, std::min(over - 1, 30));
+                tries.nextTry = now + std::min(delay, core_.options.passwordDelayMax);
+            }
+            Fail(p, false, Error::WrongPassword, "wrong password");
+            return "wrong password for room \"" + room.name + "\"";  // guessing costs the connection
+        }
+        core_.passwordFailures.erase(p.address);
     }
+    if (p.guest && NameTaken(room, p.nick))
+        return Fail(p, false, Error::InvalidName, "a player in the room has that name; guests need another");
     Enter(p, room);
     return {};
 }
@@ -50,6 +75,12 @@ Verdict RoomMembership::OnJoin(Peer& p, JoinRoomT& m) {
 Verdict RoomMembership::OnLeave(Peer& p) {
     Leave(p, true);
     return {};
+}
+
+bool RoomMembership::NameTaken(const Room& room, const std::string& nick) {
+    for (const auto& [actor, other] : room.players)
+        if (other->nick == nick) return true;
+    return false;
 }
 
 void RoomMembership::AnswerAlreadyInRoom(Peer& p, bool creating) { Fail(p, creating, Error::NotReady, "already in a room"); }
@@ -79,6 +110,7 @@ Verdict RoomMembership::OnSetProperties(Peer& p, SetPropertiesT& m) {
     if (m.room && !room.IsMaster(p.actor)) return "room properties from a player who is not the master client";
     Props changed;
     if (Verdict bad = ReadProps(m.props, changed); !bad.empty()) return bad;
+    if (!m.room && changed.count(kGuestProperty)) return "player property \"Guest\" is the server's to set";
     Props& target = m.room ? room.props : p.props;
     for (auto& [k, v] : changed) target[k] = v;
     if (m.room) lobby_.MarkChanged(room.name);
@@ -112,6 +144,7 @@ std::unique_ptr<PlayerInfoT> RoomMembership::Info(const Peer& p) {
     info->actor = p.actor;
     info->nick = p.nick;
     for (auto& [k, v] : p.props) info->props.push_back(MakeProperty(k, v));
+    if (p.guest) info->props.push_back(MakeProperty(kGuestProperty, WireValue{true}));
     return info;
 }
 
@@ -157,6 +190,9 @@ void RoomMembership::Leave(Peer& p, bool tell) {
         core_.log.Info("[Server] Room \"{}\" closed: nobody left", room->name);
         lobby_.shared().Remove(room->name);
         core_.rooms.erase(room->name);
+#if defined(__GLIBC__)
+        malloc_trim(0);  // a closed room's buffer goes back to the system, not only to the heap
+#endif
         return;
     }
     PlayerLeftT left;

@@ -34,6 +34,7 @@ private:
     Verdict ReadProps(const std::vector<std::unique_ptr<wire::PropertyT>>& in, Props& out) const;
     static std::unique_ptr<wire::PlayerInfoT> Info(const Peer& p);
     static bool SamePassword(const std::string& a, const std::string& b);
+    static bool NameTaken(const Room& room, const std::string& nick);
 
     ServerCore& core_;
     Lobby& lobby_;

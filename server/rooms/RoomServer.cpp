@@ -116,8 +116,11 @@ RoomServerStats RoomServer::stats() const {
     RoomServerStats st = core.counters;
     st.peers = core.peers.size();
     st.players = 0;
-    for (auto& [e, p] : core.peers)
+    for (auto& [e, p] : core.peers) {
         if (p->admitted) ++st.players;
+        if (p->enet && p->state == ConnectionState::AwaitingHello) ++st.pendingHellos;
+    }
+    st.bufferedBytes = core.BufferedBytes();
     st.rooms = core.rooms.size();
     st.remoteRooms = impl_->lobby.shared().remote().size();
     st.busyRounds = impl_->roundTimes.total();
@@ -147,6 +150,9 @@ struct RoomServerThread::State {
     std::atomic<bool> stop{false};
     mutable std::mutex statsMutex;
     RoomServerStats stats;
+    std::mutex clockMutex;
+    double pendingAdvance = 0;
+    uint64_t advancesAsked = 0, advancesDone = 0;
     explicit State(RoomServerOptions o) : server(std::move(o)) {}
 };
 
@@ -159,6 +165,12 @@ bool RoomServerThread::Start(std::string& error) {
     port_ = state_->server.port();
     state_->thread = std::thread([s = state_.get()] {
         while (!s->stop.load()) {
+            {
+                std::lock_guard lock(s->clockMutex);
+                if (s->pendingAdvance != 0) s->server.AdvanceClock(s->pendingAdvance);
+                s->pendingAdvance = 0;
+                s->advancesDone = s->advancesAsked;
+            }
             s->server.Service(2);
             std::lock_guard lock(s->statsMutex);
             s->stats = s->server.stats();
@@ -172,6 +184,22 @@ void RoomServerThread::Stop() {
     if (!state_ || !state_->thread.joinable()) return;
     state_->stop = true;
     state_->thread.join();
+}
+
+void RoomServerThread::AdvanceClock(double seconds) {
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(state_->clockMutex);
+        state_->pendingAdvance += seconds;
+        ticket = ++state_->advancesAsked;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(state_->clockMutex);
+            if (state_->advancesDone >= ticket || !state_->thread.joinable()) return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 RoomServerStats RoomServerThread::stats() const {

@@ -36,13 +36,28 @@ struct RoomServerOptions {
     uint32_t timeoutMinimumMs = 1000;        ///< silent peer: dropped after at most timeoutMaximumMs
     uint32_t timeoutMaximumMs = 2500;
     uint32_t pingIntervalMs = 500;
-    double helloTimeout = 5.0;               ///< seconds a connection may stay without a hello
+    double helloTimeout = 1.0;               ///< seconds a connection may stay without a hello
+    /// Connections that have not said hello yet, server-wide: the oldest is dropped for a newer
+    /// one, so idle connections never hold the slots that players with tickets need.
+    std::size_t maxPendingHellos = 32;
+    std::size_t maxPendingPerAddress = 4;    ///< of those, from one address
+    std::size_t maxPeersPerAddress = 64;     ///< connections from one address at once (players behind one router)
+    /// Wrong room passwords from one address: after passwordFreeTries each one makes the next try
+    /// wait, from passwordDelay seconds doubling up to passwordDelayMax.
+    int passwordFreeTries = 3;
+    double passwordDelay = 4.0;
+    double passwordDelayMax = 60.0;
     int faultLimit = 10;                     ///< faulty messages before a peer is disconnected
     double messageRate = 100.0;              ///< reliable messages per second and peer (token bucket)
     double messageBurst = 200.0;
     double streamRate = 80.0;                ///< stream messages per second and peer
     double streamBurst = 160.0;
     std::size_t maxBufferedPerRoom = 20000;  ///< buffered calls a room keeps; more are refused
+    std::size_t maxBufferedBytesPerRoom = 4u << 20;    ///< bytes of buffered calls a room keeps
+    std::size_t maxBufferedBytesPerPlayer = 1u << 20;  ///< of those, one player's
+    std::size_t maxBufferedBytesTotal = 64u << 20;     ///< of every room together
+    std::size_t maxObjectsPerPlayer = 4;     ///< networked objects one player may have in a room
+    std::size_t maxObjectsPerRoom = 64;
     RegistryOptions registry;                ///< the lobby shared with other servers (Redis); off when empty
     /// Receives the server's log lines (the same sink as the HTTP side's); stderr when empty.
     ServerLogSink log;
@@ -59,6 +74,8 @@ struct RoomServerStats {
     uint64_t busyRounds = 0;      ///< service rounds that handled at least one event
     double busyP50Ms = 0;         ///< time such a round took, receipt to flush (ms)
     double busyP99Ms = 0;
+    std::size_t bufferedBytes = 0;  ///< bytes the rooms' buffers hold, every room together
+    std::size_t pendingHellos = 0;  ///< connections that have not said hello
 };
 
 class RoomServer {
@@ -99,6 +116,8 @@ public:
     void Stop();
     uint16_t port() const { return port_; }
     RoomServerStats stats() const;
+    /// Moves the server's clock on, as RoomServer's does; returns once the server thread has.
+    void AdvanceClock(double seconds);
 
 private:
     struct State;

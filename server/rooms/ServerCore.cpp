@@ -29,4 +29,10 @@ void ServerCore::ToRoom(Room& room, const std::vector<uint8_t>& bytes, int excep
         }
 }
 
+std::size_t ServerCore::BufferedBytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, room] : rooms) n += room->bufferBytes;
+    return n;
+}
+
 }  // namespace kv::server

@@ -33,7 +33,17 @@ struct ServerCore {
     std::map<ENetPeer*, std::unique_ptr<Peer>> peers;
     std::map<std::string, std::unique_ptr<Room>> rooms;
 
+    /// Wrong room passwords from one address, and when it may try again.
+    struct PasswordFailures {
+        int count = 0;
+        double nextTry = 0;
+        double last = 0;  ///< the latest wrong one
+    };
+    std::map<uint32_t, PasswordFailures> passwordFailures;
+
     double Now() const { return SteadySeconds() + clockOffset; }
+    /// Bytes every room's buffer holds together.
+    std::size_t BufferedBytes() const;
     /// The clock heartbeats are stamped with: comparable between the servers of a lobby.
     double WallNow() const;
 

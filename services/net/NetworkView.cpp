@@ -1,5 +1,6 @@
 #include "services/net/NetState.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kv {
@@ -37,7 +38,14 @@ void NetStream::SendNext(const Quaternion& q) {
     SendNext(q.w);
 }
 
-bool NetStream::ReceiveNext(float& v) { return Read(&v, sizeof v); }
+// A value that is not finite is read past but never given out: a NaN pose would spread through
+// the physics of every truck it touches.
+bool NetStream::ReceiveNext(float& v) {
+    float got = 0;
+    if (!Read(&got, sizeof got) || !std::isfinite(got)) return false;
+    v = got;
+    return true;
+}
 bool NetStream::ReceiveNext(int32_t& v) { return Read(&v, sizeof v); }
 bool NetStream::ReceiveNext(bool& v) {
     uint8_t b = 0;
@@ -47,11 +55,22 @@ bool NetStream::ReceiveNext(bool& v) {
 }
 bool NetStream::ReceiveNext(Vector3& v) {
     if (remaining() < 12) return false;
-    return ReceiveNext(v.x) && ReceiveNext(v.y) && ReceiveNext(v.z);
+    Vector3 got = v;
+    bool finite = ReceiveNext(got.x);
+    finite = ReceiveNext(got.y) && finite;
+    finite = ReceiveNext(got.z) && finite;
+    if (finite) v = got;
+    return finite;
 }
 bool NetStream::ReceiveNext(Quaternion& q) {
     if (remaining() < 16) return false;
-    return ReceiveNext(q.x) && ReceiveNext(q.y) && ReceiveNext(q.z) && ReceiveNext(q.w);
+    Quaternion got = q;
+    bool finite = ReceiveNext(got.x);
+    finite = ReceiveNext(got.y) && finite;
+    finite = ReceiveNext(got.z) && finite;
+    finite = ReceiveNext(got.w) && finite;
+    if (finite) q = got;
+    return finite;
 }
 
 // ---------------------------------------------------------------------------------------------

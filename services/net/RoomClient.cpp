@@ -25,6 +25,7 @@ struct RoomClient::Impl {
     bool closed = false;
     DisconnectCause refusal = DisconnectCause::None;
     PacketTap tap;
+    PollWork work;
 
     Impl(RoomClientOptions o, RoomEvents& e) : options(std::move(o)), events(e) {}
 
@@ -46,16 +47,23 @@ struct RoomClient::Impl {
         events.OnDisconnected(cause);
     }
 
-    void OnPacket(const ENetPacket& packet) {
+    /// Reads one packet; its cost against the poll's budget.
+    int OnPacket(const ENetPacket& packet) {
         std::string why;
         auto env = Decode(packet.data, packet.dataLength, kMaxServerPacket, why);
         if (!env) {
             Log::Warning("[Network] Dropped a message from the server: {}", why);
-            return;
+            return 1;
+        }
+        int cost = 1;
+        if (env->body.type == Body::Instantiate) {
+            ++work.instantiations;
+            cost = options.instantiateCost;
         }
         // The refusal comes just before the server ends the connection, and names the cause.
         if (env->body.type == Body::Refused) refusal = DisconnectCauseOf(env->body.AsRefused()->reason);
         else DeliverServerMessage(env->body, events);
+        return cost;
     }
 };
 
@@ -63,7 +71,11 @@ RoomClient::RoomClient(RoomClientOptions options, RoomEvents& events)
     : impl_(std::make_unique<Impl>(std::move(options), events)) {
     std::call_once(g_roomClientEnetInit, [] { enet_initialize(); });
     Impl& s = *impl_;
-    s.host = enet_host_create(nullptr, 1, kEnetChannels, 0, 0);
+    ENetAddress local{};
+    bool bindLocal = !s.options.localAddress.empty() && enet_address_set_host_ip(&local, s.options.localAddress.c_str()) == 0;
+    s.host = enet_host_create(bindLocal ? &local : nullptr, 1, kEnetChannels, 0, 0);
+    // Nothing larger than the biggest message is ever read: ENet refuses it before buffering it.
+    if (s.host) s.host->maximumPacketSize = kMaxServerPacket;
     ENetAddress address{};
     if (!s.host || enet_address_set_host(&address, s.options.host.c_str()) != 0) {
         Log::Error("[Network] Cannot reach the server address \"{}\"", s.options.host);
@@ -90,7 +102,11 @@ void RoomClient::Poll() {
     if (s.closed) return;
     if (!s.peer) return s.Finish(DisconnectCause::ExceptionOnConnect);
     ENetEvent event;
-    while (!s.closed && enet_host_service(s.host, &event, 0) > 0) {
+    s.work = {};
+    int budget = s.options.workPerPoll;
+    // enet_host_service reads the socket once; check_events hands out what is already here.
+    int got = enet_host_service(s.host, &event, 0);
+    while (!s.closed && got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 s.connected = true;
@@ -106,7 +122,9 @@ void RoomClient::Poll() {
             }
             case ENET_EVENT_TYPE_RECEIVE:
                 if (s.tap) s.tap(event.packet->data, event.packet->dataLength, event.channelID);
-                s.OnPacket(*event.packet);
+                ++s.work.messages;
+                s.work.bytes += event.packet->dataLength;
+                budget -= s.OnPacket(*event.packet);
                 enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
@@ -118,9 +136,17 @@ void RoomClient::Poll() {
             }
             default: break;
         }
+        if (s.closed) break;
+        if (budget <= 0 || s.work.bytes >= s.options.bytesPerPoll) {
+            s.work.leftOver = true;  // the rest stays in ENet's queue for the next frame
+            break;
+        }
+        got = enet_host_check_events(s.host, &event);
     }
     if (s.host) enet_host_flush(s.host);
 }
+
+const PollWork& RoomClient::lastPoll() const { return impl_->work; }
 
 void RoomClient::Close() {
     Impl& s = *impl_;

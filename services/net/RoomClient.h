@@ -19,6 +19,20 @@ struct RoomClientOptions {
     std::string appVersion = "1";
     std::string sessionToken;   ///< the account service's ticket; servers that check accounts need it
     uint32_t timeoutMs = 3000;  ///< an unanswering server is given up after this
+    std::string localAddress;   ///< the address to send from (a 127.0.0.x for tests); empty: any
+    /// The network work one Poll (one frame) may do, so that a flooding server cannot stall the
+    /// game: a message costs 1, an object to build instantiateCost; what is left waits for the next.
+    int workPerPoll = 256;
+    int instantiateCost = 32;
+    std::size_t bytesPerPoll = 512 * 1024;
+};
+
+/// What the last Poll did.
+struct PollWork {
+    int messages = 0;
+    int instantiations = 0;
+    std::size_t bytes = 0;
+    bool leftOver = false;  ///< stopped at the budget; what else came waits for the next poll
 };
 
 class RoomClient final : public RoomLink {
@@ -28,6 +42,7 @@ public:
     ~RoomClient() override;
 
     bool started() const;  ///< false when no socket or address could be had (OnDisconnected follows)
+    const PollWork& lastPoll() const;
 
     void Poll() override;
     void Close() override;

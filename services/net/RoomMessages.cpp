@@ -2,6 +2,9 @@
 
 #include "platform/log.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace kv {
 
 using namespace kv::wire;
@@ -88,7 +91,21 @@ Room RoomFromWire(const RoomJoinedT& m) {
     return room;
 }
 
+bool InstantiatedPoseIsFinite(const InstantiateT& m) {
+    auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    return (!m.position || finite({m.position->x(), m.position->y(), m.position->z()})) &&
+           (!m.rotation || finite({m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w()}));
+}
+
 void DeliverInstantiate(const InstantiateT& m, RoomEvents& events) {
+    if (!InstantiatedPoseIsFinite(m)) {
+        Log::Warning("[Network] Object {} of player {} refused: its pose is not finite", m.view_id, m.owner);
+        return;
+    }
     Vector3 pos = m.position ? Vector3(m.position->x(), m.position->y(), m.position->z()) : Vector3::zero;
     Quaternion rot = m.rotation ? Quaternion(m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w())
                                 : Quaternion::identity;

@@ -26,6 +26,10 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         {R"({"lobby": {"redis": "127.0.0.1"}})", false, "/lobby/redis"},
         {R"({"lobby": {"heartbeatSeconds": 6}})", false, "/lobby: expected 1 <= heartbeatSeconds < staleSeconds"},
         {R"([1, 2])", false, "not a JSON object"},
+        {R"({"rooms": {"limits": {"maxPendingPerAddress": -2}}})", false, "/rooms/limits/maxPendingPerAddress"},
+        {R"({"rooms": {"limits": {"helloTimeoutMs": 0}}})", false, "/rooms/limits/helloTimeoutMs"},
+        {R"({"rooms": {"limits": {"passwordDelaySeconds": 90}}})", false, "passwordDelaySeconds <= passwordDelayMaxSeconds"},
+        {R"({"rooms": {"limits": {"maxPeer": 1}}})", false, "/rooms/limits/maxPeer: unknown key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -43,6 +47,24 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
             EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
         }
     }
+    std::filesystem::remove(path);
+}
+
+TEST(ServerConfigTest, TheRoomLimitsAreTaken) {
+    auto path = std::filesystem::temp_directory_path() / ("kestrovan-server-limits-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << R"({"rooms": {"limits": {"helloTimeoutMs": 250, "maxPeersPerAddress": 900,
+        "passwordFreeTries": 0, "passwordDelaySeconds": 1, "maxBufferedBytesPerPlayer": 4096, "maxObjectsPerRoom": 8}}})";
+    server::ServerConfig config;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(server::LoadServerConfig(path.string(), config, problems)) << problems[0];
+    EXPECT_EQ(config.rooms.helloTimeout, 0.25);
+    EXPECT_EQ(config.rooms.maxPeersPerAddress, 900u);
+    EXPECT_EQ(config.rooms.passwordFreeTries, 0);
+    EXPECT_EQ(config.rooms.passwordDelay, 1.0);
+    EXPECT_EQ(config.rooms.passwordDelayMax, 60.0);
+    EXPECT_EQ(config.rooms.maxBufferedBytesPerPlayer, 4096u);
+    EXPECT_EQ(config.rooms.maxObjectsPerRoom, 8u);
+    EXPECT_EQ(config.rooms.maxPendingPerAddress, 4u) << "absent keys keep their defaults";
     std::filesystem::remove(path);
 }
 

@@ -27,9 +27,12 @@ struct Call {
 class RecordingPlayer : public RoomEvents {
 public:
     /// `timeoutMs`: how long the server may stay silent before the player gives up.
-    RecordingPlayer(uint16_t port, std::string nick, std::string sessionToken = {}, uint32_t timeoutMs = 3000) {
+    /// `localAddress`: the loopback address it sends from (127.0.0.x), to stand for another machine.
+    RecordingPlayer(uint16_t port, std::string nick, std::string sessionToken = {}, uint32_t timeoutMs = 3000,
+                    std::string localAddress = {}) {
         RoomClientOptions o;
         o.port = port;
+        o.localAddress = std::move(localAddress);
         o.nickName = std::move(nick);
         o.sessionToken = std::move(sessionToken);
         o.timeoutMs = timeoutMs;
@@ -49,7 +52,11 @@ public:
         ++roomListUpdates;
         for (auto& r : list) rooms[r.name] = r;
     }
-    void OnRoomFailed(bool, RoomError e, const std::string&) override { lastError = e; ++failures; }
+    void OnRoomFailed(bool, RoomError e, const std::string& message) override {
+        lastError = e;
+        lastFailure = message;
+        ++failures;
+    }
     void OnRoomJoined(const Room& r, int actor) override {
         room = r;
         inRoom = true;
@@ -97,6 +104,7 @@ public:
     std::map<std::string, RoomInfo> rooms;
     int roomListUpdates = 0;
     RoomError lastError = RoomError::None;
+    std::string lastFailure;  ///< the server's words for the last refusal
     int failures = 0;
     Room room;
     int localActor = 0;
@@ -131,13 +139,14 @@ protected:
         if (!server->Start(error)) ADD_FAILURE() << error;
     }
 
-    RecordingPlayer& AddPlayer(const std::string& nick, const std::string& sessionToken = {}) {
-        players.push_back(std::make_unique<RecordingPlayer>(server->port(), nick, sessionToken));
+    RecordingPlayer& AddPlayer(const std::string& nick, const std::string& sessionToken = {},
+                               const std::string& localAddress = {}) {
+        players.push_back(std::make_unique<RecordingPlayer>(server->port(), nick, sessionToken, 3000, localAddress));
         return *players.back();
     }
-    /// A connected player waiting in the lobby.
-    RecordingPlayer& Connect(const std::string& nick) {
-        auto& p = AddPlayer(nick);
+    /// A connected player waiting in the lobby (from `localAddress`, when given).
+    RecordingPlayer& Connect(const std::string& nick, const std::string& localAddress = {}) {
+        auto& p = AddPlayer(nick, {}, localAddress);
         EXPECT_TRUE(Pump([&] { return p.connected; })) << nick << " did not connect";
         p.client->JoinLobby();
         EXPECT_TRUE(Pump([&] { return p.inLobby; }));

@@ -342,8 +342,9 @@ TEST_F(OnlinePlayTest, AForgedChatLineShowsAsTextUnderTheSendersNameAndListedWor
     auto& other = Other("Sari");
     other.client->JoinRoom("Obrolan", "");
     ASSERT_TRUE(Run([&] { return other.inRoom; }));
-    // A raw client closes its name's colour and opens a fake line of another player's.
-    const std::string forged = "</color>\n<color=#00FF00>Budi Santoso :</color> BadWord <3";
+    // A raw client closes its name's colour and opens a fake line of another player's (a line
+    // break in call text the room server refuses itself).
+    const std::string forged = "</color> <color=#00FF00>Budi Santoso :</color> BadWord <3";
     other.client->Rpc(2, "sendChatMaster", RpcTarget::MasterClient, 0, {false, forged, std::string("Budi Santoso")});
     auto relayed = [&]() -> const Call* {
         for (auto& c : other.calls)
@@ -359,7 +360,7 @@ TEST_F(OnlinePlayTest, AForgedChatLineShowsAsTextUnderTheSendersNameAndListedWor
 
     std::string heart = " <size=150%><sprite=3><size=100%>";
     std::string lt = "\xe2\x80\xb9";
-    EXPECT_EQ(chat->TextPlayer->text(), "<color=#00FF00>Sari : </color><color=#ffffffff>" + lt + "/color>\n" + lt +
+    EXPECT_EQ(chat->TextPlayer->text(), "<color=#00FF00>Sari : </color><color=#ffffffff>" + lt + "/color> " + lt +
                                             "color=#00FF00>Budi Santoso :" + lt + "/color> ******* " + heart + "</color>\n");
 
     // A hostile master: every receiver escapes and filters again, names included.

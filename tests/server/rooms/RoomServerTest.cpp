@@ -27,9 +27,11 @@ TEST_F(RoomServerTest, TheServerChecksThePasswordAndTheLobbyOnlyKnowsTheRoomIsPr
         const char* typed;
         bool admitted;
     } cases[] = {{"", false}, {"abc12", false}, {"ABC123", false}, {"abc1234", false}, {"abc123", true}};
+    int machine = 10;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        auto& joiner = Connect(std::string("Joiner ") + c.typed);
+        // Each from a machine of its own: wrong tries slow down the address they come from.
+        auto& joiner = Connect(std::string("Joiner ") + c.typed, "127.0.0." + std::to_string(machine++));
         Join(joiner, "Protected", c.typed);
         EXPECT_EQ(joiner.inRoom, c.admitted);
         if (!c.admitted) {
