@@ -1,5 +1,6 @@
 #include "app/console/EmbeddedRooms.h"
 
+#include "server/http/HttpService.h"
 #include "server/rooms/RoomServer.h"
 #include "services/net/EmbeddedServer.h"
 
@@ -30,8 +31,8 @@ LogLevel GameLevel(server::ServerLogLevel level) {
 
 }  // namespace
 
-void InstallEmbeddedRoomServer(std::string accountSecret) {
-    SetEmbeddedServerFactory([accountSecret](const NetworkSettings& settings, EmbeddedServerLog log, std::string& error)
+void InstallEmbeddedRoomServer(std::string accountSecret, const server::HttpService* accounts) {
+    SetEmbeddedServerFactory([accountSecret, accounts](const NetworkSettings& settings, EmbeddedServerLog log, std::string& error)
                                  -> std::unique_ptr<EmbeddedServer> {
         server::RoomServerOptions options;
         options.bindAddress = settings.embeddedBindAddress;
@@ -45,6 +46,10 @@ void InstallEmbeddedRoomServer(std::string accountSecret) {
         // friend's when opened to the local network, keeps accounts of its own: those join as
         // guests under the names they bring (on loopback only this machine's games can reach it).
         options.accountSecret = accountSecret;
+        if (accounts)
+            options.currentTicket = [accounts](const std::string& token, int64_t now, std::string& why) {
+                return accounts->VerifySession(token, now, why).has_value();
+            };
         options.allowGuests = true;
         options.log = [log](server::ServerLogLevel level, const std::string& text) { log(GameLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));

@@ -72,15 +72,19 @@ int Run(const RunArgs& args) {
     config.rooms.log = serverLog;  // one log for the rooms and the HTTP side
     kv::server::ServerSettings http;
     if (!kv::server::ServerSettings::Load(args.httpConfig, http, serverLog)) return 1;
-    // The rooms trust the names the account service beside them signs.
+    // The rooms trust the names the account service beside them signs, and only while the
+    // ticket is its account's current one. The service outlives the rooms that ask it.
+    kv::server::HttpService content(serverLog);
     config.rooms.accountSecret = http.accountSecret;
+    config.rooms.currentTicket = [&content](const std::string& token, int64_t now, std::string& why) {
+        return content.VerifySession(token, now, why).has_value();
+    };
     kv::server::RoomServer rooms(config.rooms);
     std::string error;
     if (!rooms.Start(error)) {
         logger->error("{}", error);
         return 1;
     }
-    kv::server::HttpService content(serverLog);
     if (!content.Start(http)) {
         rooms.Stop();
         return 1;

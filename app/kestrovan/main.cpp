@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         kv::Engine engine(std::move(options));
         kv::MobileAds::Configure(config.AdSettings());
         kv::Network::settings() = config.NetSettings();
-        kv::InstallEmbeddedRoomServer(services.accountSecret());
+        kv::InstallEmbeddedRoomServer(services.accountSecret(), services.embedded());
         kv::Sky::SetDefaultDayLength(static_cast<float>(config.DayLength));
         services.Attach(engine);
         kv::SdlWindow window;

@@ -107,8 +107,9 @@ bool Connections::SignedInName(const Peer& p, const std::string& token, std::str
     guest = true;  // without accounts nobody's name is vouched for
     if (core_.options.accountSecret.empty()) return true;
     std::string why;
-    auto claims = VerifySessionToken(core_.options.accountSecret, token,
-                                     UnixNow() + static_cast<int64_t>(core_.clockOffset), why);
+    const int64_t now = UnixNow() + static_cast<int64_t>(core_.clockOffset);
+    auto claims = VerifySessionToken(core_.options.accountSecret, token, now, why);
+    if (claims && core_.options.currentTicket && !core_.options.currentTicket(token, now, why)) claims.reset();
     if (claims && !claims->displayName.empty() && ValidText(claims->displayName, kMaxNickLength)) {
         nick = claims->displayName;
         guest = false;

@@ -33,6 +33,10 @@ struct RoomServerOptions {
     /// and the player is named as the ticket says; never logged.
     std::string accountSecret;
     bool allowGuests = false;                ///< with a secret: a hello without a valid ticket joins under its own name
+    /// When set, a signed ticket must also be its account's current one (the account service
+    /// beside this server checks its generation), so a rename or an unlink ends the old tickets
+    /// here too. Called on the server's thread; must be safe to call from it.
+    std::function<bool(const std::string& token, int64_t nowUnix, std::string& why)> currentTicket;
     uint32_t timeoutMinimumMs = 1000;        ///< silent peer: dropped after at most timeoutMaximumMs
     uint32_t timeoutMaximumMs = 2500;
     uint32_t pingIntervalMs = 500;

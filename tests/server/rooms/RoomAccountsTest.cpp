@@ -72,6 +72,35 @@ TEST_F(RoomAccountsTest, TheAccountsNameWinsOverTheNameInTheHello) {
     EXPECT_EQ(names, (std::vector<std::string>{"Budi Santoso", "Sari Dewi"}));
 }
 
+// A rename or an unlink ends an account's older tickets at the account service; the rooms ask it,
+// so such a ticket no longer names a player, however well it is signed.
+class RoomCurrentTicketTest : public RoomServerFixture {
+protected:
+    static inline std::string ended;  // the one ticket the account service no longer holds current
+    static server::RoomServerOptions Options() {
+        auto o = WithAccounts(false);
+        o.currentTicket = [](const std::string& token, int64_t, std::string& why) {
+            if (token != ended) return true;
+            why = "the ticket is older than its account's last change";
+            return false;
+        };
+        return o;
+    }
+    RoomCurrentTicketTest() : RoomServerFixture(Options()) {}
+};
+
+TEST_F(RoomCurrentTicketTest, ATicketItsAccountEndedIsRefusedAndACurrentOneAdmitted) {
+    ended = Ticket(kSecret, "Budi Santoso");
+    auto& old = AddPlayer("Budi Santoso", ended);
+    EXPECT_TRUE(Pump([&] { return old.connected || old.disconnected; }));
+    EXPECT_FALSE(old.connected);
+    EXPECT_TRUE(ServerLogged("the ticket is older than its account's last change"));
+    auto& current = AddPlayer("Sari Dewi", Ticket(kSecret, "Sari Dewi"));
+    EXPECT_TRUE(Pump([&] { return current.connected || current.disconnected; }));
+    EXPECT_TRUE(current.connected);
+    EXPECT_EQ(current.givenName, "Sari Dewi");
+}
+
 // The embedded server opened to the local network: friends whose games keep their own accounts
 // still join, under the names they bring; a ticket of this server's accounts names its player.
 class RoomGuestsTest : public RoomServerFixture {
