@@ -23,7 +23,7 @@ RemoteSettings& Settings() {
 }
 
 double NowUnix() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(Time::now().time_since_epoch()).count();
 }
 
 fs::path DataFile(const char* name) {
