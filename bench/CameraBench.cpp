@@ -21,8 +21,6 @@ namespace {
 void BM_CameraRigFrameWhileDriving(benchmark::State& state) {
     Log::SetEcho(false);
     Engine engine;
-    MenuManager::isInitialized = false;
-    CharacterMenu::isInitialized = false;
     ConsentInformation::Record(true);
     RegisterContent();
     Prefs().SetString("GameType", "Offline");
@@ -52,7 +50,6 @@ void BM_CameraRigFrameWhileDriving(benchmark::State& state) {
     state.counters["mean_us"] = sum / static_cast<double>(times.size());
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     state.SetLabel(std::string(CameraController::ModeName(rig->mode)));
-    GameInput::Reset();
 }
 
 // Driver, Follow, Orbit, LookAt, Free, Cinematic. A few thousand frames: the truck stays on the road.

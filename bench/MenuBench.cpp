@@ -1,7 +1,6 @@
 // The menu's costs: one frame of the menu scene with a rewarded ad on screen, and browsing a
 // truck (destroy the display truck, build the next one).
 #include "content/Content.h"
-#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "game/ads/RewardedAdManager.h"
 #include "game/flow/CharacterMenu.h"
@@ -18,7 +17,6 @@ namespace {
 std::unique_ptr<Engine> MenuEngine() {
     Log::SetEcho(false);
     auto engine = std::make_unique<Engine>();
-    ResetProcessState();
     ConsentInformation::Record(true);
     RegisterContent();
     engine->LoadSceneNow("Menu");

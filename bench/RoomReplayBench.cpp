@@ -19,26 +19,13 @@ struct Counting : RoomEvents {
     int actor = 0, calls = 0;
     void OnConnected(int) override { connected = true; }
     void OnDisconnected(DisconnectCause) override { failed = true; }
-    void OnLobbyJoined() override {}
-    void OnLobbyLeft() override {}
-    void OnRoomList(const std::vector<RoomInfo>&, int, int, int) override {}
-    void OnRoomCreated() override {}
     void OnRoomFailed(bool, RoomError, const std::string&) override { failed = true; }
     void OnRoomJoined(const Room&, int a) override {
         inRoom = true;
         actor = a;
     }
     void OnRoomLeft() override { inRoom = false; }
-    void OnPlayerEntered(const Player&) override {}
-    void OnPlayerLeft(int) override {}
-    void OnMasterChanged(int) override {}
-    void OnRoomFlags(bool, bool) override {}
-    void OnRoomProperties(const Properties&) override {}
-    void OnPlayerProperties(int, const Properties&) override {}
-    void OnInstantiate(int, int, const std::string&, const Vector3&, const Quaternion&, int) override {}
-    void OnDestroy(int) override {}
     void OnRpc(int, int, const std::string&, const NetArgs&, double) override { ++calls; }
-    void OnStream(int, int, const Bytes&, double) override {}
 };
 
 /// Polls `who` until `done` (10 s at most, as a stuck run must end).
@@ -68,7 +55,7 @@ void BM_LateJoinReplay(benchmark::State& state) {
     server::RoomServerOptions options;
     options.messageRate = 1e6;
     options.messageBurst = 1e6;
-    options.log = [](server::LogLevel, const std::string&) {};
+    options.log = [](server::ServerLogLevel, const std::string&) {};
     server::RoomServerThread server(options);
     std::string error;
     if (!server.Start(error)) return state.SkipWithError(error.c_str());

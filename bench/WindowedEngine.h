@@ -2,7 +2,6 @@
 // An engine drawing into a real window through the OpenGL backend, for the benchmarks that time
 // whole frames. Uses $DISPLAY when set, else its own Xvfb with Mesa's software rasteriser.
 #include "content/Content.h"
-#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/window/SdlWindow.h"
@@ -25,7 +24,6 @@ public:
         renderer = std::make_unique<GlRenderBackend>(window);
         engine.AddSystem(&window);
         engine.AddSystem(renderer.get());
-        ResetProcessState();
         RegisterContent();
         QualitySettings::SetVSyncCount(0);
         return nullptr;

@@ -107,7 +107,7 @@ std::vector<uint8_t> Message(Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     kv::server::RoomServerOptions options;
-    options.log = [](kv::server::LogLevel, const std::string&) {};
+    options.log = [](kv::server::ServerLogLevel, const std::string&) {};
     options.maxBufferedPerRoom = 64;
     kv::server::RoomServer server(options);
     Input in{{data, size}};

@@ -114,6 +114,10 @@ public:
 private:
     friend struct AnimatorAccess;
     std::shared_ptr<State> state_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("applyRootMotion", &Animator::applyRootMotion),
+        InspectField("speed", &Animator::speed));
 };
 
 }  // namespace kv

@@ -190,6 +190,16 @@ private:
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
     bool paused_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("loop", &AudioSource::loop),
+        InspectField("mute", &AudioSource::mute),
+        InspectField("spatialBlend", &AudioSource::spatialBlend),
+        InspectField("volume", &AudioSource::volume_),
+        InspectField("pitch", &AudioSource::pitch_),
+        InspectField("playOnAwake", &AudioSource::playOnAwake),
+        InspectField("minDistance", &AudioSource::minDistance),
+        InspectField("maxDistance", &AudioSource::maxDistance));
 };
 
 }  // namespace kv

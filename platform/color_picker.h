@@ -41,6 +41,15 @@ private:
     void PickAt(Vector2 screenPosition);
     void Refresh();
     float hue_ = 0.0f, saturation_ = 0.0f, value_ = 1.0f, alpha_ = 1.0f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("valueSlider", &ColorPicker::valueSlider),
+        InspectField("hue", &ColorPicker::hue_),
+        InspectField("saturation", &ColorPicker::saturation_),
+        InspectField("value", &ColorPicker::value_),
+        InspectField("square", &ColorPicker::square),
+        InspectField("marker", &ColorPicker::marker),
+        InspectField("preview", &ColorPicker::preview));
 };
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 // Everything here runs on the main thread. The frame order is written down in docs/FrameOrder.md.
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/run_state.h"
 #include "platform/sequence.h"
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -558,6 +561,10 @@ bool ClaimInstance(Ref<T>& instance, T* self) {
     instance = self;
     return true;
 }
+template <class T>
+bool ClaimInstance(const PerRun<Ref<T>>& instance, T* self) {
+    return ClaimInstance(instance.value(), self);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Inspection for the automation console
@@ -609,10 +616,44 @@ public:
         else ObjectField(name, ref ? ref->gameObject() : nullptr);
     }
 
+    /// A per-run value shows as the value it has in this run.
+    template <class T>
+    void Field(std::string_view name, const PerRun<T>& value) {
+        Field(name, value.value());
+    }
+
     /// Binds a member function as a callable operation; arguments are parsed from text.
     template <class C, class... A>
     void Bind(std::string_view name, C* self, void (C::*fn)(A...));
 };
+
+/// One field a class shows in `get`: its name and the member (or per-run static) it reads.
+template <class P>
+struct InspectedField {
+    std::string_view name;
+    P at;
+};
+template <class P>
+constexpr InspectedField<P> InspectField(std::string_view name, P at) {
+    return {name, at};
+}
+/// The fields a class shows in `get`, declared once beside them; a field not listed is not shown.
+///     static constexpr auto inspected = InspectList(InspectField("speed", &Truck::speed), ...);
+template <class... P>
+constexpr std::tuple<InspectedField<P>...> InspectList(InspectedField<P>... fields) {
+    return {fields...};
+}
+/// Lists one declared field of `self`: a member, or a per-run static.
+template <class C, class P>
+void InspectOne(Inspector& inspector, const C& self, const InspectedField<P>& field) {
+    if constexpr (std::is_member_object_pointer_v<P>) inspector.Field(field.name, self.*field.at);
+    else inspector.Field(field.name, *field.at);
+}
+/// Lists each declared field of `self`, in the order declared.
+template <class C, class... P>
+void InspectFields(Inspector& inspector, const C& self, const std::tuple<InspectedField<P>...>& fields) {
+    std::apply([&](const auto&... field) { (InspectOne(inspector, self, field), ...); }, fields);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Template implementations

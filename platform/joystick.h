@@ -45,6 +45,13 @@ private:
 
     Vector2 value_;
     int pointer_ = -1;  // the pointer holding the knob
+
+    static constexpr auto inspected = InspectList(
+        InspectField("horizontalAxis", &OnScreenStick::horizontalAxis),
+        InspectField("verticalAxis", &OnScreenStick::verticalAxis),
+        InspectField("deadZone", &OnScreenStick::deadZone),
+        InspectField("knob", &OnScreenStick::knob),
+        InspectField("value", &OnScreenStick::value_));
 };
 
 }  // namespace kv

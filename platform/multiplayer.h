@@ -331,6 +331,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("viewID", &NetworkView::viewID),
+        InspectField("ownerActorNumber", &NetworkView::ownerActorNumber),
+        InspectField("ownerNickName", &NetworkView::ownerNickName),
+        InspectField("isMine", &NetworkView::isMine),
+        InspectField("templateName", &NetworkView::templateName));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +359,11 @@ public:
     virtual void OnJoinedRoom() {}
     virtual void OnJoinRoomFailed(RoomError error, const std::string& message) { (void)error; (void)message; }
     virtual void OnLeftRoom() {}
+    /// The room's master client (`byNickName`) removed the local player from `roomName`; OnLeftRoom follows.
+    virtual void OnKickedFromRoom(const std::string& roomName, const std::string& byNickName) {
+        (void)roomName;
+        (void)byNickName;
+    }
     virtual void OnPlayerEnteredRoom(const Player& player) { (void)player; }
     virtual void OnPlayerLeftRoom(const Player& player) { (void)player; }
     virtual void OnMasterClientSwitched(const Player& newMaster) { (void)newMaster; }
@@ -412,8 +424,8 @@ public:
     static void Destroy(GameObject* obj);
     static NetworkView* GetView(int viewID);
 
-    static bool automaticallySyncScene;  ///< kept for the lobby's setting; one scene only here
-    static int sendRate;                 ///< stream messages per second, 20
+    static inline const PerRun<bool> automaticallySyncScene{false};  ///< kept for the lobby's setting; one scene only here
+    static inline const PerRun<int> sendRate{20};              ///< stream messages per second, 20
 };
 
 // ---------------------------------------------------------------------------------------------

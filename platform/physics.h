@@ -185,6 +185,15 @@ private:
     bool isKinematic_ = false, detectCollisions_ = true, useGravity_ = true;
     int constraints_ = RigidbodyConstraintsNone;
     std::unique_ptr<PhysicsBody> body_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("mass", &Rigidbody::mass_),
+        InspectField("drag", &Rigidbody::drag_),
+        InspectField("angularDrag", &Rigidbody::angularDrag_),
+        InspectField("isKinematic", &Rigidbody::isKinematic_),
+        InspectField("detectCollisions", &Rigidbody::detectCollisions_),
+        InspectField("useGravity", &Rigidbody::useGravity_),
+        InspectField("constraints", &Rigidbody::constraints_));
 };
 
 class Collider : public Component {
@@ -224,6 +233,9 @@ private:
     bool solid_ = true;
     float friction_ = 1.0f;
     std::unique_ptr<PhysicsShape> shape_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isTrigger", &Collider::isTrigger_));
 };
 
 class BoxCollider : public Collider {
@@ -236,6 +248,10 @@ public:
 
 private:
     Vector3 center_ = Vector3::zero, size_ = Vector3::one;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("center", &BoxCollider::center_),
+        InspectField("size", &BoxCollider::size_));
 };
 
 class SphereCollider : public Collider {
@@ -249,6 +265,10 @@ public:
 private:
     Vector3 center_ = Vector3::zero;
     float radius_ = 0.5f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("center", &SphereCollider::center_),
+        InspectField("radius", &SphereCollider::radius_));
 };
 
 class CapsuleCollider : public Collider {
@@ -267,6 +287,12 @@ private:
     Vector3 center_ = Vector3::zero;
     float radius_ = 0.5f, height_ = 2.0f;
     int direction_ = 1;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("center", &CapsuleCollider::center_),
+        InspectField("radius", &CapsuleCollider::radius_),
+        InspectField("height", &CapsuleCollider::height_),
+        InspectField("direction", &CapsuleCollider::direction_));
 };
 
 /// A run-time triangle mesh: concave (static or kinematic only) or its convex hull.
@@ -281,6 +307,9 @@ public:
 private:
     PhysicsMeshPtr mesh_;
     bool convex_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("convex", &MeshCollider::convex_));
 };
 
 }  // namespace kv

@@ -268,6 +268,9 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_;  // which materials_ are this renderer's copies
+
+    static constexpr auto inspected = InspectList(
+        InspectField("receiveShadows", &Renderer::receiveShadows));
 };
 
 /// The mesh a MeshRenderer draws.
@@ -356,6 +359,17 @@ public:
 private:
     Matrix4x4 view_, projection_;
     bool customView_ = false, customProjection_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("fieldOfView", &Camera::fieldOfView),
+        InspectField("nearClipPlane", &Camera::nearClipPlane),
+        InspectField("farClipPlane", &Camera::farClipPlane),
+        InspectField("depth", &Camera::depth),
+        InspectField("cullingMask", &Camera::cullingMask),
+        InspectField("backgroundColor", &Camera::backgroundColor),
+        InspectField("invertCulling", &Camera::invertCulling),
+        InspectField("orthographic", &Camera::orthographic),
+        InspectField("orthographicSize", &Camera::orthographicSize));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -375,6 +389,13 @@ public:
     int cullingMask = -1;
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("color", &Light::color),
+        InspectField("intensity", &Light::intensity),
+        InspectField("range", &Light::range),
+        InspectField("spotAngle", &Light::spotAngle),
+        InspectField("cullingMask", &Light::cullingMask));
 };
 
 /// The scene-wide lighting: the sun that casts the shadow map and the ambient light.
@@ -410,6 +431,12 @@ public:
 
 private:
     int renders_ = 0;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("size", &ReflectionProbe::size),
+        InspectField("intensity", &ReflectionProbe::intensity),
+        InspectField("renderCount", &ReflectionProbe::renders_),
+        InspectField("importance", &ReflectionProbe::importance));
 };
 
 /// A simple emitter: particles born at a rate with a speed up a cone, a colour and a size, that
@@ -456,14 +483,75 @@ private:
     float emitted_ = 0.0f;   // fractional particles owed
     float elapsed_ = 0.0f;
     uint32_t rng_ = 0x9E3779B9u;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("emissionRate", &ParticleSystem::emissionRate),
+        InspectField("startLifetime", &ParticleSystem::startLifetime),
+        InspectField("startSpeed", &ParticleSystem::startSpeed),
+        InspectField("startSize", &ParticleSystem::startSize),
+        InspectField("startColor", &ParticleSystem::startColor),
+        InspectField("coneAngle", &ParticleSystem::coneAngle),
+        InspectField("maxParticles", &ParticleSystem::maxParticles),
+        InspectField("loop", &ParticleSystem::loop),
+        InspectField("duration", &ParticleSystem::duration),
+        InspectField("playOnAwake", &ParticleSystem::playOnAwake));
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text in the world
+
+class Text;
+
+/// Draws the Text on its own object in the 3D view instead of on the screen: number plates, name
+/// tags. The text is set in a box of `size` metres centred on the object, in the object's xy
+/// plane (reading along +x, y up, seen from the side its -z points to), unlit and blended, depth
+/// tested against the scene (what stands in front hides it). The Text's font size is its line
+/// height in `metresPerUnit`s; its colour, alignment, face and rich text apply as on the screen.
+/// It draws for every camera whose culling mask has its object's layer.
+class WorldText final : public Component {
+public:
+    enum class Facing {
+        Object,  ///< lies in its object's plane (a plate on the truck)
+        Camera,  ///< turns to each camera that draws it, upright on its view (a name tag)
+    };
+    Facing facing = Facing::Object;
+    Vector2 size{1.0f, 0.25f};    ///< the box, metres
+    float metresPerUnit = 0.01f;  ///< metres per unit of the Text's font size
+    bool shrinkToFit = true;      ///< a line wider than the box draws smaller until it fits
+    /// From fadeStart to fadeEnd metres from the camera it fades out; beyond fadeEnd it is not
+    /// drawn. fadeEnd 0: it never fades.
+    float fadeStart = 0.0f;
+    float fadeEnd = 0.0f;
+
+    /// The Text on its object; null when there is none.
+    Text* text() const;
+    /// The share of its colour's alpha it draws with at `distance` metres from a camera: 1 up to
+    /// fadeStart, falling linearly to 0 at fadeEnd.
+    float AlphaAt(float distance) const;
+    /// Its rotation when `camera` draws it: the camera's own (so it faces it) or its object's.
+    Quaternion RotationFor(const Camera& camera) const;
+    /// Box metres (x right, y up, the box centred on the origin) to the world, for `camera`.
+    Matrix4x4 BoxToWorldFor(const Camera& camera) const;
+
+    /// Every enabled one on an active object, in the order they became so: what a camera draws
+    /// from, without searching the scene.
+    static std::vector<WorldText*> AllEnabled();
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The face, the box, the fade and, for the main camera, the distance, alpha and rotation.
+    void Inspect(Inspector& inspector) override;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Quality settings
 
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
+/// Anisotropic filtering of mip-mapped textures: off, 4 samples, or the most the device offers.
+enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
 
-/// The graphics quality: named levels, each setting the shadow resolution and anti-aliasing;
+/// The graphics quality: named levels, each setting the shadow resolution, anti-aliasing, the
+/// texture mip-map limit and anisotropic filtering;
 /// the settings can also be changed one by one. One value per engine.
 class QualitySettings {
 public:
@@ -478,15 +566,42 @@ public:
     static int shadowMapSize();
     static float shadowDistance();
     static void SetShadowDistance(float metres);
-    /// Samples per pixel: 0 (off), 2, 4 or 8; other values are refused with a warning.
+    /// Samples per pixel: 0 (off), 2, 4 or 8; another count is taken to the nearest of them
+    /// (halfway between two, the higher), with a warning.
     static int antiAliasing();
     static void SetAntiAliasing(int samples);
+    /// The mip-map levels left out of every mip-mapped texture: 0 draws them whole, 1 at half
+    /// size, up to 3; kept within 0..3.
+    static int globalTextureMipmapLimit();
+    static void SetGlobalTextureMipmapLimit(int limit);
+    static AnisotropicFiltering anisotropicFiltering();
+    static void SetAnisotropicFiltering(AnisotropicFiltering mode);
     /// 0 draws as fast as it can, 1 waits for every refresh of the display.
     static int vSyncCount();
     static void SetVSyncCount(int count);
     /// Frames a second the desktop game aims at; -1 means as fast as it can (or vsync).
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Debug lines
+
+/// One line of the debug overlay, in world space.
+struct DebugLine {
+    Vector3 from, to;
+    Color color;
+};
+
+/// Lines drawn over the 3D view for one frame: what is added during a frame is drawn at its end
+/// by every camera that draws to the screen (not into a texture), then dropped, so an overlay
+/// adds its lines again each frame it wants them seen. Blended by their alpha, never hidden by
+/// what stands in front of them.
+class DebugLines {
+public:
+    static void Add(Vector3 from, Vector3 to, Color color);
+    /// The lines of the frame under way (none once a frame has passed without any).
+    static const std::vector<DebugLine>& Current();
 };
 
 }  // namespace kv

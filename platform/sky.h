@@ -69,6 +69,11 @@ private:
     int year_ = 2026;
     int day_ = 1;
     double secondOfDay_ = 9.0 * 3600.0;  // a new sky starts at nine in the morning
+
+    static constexpr auto inspected = InspectList(
+        InspectField("dayLength", &Sky::dayLength),
+        InspectField("progressTime", &Sky::progressTime),
+        InspectField("sun", &Sky::sun));
 };
 
 }  // namespace kv

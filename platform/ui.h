@@ -35,6 +35,9 @@ class ToggleGroup;
 // ---------------------------------------------------------------------------------------------
 // Screen
 
+/// How the game's window covers the display.
+enum class FullScreenMode { ExclusiveFullScreen, FullScreenWindow, MaximizedWindow, Windowed };
+
 /// The size of the screen the interface is laid out on: 1920 x 1080 headless, the window's size
 /// once a front end sets it. One value per engine.
 class Screen {
@@ -50,6 +53,10 @@ public:
     static void SetResolution(int width, int height);
     /// A negative or non-finite value is refused with a warning; 0 means unknown.
     static void SetDpi(float dpi);
+    /// What the window is: Windowed headless; the front end sets it from its window.
+    static FullScreenMode fullScreenMode();
+    static void SetFullScreenMode(FullScreenMode mode);
+    static const char* FullScreenModeName(FullScreenMode mode);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -98,6 +105,12 @@ private:
     bool overrideSorting_ = false;
     Vector2 referenceResolution_{1920.0f, 1080.0f};
     float matchWidthOrHeight_ = 0.5f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("sortingOrder", &Canvas::sortingOrder_),
+        InspectField("overrideSorting", &Canvas::overrideSorting_),
+        InspectField("referenceResolution", &Canvas::referenceResolution_),
+        InspectField("matchWidthOrHeight", &Canvas::matchWidthOrHeight_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -150,6 +163,13 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 anchoredPosition_{0.0f, 0.0f};
     Vector2 sizeDelta_{100.0f, 100.0f};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("anchorMin", &RectTransform::anchorMin_),
+        InspectField("anchorMax", &RectTransform::anchorMax_),
+        InspectField("pivot", &RectTransform::pivot_),
+        InspectField("anchoredPosition", &RectTransform::anchoredPosition_),
+        InspectField("sizeDelta", &RectTransform::sizeDelta_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -186,6 +206,12 @@ private:
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("alpha", &CanvasGroup::alpha_),
+        InspectField("interactable", &CanvasGroup::interactable_),
+        InspectField("blocksRaycasts", &CanvasGroup::blocksRaycasts_),
+        InspectField("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -220,6 +246,10 @@ private:
     Color color_ = Color::white;
     Color tintColor_ = Color::white;
     bool raycastTarget_ = true;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("color", &Graphic::color_),
+        InspectField("raycastTarget", &Graphic::raycastTarget_));
 };
 
 class Texture2D;
@@ -272,6 +302,12 @@ private:
     float fillAmount_ = 1.0f;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("fillOrigin", &Image::fillOrigin_),
+        InspectField("fillAmount", &Image::fillAmount_),
+        InspectField("fillClockwise", &Image::fillClockwise_),
+        InspectField("preserveAspect", &Image::preserveAspect_));
 };
 
 /// Where text sits in its rectangle.
@@ -293,14 +329,25 @@ public:
     /// Whether markup such as <b> and <color=#ff0000> in the text is interpreted when drawn.
     bool richText() const { return richText_; }
     void SetRichText(bool value) { richText_ = value; }
+    /// The typeface, by name: "DejaVuSans" (the default, also when empty), "DejaVuSans-Bold" or
+    /// "DejaVuSansCondensed-Bold". Another name draws the default face, with a warning.
+    const std::string& font() const { return font_; }
+    void SetFont(std::string font) { font_ = std::move(font); }
 
     void Inspect(Inspector& inspector) override;
 
 private:
     std::string text_;
+    std::string font_;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool richText_ = true;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("text", &Text::text_),
+        InspectField("fontSize", &Text::fontSize_),
+        InspectField("font", &Text::font_),
+        InspectField("richText", &Text::richText_));
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -504,6 +551,10 @@ private:
     std::vector<std::shared_ptr<Pointer>> pointers_;
     int pixelDragThreshold_ = 10;
     Ref<GameObject> selected_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("pixelDragThreshold", &EventSystem::pixelDragThreshold_),
+        InspectField("currentSelectedGameObject", &EventSystem::selected_));
 };
 
 /// Taps interface elements the way a player would, for the automation console and tests.
@@ -590,6 +641,9 @@ private:
     bool targetGraphicSet_ = false;
     std::vector<int> pointersDown_;    // ids of the pointers pressing it
     std::vector<int> pointersInside_;  // ids of the pointers over it
+
+    static constexpr auto inspected = InspectList(
+        InspectField("interactable", &Selectable::interactable_));
 };
 
 class Button final : public Selectable, public IPointerClickHandler {
@@ -631,6 +685,10 @@ private:
     bool isOn_ = false;
     Ref<ToggleGroup> group_;
     Ref<Graphic> graphic_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isOn", &Toggle::isOn_),
+        InspectField("group", &Toggle::group_));
 };
 
 /// Keeps at most one of its toggles on (exactly one unless allowSwitchOff).
@@ -712,6 +770,12 @@ private:
     Ref<RectTransform> fillRect_;
     Ref<RectTransform> handleRect_;
     Vector2 offset_;  // grip on the handle, screen pixels
+
+    static constexpr auto inspected = InspectList(
+        InspectField("minValue", &Slider::minValue_),
+        InspectField("maxValue", &Slider::maxValue_),
+        InspectField("wholeNumbers", &Slider::wholeNumbers_),
+        InspectField("value", &Slider::value_));
 };
 
 }  // namespace kv

@@ -103,6 +103,22 @@ private:
     bool static_ = false;     // braked and held still
     Vector3 anchor_;          // where the contact is held in static mode
     Ref<Rigidbody> body_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("radius", &WheelCollider::radius),
+        InspectField("mass", &WheelCollider::mass),
+        InspectField("suspensionDistance", &WheelCollider::suspensionDistance),
+        InspectField("motorTorque", &WheelCollider::motorTorque),
+        InspectField("brakeTorque", &WheelCollider::brakeTorque),
+        InspectField("steerAngle", &WheelCollider::steerAngle),
+        InspectField("rpm", &WheelCollider::rpm_),
+        InspectField("isGrounded", &WheelCollider::grounded_),
+        InspectField("sprungMass", &WheelCollider::sprungMass_),
+        InspectField("compression", &WheelCollider::compression_),
+        InspectField("wheelDampingRate", &WheelCollider::wheelDampingRate),
+        InspectField("center", &WheelCollider::center),
+        InspectField("layerMask", &WheelCollider::layerMask),
+        InspectField("width", &WheelCollider::width));
 };
 
 /// The truck's drivetrain and steering on its wheels: inputs in, wheel torques and angles out.
@@ -191,6 +207,34 @@ private:
     float reverseHold_ = 0.0f;
     float shiftTimer_ = 0.0f, sinceShift_ = 100.0f;
     float lastSpeed_ = 0.0f, lastDriveForce_ = 0.0f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("steerInput", &VehicleController::steerInput),
+        InspectField("throttleInput", &VehicleController::throttleInput),
+        InspectField("brakeInput", &VehicleController::brakeInput),
+        InspectField("handbrakeInput", &VehicleController::handbrakeInput),
+        InspectField("maxSteerAngle", &VehicleController::maxSteerAngle),
+        InspectField("speed", &VehicleController::speed_),
+        InspectField("steerAngle", &VehicleController::steerAngle_),
+        InspectField("engineRPM", &VehicleController::engineRPM_),
+        InspectField("gear", &VehicleController::gear_),
+        InspectField("drivenAxlesFrom", &VehicleController::drivenAxlesFrom),
+        InspectField("idleRPM", &VehicleController::idleRPM),
+        InspectField("maxRPM", &VehicleController::maxRPM),
+        InspectField("reverseRatio", &VehicleController::reverseRatio),
+        InspectField("finalDrive", &VehicleController::finalDrive),
+        InspectField("drivetrainEfficiency", &VehicleController::drivetrainEfficiency),
+        InspectField("upshiftRPM", &VehicleController::upshiftRPM),
+        InspectField("downshiftRPM", &VehicleController::downshiftRPM),
+        InspectField("shiftTime", &VehicleController::shiftTime),
+        InspectField("minTimeBetweenShifts", &VehicleController::minTimeBetweenShifts),
+        InspectField("brakeTorque", &VehicleController::brakeTorque),
+        InspectField("handbrakeTorque", &VehicleController::handbrakeTorque),
+        InspectField("antiRoll", &VehicleController::antiRoll),
+        InspectField("dragCoefficient", &VehicleController::dragCoefficient),
+        InspectField("rollingResistance", &VehicleController::rollingResistance),
+        InspectField("engineBrakeTorque", &VehicleController::engineBrakeTorque),
+        InspectField("steerLateralLimit", &VehicleController::steerLateralLimit));
 };
 
 /// The sound part of the truck's vehicle physics: engine loop pitch and volume from rpm and
@@ -211,6 +255,15 @@ public:
 private:
     Ref<Rigidbody> body_;
     Ref<VehicleController> vehicle_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Driver", &VehicleAudio::Driver),
+        InspectField("Speed", &VehicleAudio::Speed),
+        InspectField("enginePitch", &VehicleAudio::enginePitch),
+        InspectField("engineVolume", &VehicleAudio::engineVolume),
+        InspectField("engineSource", &VehicleAudio::engineSource),
+        InspectField("minPitch", &VehicleAudio::minPitch),
+        InspectField("maxPitch", &VehicleAudio::maxPitch));
 };
 
 }  // namespace kv

@@ -19,11 +19,11 @@ private:
     server::RoomServerThread server_;
 };
 
-LogLevel ToLevel(server::LogLevel level) {
+LogLevel GameLevel(server::ServerLogLevel level) {
     switch (level) {
-        case server::LogLevel::Info: return LogLevel::Info;
-        case server::LogLevel::Warning: return LogLevel::Warning;
-        case server::LogLevel::Error: return LogLevel::Error;
+        case server::ServerLogLevel::Info: return LogLevel::Info;
+        case server::ServerLogLevel::Warning: return LogLevel::Warning;
+        case server::ServerLogLevel::Error: return LogLevel::Error;
     }
     return LogLevel::Info;
 }
@@ -46,7 +46,7 @@ void InstallEmbeddedRoomServer(std::string accountSecret) {
         // guests under the names they bring (on loopback only this machine's games can reach it).
         options.accountSecret = accountSecret;
         options.allowGuests = true;
-        options.log = [log](server::LogLevel level, const std::string& text) { log(ToLevel(level), text); };
+        options.log = [log](server::ServerLogLevel level, const std::string& text) { log(GameLevel(level), text); };
         auto srv = std::make_unique<ThreadedRoomServer>(std::move(options));
         if (!srv->Start(error)) return nullptr;
         return srv;

@@ -27,25 +27,26 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
                     "[Remote] config.json: 'ContentServer' must be an http or https address with no path; "
                     "remote content is off");
     }
-    RemoteSettings remote;
-    remote.serverUrl = serverUrl_;
-    remote.promoPictureUrl = config.PromoPicture;
-    RemoteService::Configure(remote);
-    // Accounts live on the same server as the content.
-    Account::Configure({serverUrl_, config.PlayFabTitleID});
 }
 
 ServiceStartup::~ServiceStartup() {
     if (engine_ && Engine::Exists()) engine_->RemoveSystem(this);
     if (embedded_) {
         embedded_->Stop();
-        Account::Configure({});  // the accounts it served are gone with it
+        if (Engine::Exists()) Account::Configure({});  // the accounts it served are gone with it
     }
 }
 
 void ServiceStartup::Attach(Engine& engine) {
     engine_ = &engine;
     engine.AddSystem(this);
+    // The services' settings, as the pages below, belong to this engine's run.
+    RemoteSettings remote;
+    remote.serverUrl = serverUrl_;
+    remote.promoPictureUrl = config_.PromoPicture;
+    RemoteService::Configure(remote);
+    // Accounts live on the same server as the content.
+    Account::Configure({serverUrl_, config_.PlayFabTitleID});
     // The pages live in the engine's state, so they are set once it exists.
     WebPages::SetLaunchBrowser(launchBrowser_);
     WebPages::SetStorePage(config_.StorePage);

@@ -14,14 +14,15 @@ namespace kv {
 
 class ServiceStartup final : public EngineSystem {
 public:
-    /// Starts the embedded server (when needed) and configures the services; `launchBrowser`
-    /// false records opened pages without starting a browser (headless runs).
+    /// Starts the embedded server (when needed); `launchBrowser` false records opened pages
+    /// without starting a browser (headless runs).
     ServiceStartup(const GameConfig& config, const std::filesystem::path& dataDir, bool launchBrowser);
     ~ServiceStartup() override;
     ServiceStartup(const ServiceStartup&) = delete;
     ServiceStartup& operator=(const ServiceStartup&) = delete;
 
-    /// Joins the engine's frame: the embedded server's log lines reach the game's log.
+    /// Joins the engine's frame (the embedded server's log lines reach the game's log) and points
+    /// its services and pages at the server.
     void Attach(Engine& engine);
     void BeginFrame() override;
 

@@ -40,24 +40,12 @@ struct Bot : kv::RoomEvents {
 
     void OnConnected(int) override { connected = true; }
     void OnDisconnected(kv::DisconnectCause) override { failed = true; }
-    void OnLobbyJoined() override {}
-    void OnLobbyLeft() override {}
-    void OnRoomList(const std::vector<kv::RoomInfo>&, int, int, int) override {}
-    void OnRoomCreated() override {}
     void OnRoomFailed(bool, kv::RoomError, const std::string&) override { failed = true; }
     void OnRoomJoined(const kv::Room&, int a) override {
         inRoom = true;
         actor = a;
     }
     void OnRoomLeft() override { inRoom = false; }
-    void OnPlayerEntered(const kv::Player&) override {}
-    void OnPlayerLeft(int) override {}
-    void OnMasterChanged(int) override {}
-    void OnRoomFlags(bool, bool) override {}
-    void OnRoomProperties(const kv::Properties&) override {}
-    void OnPlayerProperties(int, const kv::Properties&) override {}
-    void OnInstantiate(int, int, const std::string&, const kv::Vector3&, const kv::Quaternion&, int) override {}
-    void OnDestroy(int) override {}
     void OnRpc(int, int, const std::string&, const kv::NetArgs&, double) override { ++calls; }
     void OnStream(int, int, const kv::Bytes& data, double) override {
         if (!latencies || data.size() < sizeof(int64_t)) return;

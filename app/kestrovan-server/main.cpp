@@ -58,27 +58,20 @@ int Run(const RunArgs& args) {
         spdlog::error("cannot open the log file: {}", e.what());
         return 2;
     }
-    config.rooms.log = [logger](kv::server::LogLevel level, const std::string& text) {
-        switch (level) {
-            case kv::server::LogLevel::Info: logger->info("{}", text); break;
-            case kv::server::LogLevel::Warning: logger->warn("{}", text); break;
-            case kv::server::LogLevel::Error: logger->error("{}", text); break;
-        }
-    };
-
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    kv::server::ServerLogSink httpLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
+    kv::server::ServerLogSink serverLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
         using L = kv::server::ServerLogLevel;
         logger->log(level == L::Error ? spdlog::level::err : level == L::Warning ? spdlog::level::warn : spdlog::level::info,
                     text);
     };
+    config.rooms.log = serverLog;  // one log for the rooms and the HTTP side
     kv::server::ServerSettings http;
-    if (!kv::server::ServerSettings::Load(args.httpConfig, http, httpLog)) return 1;
+    if (!kv::server::ServerSettings::Load(args.httpConfig, http, serverLog)) return 1;
     // The rooms trust the names the account service beside them signs.
     config.rooms.accountSecret = http.accountSecret;
     kv::server::RoomServer rooms(config.rooms);
@@ -87,7 +80,7 @@ int Run(const RunArgs& args) {
         logger->error("{}", error);
         return 1;
     }
-    kv::server::HttpService content(httpLog);
+    kv::server::HttpService content(serverLog);
     if (!content.Start(http)) {
         rooms.Stop();
         return 1;

@@ -4,7 +4,6 @@
 #include "app/console/EmbeddedRooms.h"
 #include "app/console/ServiceStartup.h"
 #include "content/Content.h"
-#include "content/ProcessState.h"
 #include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
 #include "engine/core/Engine.h"
@@ -325,7 +324,6 @@ int main(int argc, char** argv) {
             if (!kv::SdlAudioOutput::UseFor(engine))
                 kv::Log::Warning("[App] No sound device: the game plays silently");
         }
-        kv::ResetProcessState();
         kv::RegisterContent();
         // A replay is set up as the session was: its screen, its steps and what entered it.
         if (replay) {

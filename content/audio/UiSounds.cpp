@@ -12,7 +12,7 @@ namespace {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 /// Deterministic noise in -1..1 (a 32-bit LCG), so the clips are the same on every run.
-class Noise {
+class UiNoise {
 public:
     float Next() {
         state_ = state_ * 1664525u + 1013904223u;
@@ -37,7 +37,7 @@ AudioClipPtr SynthesiseClick() {
     constexpr int kRate = 48000;
     constexpr int kFrames = kRate * 40 / 1000;
     std::vector<float> pcm(kFrames);
-    Noise noise;
+    UiNoise noise;
     for (int i = 0; i < kFrames; ++i) {
         float t = static_cast<float>(i) / kRate;
         float tone = std::sin(kTwoPi * 2400.0f * t) * std::exp(-t / 0.008f);

@@ -47,8 +47,7 @@ void MenuNames::Refresh() {
 }
 
 void MenuNames::Inspect(Inspector& inspector) {
-    inspector.Field("TruckName", TruckName);
-    inspector.Field("DriverName", DriverName);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("Refresh", this, &MenuNames::Refresh);
 }
 

@@ -27,6 +27,10 @@ private:
     // The templates the plates name now: a frame with nothing browsed changes nothing.
     const Template* truckNamed_ = nullptr;
     const Template* driverNamed_ = nullptr;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("TruckName", &MenuNames::TruckName),
+        InspectField("DriverName", &MenuNames::DriverName));
 };
 
 /// Builds the two plates on the home and driver panels and keeps them in step with browsing.

@@ -4,6 +4,7 @@
 #include "content/ui/UiFactory.h"
 #include "game/lights/EnviroLightAgent.h"
 #include "game/lights/EnviroLightManager.h"
+#include "game/lights/LampController.h"
 #include "game/lights/VehicleLamp.h"
 #include "game/lights/VehicleStrobo.h"
 #include "game/vehicle/ButtonManager.h"
@@ -11,11 +12,14 @@
 #include "platform/sky.h"
 #include "platform/ui.h"
 
+#include <functional>
 #include <string>
 
 namespace kv {
 
 namespace {
+
+const Color kIndicatorRest{0.24f, 0.26f, 0.29f, 1.0f};
 
 // The sky turns the environment's sun; its clock starts in the morning of the first day.
 void BuildSky() {
@@ -66,6 +70,64 @@ void ToggleStrobes() {
         if (*s) (*s)->SetActive(!anyShown);
 }
 
+// The dashboard's lamp indicators in the free corner of the dial housing, over the rev counter:
+// left signal, head lamps, high beam, right signal. Dark at rest; the lamp controller lights and
+// flashes them.
+LampController* BuildLampIndicators(Transform* panel) {
+    Transform* housing = panel->Find("Speedometer");
+    if (!housing) {
+        Log::Warning("[PlayLights] No dial housing under {}; no lamp indicators", panel->gameObject()->name());
+        return nullptr;
+    }
+    auto* group = ui::MakeBox("LampIndicators", housing, {0.5f, 0.5f}, {138, 102}, {190, 48});
+    auto* controller = group->AddComponent<LampController>();
+    controller->playsClick = false;  // the truck's lamp set clicks for the same presses
+    struct Lamp {
+        const char* name;
+        const char* glyph;
+        Ref<Image> LampController::*field;
+    };
+    const Lamp lamps[] = {{"IndRetingKiri", "<", &LampController::IndRetingKiri},
+                          {"IndLampu", "L", &LampController::IndLampu},
+                          {"IndLampuJauh", "HB", &LampController::IndLampuJauh},
+                          {"IndRetingKanan", ">", &LampController::IndRetingKanan}};
+    float x = -71.0f;
+    for (const Lamp& lamp : lamps) {
+        auto* go = ui::MakeBox(lamp.name, group->transform(), {0.5f, 0.5f}, {x, 0}, {42, 42});
+        controller->*lamp.field = ui::AddImage(go, kIndicatorRest, /*takesHits=*/false);
+        ui::AddText(ui::MakeStretch("Text", go->transform()), lamp.glyph, 24, {0.05f, 0.06f, 0.08f, 1});
+        x += 47.0f;
+    }
+    return controller;
+}
+
+void OnClick(Transform* row, const char* path, std::function<void()> action) {
+    if (Transform* t = row->Find(path))
+        if (auto* button = t->gameObject()->GetComponent<Button>()) button->onClick.AddListener(std::move(action));
+}
+
+// The lamp controller follows the same controls as the truck's lamps.
+void BindLampController(Transform* row, LampController* c) {
+    Ref<LampController> lamps = c;
+    auto call = [lamps](void (LampController::*op)()) {
+        return [lamps, op] {
+            if (lamps) (lamps.get()->*op)();
+        };
+    };
+    OnClick(row, "ButtonLampu", call(&LampController::TombolLampuUtama));
+    OnClick(row, "ButtonSignalLeft", call(&LampController::TombolLampuKiri));
+    OnClick(row, "ButtonHazard", call(&LampController::TombolLampuHazard));
+    OnClick(row, "ButtonSignalRight", call(&LampController::TombolLampuKanan));
+    OnClick(row, "ButtonStrobo", call(&LampController::TombolLampuStrobo));
+    OnClick(row, "Selector/ButtonR", call(&LampController::TombolLampuMundur));
+    OnClick(row, "Selector/ButtonD", call(&LampController::TombolLampuMundurMati));
+    if (Transform* brake = row->Find("Brake"))
+        if (auto* hub = brake->gameObject()->GetComponent<PointerEventHub>()) {
+            hub->onPointerDown.AddListener([down = call(&LampController::TombolLampuRem)](PointerEventData&) { down(); });
+            hub->onPointerUp.AddListener([up = call(&LampController::TombolLampuRemMati)](PointerEventData&) { up(); });
+        }
+}
+
 }  // namespace
 
 // The lamp row above the steering wheel, and the lamps the pedals and the gear selector work.
@@ -99,6 +161,7 @@ void BuildLightButtons(ButtonManager* buttons, GameObject* panel) {
     if (Transform* d = row->Find("Selector/ButtonD"))
         if (auto* button = d->gameObject()->GetComponent<Button>())
             button->onClick.AddListener([buttons] { buttons->TombolMundurOff(); });
+    if (LampController* indicators = BuildLampIndicators(row)) BindLampController(row, indicators);
 }
 
 void BuildPlayLights(ButtonManager* buttons, GameObject* drivingPanel) {

@@ -12,6 +12,7 @@
 #include "game/online/Censor.h"
 #include "game/online/ChatHistory.h"
 #include "game/online/ConnectionStatus.h"
+#include "game/online/KickNotice.h"
 #include "game/online/ListLayout.h"
 #include "game/online/LobbyManager.h"
 #include "game/online/NumberPlayerOnline.h"
@@ -240,6 +241,22 @@ void BuildReconnect(Transform* canvas, LobbyManager* lobby, OnlineManager* manag
     panel->SetActive(false);
 }
 
+/// The notice a kicked player finds over the lobby.
+void BuildKickNotice(Transform* canvas, OnlineManager* manager) {
+    auto* panel = MakePanel("KickNoticePanel", canvas, {1100, 400});
+    Label("Title", panel->transform(), "Removed from the room", {0.5f, 1}, {0, -70}, {1000, 80}, 52);
+    // On an object of its own, so that it hears the kick while the lobby is hidden.
+    auto* notice = GameObject::Create("KickNotice", manager->gameObject()->transform()->parent())->AddComponent<KickNotice>();
+    notice->NoticePanel = panel;
+    notice->NoticeText = Label("NoticeText", panel->transform(), "", {0.5f, 1}, {0, -175}, {1000, 70}, 34);
+    notice->censor = manager->censor;
+    Ref<KickNotice> self = notice;
+    ui::MakeButton("ButtonOk", panel->transform(), "OK", {0.5f, 0}, {0, 80}, {280, 100}, [self] {
+        if (self) self->TombolOk();
+    });
+    panel->SetActive(false);
+}
+
 void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobbyPanel, GameObject* halfRoot) {
     // What the room manager shows while in a room: the tab, and the panel the tab unfolds. It
     // fills the screen and draws nothing itself, so the hide button's fade takes both.
@@ -391,6 +408,7 @@ void BuildOnlineHalf(GameObject* online, GameObject* canvas, const OnlineConsume
     manager->lobbyPanel = lobby.panel;
     BuildPasswordDialog(canvas->transform(), lobby.lobby);
     BuildReconnect(canvas->transform(), lobby.lobby, manager);
+    BuildKickNotice(canvas->transform(), manager);
     BuildRoomPanel(canvas->transform(), manager, lobby.panel, online);
 
     auto* fade = ui::MakeStretch("ScreenFade", canvas->transform());

@@ -7,6 +7,7 @@
 #include "content/scenes/PlayOnline.h"
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayCharacter.h"
+#include "content/scenes/PlayDebugOverlay.h"
 #include "content/scenes/PlayHud.h"
 #include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
@@ -288,6 +289,7 @@ void BuildPlayScene(Scene&) {
     ui::BuildSoundManager(/*music=*/false);
     ui::BuildPlaySettings();
     BuildCameraControls();
+    BuildDebugOverlay();
     for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
     BuildPlayCharacter(consumers.buttons, canvasOffline, canvasOnline);
 }

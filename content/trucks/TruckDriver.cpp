@@ -1,6 +1,7 @@
 #include "content/trucks/TruckDriver.h"
 
 #include "content/characters/DriverAnimator.h"
+#include "content/characters/NameTag.h"
 #include "content/generated/GeneratedAssets.h"
 #include "content/shapes/MeshShapes.h"
 #include "game/character/CharacterController.h"
@@ -138,6 +139,8 @@ void AddTruckDriver(GameObject* root) {
     if (Transform* sounds = root->transform()->Find("Audio")) manager->CarSound = sounds->gameObject();
     manager->vehicleAudio = root->GetComponent<VehicleAudio>();
     manager->Communicator = Communicator(driverT);
+    // Over the bubble, so it shows when the bubble does: online, while the driver walks.
+    manager->namePlayer = AddNameTag("NamePlayer", manager->Communicator->transform(), {0, 0.42f, 0}, 0.3f, 3.0f);
     manager->leftHand = leftHand;
     manager->rightHand = rightHand;
     manager->leftFoot = leftFoot;

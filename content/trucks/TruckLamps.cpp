@@ -1,10 +1,15 @@
 #include "content/trucks/TruckLamps.h"
 
+#include "game/lights/RetingKanan.h"
+#include "game/lights/RetingKiri.h"
 #include "game/lights/StroboAtas.h"
+#include "game/lights/StroboDepan.h"
+#include "game/lights/StroboPolisi.h"
 #include "game/lights/VehicleLamp.h"
 #include "game/lights/VehicleStrobo.h"
 #include "platform/audio.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace kv {
@@ -64,16 +69,35 @@ void UnlitStrobes() {
         }
 }
 
-// The authoring step fits the first variant of each strobe category; the other variants of
-// these trucks strobe the same way.
-void OtherStrobeVariants() {
-    for (const char* category : kStrobeCategories)
-        for (int i = 1; i < kStrobeVariants; ++i)
-            if (GameObject* go = GameObject::Find(std::string(category) + "_" + std::to_string(i));
-                go && !go->GetComponent<StroboAtas>()) {
-                go->AddComponent<StroboAtas>();
-                go->SetLayer(VehicleLamp::kLampLayer);
+// The authoring step fits the first variant of each strobe category; the others are the
+// roof's second strobe set, the grille's front strobe, two police strobes (roof and grille, one
+// material between them, so they change colour together) and the rear arrow boards.
+template <class T>
+void Fit(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    if (!go || go->GetComponent<T>()) return;
+    go->AddComponent<T>();
+    go->SetLayer(VehicleLamp::kLampLayer);
+}
+
+void PoliceMaterial(std::initializer_list<const char*> names) {
+    auto police = std::make_shared<Material>(ShaderKind::Unlit, "StroboPolisi");
+    for (const char* name : names)
+        if (GameObject* go = GameObject::Find(name))
+            if (auto* renderer = go->GetComponent<Renderer>(); renderer && !renderer->sharedMaterials().empty()) {
+                police->SetMainTexture(renderer->sharedMaterials().front()->mainTexture());
+                renderer->SetSharedMaterials({police});
             }
+}
+
+void OtherStrobeVariants() {
+    PoliceMaterial({"Strobo1_2", "Strobo2_2"});
+    Fit<StroboAtas>("Strobo1_1");
+    Fit<StroboPolisi>("Strobo1_2");
+    Fit<StroboDepan>("Strobo2_1");
+    Fit<StroboPolisi>("Strobo2_2");
+    Fit<RetingKiri>("Strobo3_1");
+    Fit<RetingKanan>("Strobo3_2");
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include "content/characters/CharacterFigure.h"
 #include "content/shapes/MeshShapes.h"
+#include "game/lights/BolaMata.h"
+#include "game/lights/CamInvert.h"
+#include "game/lights/Mata.h"
 #include "platform/audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -273,13 +277,15 @@ void BuildInterior(GameObject* root, Transform* model, const CabGeometry& cab, c
     }
 }
 
-// A quad in the xy plane seen from both sides, its texture flipped left to right.
+// A quad in the xy plane seen from both sides. Its texture runs as seen from the truck's front;
+// seen from the cab, behind it, that is the camera's picture mirrored once more, so the camera
+// draws itself mirrored (CamInvert) and the driver sees it as a mirror shows it.
 std::shared_ptr<Mesh> MirrorQuad(float width, float height) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "MirrorGlass";
     float w = width * 0.5f, h = height * 0.5f;
     mesh->SetVertices({{-w, -h, 0}, {w, -h, 0}, {w, h, 0}, {-w, h, 0}});
-    (void)mesh->SetUVs({{1, 0}, {0, 0}, {0, 1}, {1, 1}});
+    (void)mesh->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     (void)mesh->SetTriangles({3, 2, 1, 3, 1, 0, 1, 2, 3, 0, 1, 3});
     (void)mesh->SetNormals({Vector3::back, Vector3::back, Vector3::back, Vector3::back});
     return mesh;
@@ -296,14 +302,63 @@ void BuildMirrorCameras(Transform* model, const CabGeometry& cab) {
         camera->nearClipPlane = 0.1f;
         camera->farClipPlane = 300.0f;
         camera->targetTexture = std::make_shared<RenderTexture>(256, 128);
+        eye->AddComponent<CamInvert>();
         // The glass the driver sees, at the camera's back so the camera never sees it: it shows
-        // what its camera draws, flipped left to right as a mirror shows it.
+        // what its camera draws.
         auto glass = MakeMaterial("MirrorGlass", Color::white, ShaderKind::Unlit);
         glass->SetMainTexture(camera->targetTexture);
         Vector3 at{side * 1.5f, 2.5f, cab.cabFront - 0.04f};
         AddMeshObject(side < 0 ? "SpionGlassLeft" : "SpionGlassRight", spion->transform(), MirrorQuad(0.26f, 0.4f), {glass}, at);
         AddMeshObject(side < 0 ? "SpionFrameLeft" : "SpionFrameRight", spion->transform(), Mesh::CreateBox({0.32f, 0.46f, 0.02f}),
                       {MakeMaterial("MirrorFrame", {0.05f, 0.05f, 0.06f, 1})}, at + Vector3(0, 0, 0.02f));
+    }
+}
+
+// An eyelid: a disc about the eye's centre whose rim, open, lies folded up along the disc's top
+// arc (no area); blend shape 0 lowers it to the full disc, closing the eye.
+std::shared_ptr<Mesh> EyelidMesh(float radius) {
+    constexpr int kRim = 16;
+    std::vector<Vector3> open{{0, radius, 0}}, closed{{0, 0, 0}};
+    for (int k = 0; k <= kRim; ++k) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / kRim;
+        const float x = radius * std::cos(a), y = radius * std::sin(a);
+        closed.push_back({x, y, 0});
+        open.push_back({x, std::sqrt(std::max(radius * radius - x * x, 0.0f)), 0});
+    }
+    std::vector<int> triangles;
+    for (int k = 1; k <= kRim; ++k) triangles.insert(triangles.end(), {0, k + 1, k, 0, k, k + 1});  // both sides
+    std::vector<Vector3> deltas;
+    for (std::size_t i = 0; i < open.size(); ++i) deltas.push_back(closed[i] - open[i]);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Eyelid";
+    mesh->SetVertices(open);
+    (void)mesh->SetTriangles(triangles);
+    (void)mesh->SetNormals(std::vector<Vector3>(open.size(), Vector3::forward));
+    (void)mesh->AddBlendShapeFrame("Close", deltas);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A pair of eyes on the cab's face below the windscreen: white, a dark eyeball that glances
+// (BolaMata) and a lid in the paint's colour that blinks (Mata).
+void BuildEyes(Transform* model, const CabGeometry& cab, const TruckStyle& style) {
+    constexpr float kRadius = 0.16f;
+    auto* eyes = Group("Eyes", model, {0, 1.85f, cab.front + 0.03f});
+    auto white = MakeMaterial("EyeWhite", {0.97f, 0.97f, 0.95f, 1});
+    auto dark = MakeMaterial("EyeBall", {0.05f, 0.05f, 0.07f, 1});
+    auto lid = MakeMaterial("Eyelid", style.paint);
+    for (float side : {-1.0f, 1.0f}) {
+        auto* eye = Group(side < 0 ? "MataLeft" : "MataRight", eyes->transform(), {side * 0.55f, 0, 0});
+        MeshKit sclera(1), ball(1);
+        sclera.AddCylinder(0, Vector3::zero, kRadius, 0.02f, {0, 90, 0}, 20);
+        ball.AddCylinder(0, Vector3::zero, 0.07f, 0.02f, {0, 90, 0}, 16);
+        AddMeshObject("Putih", eye->transform(), sclera.Bake("EyeWhite"), {white});
+        AddMeshObject("BolaMata", eye->transform(), ball.Bake("EyeBall"), {dark}, {0, 0, 0.015f})->AddComponent<BolaMata>();
+        auto* lidObject = Group("Kelopak", eye->transform(), {0, 0, 0.035f});
+        auto* skin = lidObject->AddComponent<SkinnedMeshRenderer>();
+        skin->SetSharedMesh(EyelidMesh(kRadius + 0.01f));
+        skin->SetSharedMaterial(lid);
+        lidObject->AddComponent<Mata>();
     }
 }
 
@@ -326,7 +381,8 @@ void BuildWiper(Transform* model, const CabGeometry& cab, const TruckMaterials& 
 void BuildPlates(Transform* model, const CabGeometry& cab, const TruckFrame& frame, const TruckMaterials& m) {
     auto plate = Mesh::CreateBox({0.52f, 0.12f, 0.02f});
     AddMeshObject("PlateFront", model, plate, {m.plate}, {0, 0.8f, cab.front + 0.2f});
-    AddMeshObject("PlateRear", model, plate, {m.plate}, {0, 0.8f, frame.rear - 0.12f});
+    // On the rear bumper's face: behind it every bumper would hide the plate.
+    AddMeshObject("PlateRear", model, plate, {m.plate}, {0, 0.7f, frame.rear - 0.25f});
 }
 
 // Rims and tyres ride on the wheel collider objects, so the suspension set-up moves them.
@@ -369,6 +425,7 @@ TruckParts BuildTruckModel(GameObject* root, int truckIndex, const TruckStyle& s
     BuildMirrorCameras(model, cab);
     BuildWiper(model, cab, m);
     BuildPlates(model, cab, frame, m);
+    if (style.eyes) BuildEyes(model, cab, style);
     BuildWheels(root, m);
     parts.centerView = Group("CenterView", root->transform(), {0, 2.0f, (cab.front + frame.rear) * 0.5f});
     BuildTruckMods(Group("Mods", model)->transform(), style, m, frame);

@@ -15,6 +15,7 @@ struct TruckStyle {
     CabShape cab = CabShape::Flat;
     CargoShape cargo = CargoShape::Box;
     bool tandem = true;  ///< a second rear axle; otherwise one rear axle on twin tyres
+    bool eyes = false;   ///< a pair of eyes that blink and glance, on the cab's face
 };
 
 /// What the builder hands back for the parts set by hand on the truck's components.

@@ -1,5 +1,6 @@
 #include "content/shapes/MeshShapes.h"
 #include "content/trucks/TruckModel.h"
+#include "game/lights/MatrixLightController.h"
 
 #include <string>
 
@@ -28,6 +29,25 @@ private:
 };
 
 constexpr int kVariants = 3;
+constexpr int kRunningBar = 2;     // the RoofLightBar variant that runs
+constexpr int kRunningLamps = 9;
+constexpr int kPolice = 2;         // the Strobo1 and Strobo2 variant with police lights
+
+// The running bar's lamps "Lamp1" .. "Lamp9" above its base, dark amber until lit.
+void AddRunningLamps(Transform* bar, const TruckMaterials& m, const TruckFrame& f) {
+    if (!bar) return;
+    auto amber = std::make_shared<Material>(*m.strobe);
+    amber->name = "LightBarLamp";
+    amber->SetColor({0.30f, 0.17f, 0.02f, 1});
+    amber->SetColor("_EmissionColor", {1.0f, 0.62f, 0.05f, 1});
+    auto lens = Mesh::CreateBox({0.18f, 0.12f, 0.06f});
+    auto* controller = bar->gameObject()->AddComponent<MatrixLightController>();
+    for (int l = 0; l < kRunningLamps; ++l) {
+        const float x = 0.25f * (static_cast<float>(l) - 0.5f * static_cast<float>(kRunningLamps - 1));
+        auto* lamp = AddMeshObject("Lamp" + std::to_string(l + 1), bar, lens, {amber}, {x, f.cabTop + 0.15f, f.cabFront - 0.2f});
+        controller->lights.push_back(lamp->GetComponent<Renderer>());
+    }
+}
 
 }  // namespace
 
@@ -127,14 +147,17 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
             if (i == 2) profile = {{f.cabBack, f.cabTop}, {f.cabFront - 0.2f, f.cabTop}, {f.cabFront - 0.4f, f.cabTop + 0.5f}, {f.cabBack, f.cabTop + 0.55f}};
             kit.Add(kPaint, CreateExtrusion(profile, 2.3f), Vector3::zero);
         });
-        // Roof light bars along the cab's front edge: four, six or eight lamps.
+        // Roof light bars along the cab's front edge: four or six lamps, or the running-light
+        // bar of nine lamps, each its own object, lit one after another.
         v.Add("RoofLightBar", i, [&](MeshKit& kit) {
-            int lamps = 4 + 2 * i;
+            int lamps = i == kRunningBar ? kRunningLamps : 4 + 2 * i;
             kit.AddBox(kModTrim, {0, f.cabTop + 0.05f, f.cabFront - 0.25f}, {0.25f * static_cast<float>(lamps) + 0.1f, 0.08f, 0.1f});
+            if (i == kRunningBar) return;
             for (int l = 0; l < lamps; ++l)
                 kit.AddBox(kLight, {0.25f * (static_cast<float>(l) - 0.5f * static_cast<float>(lamps - 1)), f.cabTop + 0.15f, f.cabFront - 0.2f},
                            {0.18f, 0.12f, 0.06f});
         });
+        if (i == kRunningBar) AddRunningLamps(mods->Find("RoofLightBar_" + std::to_string(i)), m, f);
         // Side skirts between the axles: paint, chrome, or a deep panel.
         v.Add("SideSkirt", i, [&](MeshKit& kit) {
             float from = style.tandem ? -0.3f : -0.9f, to = f.cabFront - 1.3f;
@@ -142,16 +165,30 @@ void BuildTruckMods(Transform* mods, const TruckStyle& style, const TruckMateria
             for (float side : {-1.0f, 1.0f})
                 kit.AddBox(i == 1 ? kModChrome : kPaint, {side * 1.2f, 0.75f - 0.1f * k, (from + to) * 0.5f}, {0.04f, 0.4f + 0.2f * k, to - from});
         });
-        // Strobes: Strobo1 on the roof, Strobo2 on the grille, Strobo3 at the rear.
+        // Strobes: Strobo1 on the roof, Strobo2 on the grille, Strobo3 at the rear. The third
+        // roof and grille variants are police lights: a tall two-lamp bar and two wide lamps.
         v.Add("Strobo1", i, [&](MeshKit& kit) {
+            if (i == kPolice) {
+                for (float side : {-1.0f, 1.0f})
+                    kit.AddBox(kLight, {side * 0.33f, f.cabTop + 0.15f, f.cabFront - 0.6f}, {0.6f, 0.2f, 0.3f});
+                return;
+            }
             for (int s = 0; s <= i; ++s)
                 kit.AddBox(kLight, {0.4f * (static_cast<float>(s) - 0.5f * k), f.cabTop + 0.12f, f.cabFront - 0.5f}, {0.3f, 0.14f, 0.16f});
         });
         v.Add("Strobo2", i, [&](MeshKit& kit) {
-            for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * (0.35f + 0.2f * k), 1.6f, f.front + 0.06f}, {0.16f, 0.06f, 0.03f});
+            const Vector3 lamp = i == kPolice ? Vector3{0.3f, 0.1f, 0.03f} : Vector3{0.16f, 0.06f, 0.03f};
+            for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * (0.35f + 0.2f * k), 1.6f, f.front + 0.06f}, lamp);
         });
+        // At the rear: a pair of strobes, or an arrow board across the top of the back (left-
+        // and right-pointing), its face one lamp for the arrow's frames.
         v.Add("Strobo3", i, [&](MeshKit& kit) {
-            for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * (0.3f + 0.25f * k), f.cargoTop - 0.1f, f.rear - 0.05f}, {0.2f, 0.08f, 0.04f});
+            if (i == 0) {
+                for (float side : {-1.0f, 1.0f}) kit.AddBox(kLight, {side * 0.3f, f.cargoTop - 0.1f, f.rear - 0.05f}, {0.2f, 0.08f, 0.04f});
+                return;
+            }
+            // Turned half a turn about its facing for the left board: the same frames point the other way.
+            kit.AddBox(kLight, {0, f.cargoTop + 0.35f, f.rear - 0.05f}, {1.5f, 0.5f, 0.04f}, {0, 0, i == 1 ? 180.0f : 0.0f});
         });
     }
 }

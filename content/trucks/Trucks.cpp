@@ -7,6 +7,7 @@
 #include "content/trucks/TruckLivery.h"
 #include "content/trucks/TruckCustomisation.h"
 #include "content/trucks/TruckModel.h"
+#include "content/trucks/TruckNames.h"
 #include "content/trucks/TruckPhysics.h"
 #include "game/flow/VehicleManager.h"
 #include "game/online/VehicleNetwork.h"
@@ -48,7 +49,7 @@ struct TruckEntry {
 // In truck-index order; the names carry the index after their six-character prefix.
 const std::array<TruckEntry, 4> kTrucks = {{
     {"Truck_0", {{0.80f, 0.16f, 0.12f, 1}, {0.90f, 0.90f, 0.90f, 1}, CabShape::Flat, CargoShape::Box, true}},
-    {"Truck_1", {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, CabShape::Sloped, CargoShape::Tank, true}},
+    {"Truck_1", {{0.14f, 0.30f, 0.70f, 1}, {0.80f, 0.80f, 0.82f, 1}, CabShape::Sloped, CargoShape::Tank, true, /*eyes=*/true}},
     {"Truck_2", {{0.95f, 0.72f, 0.10f, 1}, {0.62f, 0.50f, 0.32f, 1}, CabShape::Bonnet, CargoShape::Tipper, false}},
     {"Truck_3", {{0.16f, 0.55f, 0.30f, 1}, {0.55f, 0.35f, 0.20f, 1}, CabShape::Flat, CargoShape::Flatbed, false}},
 }};
@@ -103,7 +104,6 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     auto* audio = GameObject::Create("Audio", root->transform());
     AddEngineSound(audio);
     auto* online = GameObject::Create("Online", root->transform());
-    GameObject::Create("NameTag", online->transform())->transform()->SetLocalPosition({0, 4.2f, 0});
     auto* probe = GameObject::Create("ReflectionProbe", root->transform());
     auto* driver = GameObject::Create("Driver", root->transform());
     driver->transform()->SetLocalPosition({-0.6f, 1.9f, 2.2f});
@@ -123,6 +123,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     manager->ReflectionProbe = probe;
 
     Assemble(root, BuildTruckModel(root, index, entry.style), driver);
+    AddTruckNames(root);
     AddTruckDriver(root);
     return root;
 }

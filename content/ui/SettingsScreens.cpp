@@ -272,8 +272,10 @@ void RegisterTheme() {
     if (Resources::Load<UIThemeConfig>("UIThemeConfig")) return;
     auto theme = std::make_shared<UIThemeConfig>();
     theme->NavbarColor = {0.10f, 0.32f, 0.58f, 1.0f};
+    theme->buttonFont = "DejaVuSans-Bold";
     theme->buttonFontSize = 34.0f;
     theme->MainColor = palette::button;
+    theme->headerFont = "DejaVuSansCondensed-Bold";
     theme->headerFontSize = 64.0f;
     theme->buttonColorNo = {0.42f, 0.44f, 0.48f, 1.0f};
     Resources::Add<UIThemeConfig>("", "UIThemeConfig", std::move(theme));

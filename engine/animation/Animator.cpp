@@ -130,8 +130,7 @@ void Animator::Inspect(Inspector& inspector) {
     inspector.Field("controller", s.controller ? std::string_view(s.controller->name) : std::string_view());
     inspector.Field("state", GetCurrentStateName());
     inspector.Field("stateTime", GetCurrentStateTime());
-    inspector.Field("applyRootMotion", applyRootMotion);
-    inspector.Field("speed", speed);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("figureBound", s.rig.bound());
     inspector.BeginObject("parameters");
     for (std::size_t i = 0; s.controller && i < s.controller->parameters.size(); ++i) {

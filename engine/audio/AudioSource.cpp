@@ -127,12 +127,8 @@ void AudioSource::OnDisable() {
 void AudioSource::Inspect(Inspector& inspector) {
     inspector.Field("clip", clip ? std::string_view(clip->name()) : std::string_view());
     inspector.Field("playing", isPlaying());
-    inspector.Field("volume", volume_);
-    inspector.Field("pitch", pitch_);
-    inspector.Field("loop", loop);
-    inspector.Field("mute", mute);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("time", time());
-    inspector.Field("spatialBlend", spatialBlend);
     inspector.Field("oneShots", static_cast<int>(voices_.size()));
     inspector.Bind("Play", this, &AudioSource::Play);
     inspector.Bind("Stop", this, &AudioSource::Stop);

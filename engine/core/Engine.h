@@ -142,6 +142,9 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
 };
 
+/// How many per-run values (platform/run_state.h) this engine holds: those used in its run.
+std::size_t RunValuesInUse(Engine& engine);
+
 /// The one boundary between the engine and a component's code: runs `fn`, a call named `call`
 /// ("Update", "OnTriggerEnter", ...) into `c` (null: no one component). A missing reference
 /// inside it is reported with the component's type and path (see MissingReferenceError).

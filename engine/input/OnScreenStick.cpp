@@ -64,12 +64,8 @@ void OnScreenStick::Write() {
 }
 
 void OnScreenStick::Inspect(Inspector& inspector) {
-    inspector.Field("horizontalAxis", horizontalAxis);
-    inspector.Field("verticalAxis", verticalAxis);
-    inspector.Field("value", value_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("held", held());
-    inspector.Field("deadZone", deadZone);
-    inspector.Field("knob", knob);
 }
 
 }  // namespace kv

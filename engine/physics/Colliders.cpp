@@ -174,7 +174,7 @@ Bounds Collider::bounds() const {
 }
 
 void Collider::Inspect(Inspector& in) {
-    in.Field("isTrigger", isTrigger_);
+    InspectFields(in, *this, inspected);
     if (!solid_) in.Field("solid", solid_);
     in.Field("attachedRigidbody", static_cast<const Component*>(attachedRigidbody()));
 }
@@ -183,16 +183,14 @@ void BoxCollider::SetCenter(const Vector3& c) { center_ = c; ShapeChanged(); }
 void BoxCollider::SetSize(const Vector3& s) { size_ = s; ShapeChanged(); }
 void BoxCollider::Inspect(Inspector& in) {
     Collider::Inspect(in);
-    in.Field("center", center_);
-    in.Field("size", size_);
+    InspectFields(in, *this, inspected);
 }
 
 void SphereCollider::SetCenter(const Vector3& c) { center_ = c; ShapeChanged(); }
 void SphereCollider::SetRadius(float r) { radius_ = r; ShapeChanged(); }
 void SphereCollider::Inspect(Inspector& in) {
     Collider::Inspect(in);
-    in.Field("center", center_);
-    in.Field("radius", radius_);
+    InspectFields(in, *this, inspected);
 }
 
 void CapsuleCollider::SetCenter(const Vector3& c) { center_ = c; ShapeChanged(); }
@@ -201,17 +199,14 @@ void CapsuleCollider::SetHeight(float h) { height_ = h; ShapeChanged(); }
 void CapsuleCollider::SetDirection(int axis) { direction_ = axis; ShapeChanged(); }
 void CapsuleCollider::Inspect(Inspector& in) {
     Collider::Inspect(in);
-    in.Field("center", center_);
-    in.Field("radius", radius_);
-    in.Field("height", height_);
-    in.Field("direction", direction_);
+    InspectFields(in, *this, inspected);
 }
 
 void MeshCollider::SetSharedMesh(PhysicsMeshPtr mesh) { mesh_ = std::move(mesh); ShapeChanged(); }
 void MeshCollider::SetConvex(bool value) { convex_ = value; ShapeChanged(); }
 void MeshCollider::Inspect(Inspector& in) {
     Collider::Inspect(in);
-    in.Field("convex", convex_);
+    InspectFields(in, *this, inspected);
     in.Field("triangles", mesh_ ? static_cast<int>(mesh_->triangles.size() / 3) : 0);
 }
 

@@ -251,17 +251,11 @@ void Rigidbody::Sleep() {
 void Rigidbody::WakeUp() { body_->rb->activate(true); }
 
 void Rigidbody::Inspect(Inspector& in) {
-    in.Field("mass", mass_);
-    in.Field("drag", drag_);
-    in.Field("angularDrag", angularDrag_);
+    InspectFields(in, *this, inspected);
     in.Field("centerOfMass", centerOfMass());
     in.Field("velocity", velocity());
     in.Field("angularVelocity", angularVelocity());
-    in.Field("isKinematic", isKinematic_);
-    in.Field("detectCollisions", detectCollisions_);
-    in.Field("useGravity", useGravity_);
     in.Field("interpolation", interpolation == RigidbodyInterpolation::Interpolate ? "Interpolate" : "None");
-    in.Field("constraints", constraints_);
 }
 
 }  // namespace kv

@@ -59,13 +59,7 @@ void Camera::SetProjectionMatrix(const Matrix4x4& m) {
 }
 
 void Camera::Inspect(Inspector& inspector) {
-    inspector.Field("fieldOfView", fieldOfView);
-    inspector.Field("nearClipPlane", nearClipPlane);
-    inspector.Field("farClipPlane", farClipPlane);
-    inspector.Field("depth", depth);
-    inspector.Field("cullingMask", cullingMask);
-    inspector.Field("backgroundColor", backgroundColor);
-    inspector.Field("invertCulling", invertCulling);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("targetTexture", targetTexture ? std::string_view(targetTexture->name) : std::string_view());
 }
 

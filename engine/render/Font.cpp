@@ -4,40 +4,83 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace kv {
 
 namespace {
 constexpr int kAtlasSize = 1024;
-}  // namespace
 
-Font& Font::Of(Engine& engine) {
-    Font& f = engine.Service<Font>();
-    if (!f.atlas_) f.Load();
-    return f;
+constexpr const char* kNames[] = {Font::kRegular, Font::kBold, Font::kCondensedBold};
+
+std::span<const char* const> PathsOf(std::string_view name) {
+    if (name == Font::kBold) return Font::kBoldPaths;
+    if (name == Font::kCondensedBold) return Font::kCondensedBoldPaths;
+    return Font::kRegularPaths;
 }
 
-void Font::Load() {
-    atlas_ = std::make_shared<Texture2D>(1, 1);
-    atlas_->name = "DejaVuSans";
-    std::vector<unsigned char> ttf;
-    for (const char* path : kRegularPaths) {
+// The faces baked so far, by the name asked for: a stand-in is kept under the name it stands for,
+// so its warning is given once.
+struct FontCache final : EngineService {
+    std::map<std::string, std::unique_ptr<Font>, std::less<>> faces;
+};
+
+std::vector<unsigned char> ReadFirst(std::span<const char* const> paths) {
+    for (const char* path : paths) {
         std::ifstream in(path, std::ios::binary);
-        if (in) {
-            ttf.assign(std::istreambuf_iterator<char>(in), {});
-            break;
+        if (in) return {std::istreambuf_iterator<char>(in), {}};
+    }
+    return {};
+}
+}  // namespace
+
+std::span<const char* const> Font::Names() { return kNames; }
+
+bool Font::IsKnown(std::string_view name) {
+    if (name.empty()) return true;
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+Font& Font::Of(Engine& engine, std::string_view name) {
+    if (name.empty()) name = kRegular;
+    auto& cache = engine.Service<FontCache>().faces;
+    if (auto it = cache.find(name); it != cache.end()) return *it->second;
+    auto face = std::make_unique<Font>();
+    if (!IsKnown(name)) {
+        Log::Warning("[Font] There is no face '{}' (the faces are DejaVuSans, DejaVuSans-Bold and "
+                     "DejaVuSansCondensed-Bold); DejaVuSans is drawn instead",
+                     name);
+        (void)face->Load(kRegular, kRegularPaths);
+    } else if (!face->Load(std::string(name), PathsOf(name))) {
+        if (name == kRegular) {
+            Log::Error("[Font] DejaVu Sans was not found (install fonts-dejavu-core); text is not drawn");
+        } else {
+            Log::Warning("[Font] {} was not found (install fonts-dejavu-core and fonts-dejavu-extra); DejaVuSans is "
+                         "drawn instead",
+                         name);
+            (void)face->Load(kRegular, kRegularPaths);
         }
     }
-    if (ttf.empty()) {
-        Log::Error("[Font] DejaVu Sans was not found (install fonts-dejavu-core); text is not drawn");
-        return;
-    }
+    Font& ref = *face;
+    cache.emplace(std::string(name), std::move(face));
+    return ref;
+}
+
+bool Font::Load(std::string name, std::span<const char* const> paths) {
+    name_ = std::move(name);
+    atlas_ = std::make_shared<Texture2D>(1, 1);
+    atlas_->name = name_;
+    glyphs_.clear();
+    std::vector<unsigned char> ttf = ReadFirst(paths);
+    if (ttf.empty()) return false;
     std::vector<unsigned char> coverage(kAtlasSize * kAtlasSize);
     std::vector<stbtt_bakedchar> baked(kCount);
     if (stbtt_BakeFontBitmap(ttf.data(), 0, kBakedSize, coverage.data(), kAtlasSize, kAtlasSize, kFirst, kCount,
                              baked.data()) == 0) {
-        Log::Error("[Font] The font could not be baked");
-        return;
+        Log::Error("[Font] The face {} could not be baked", name_);
+        return false;
     }
     stbtt_fontinfo info;
     if (stbtt_InitFont(&info, ttf.data(), 0)) {
@@ -71,6 +114,7 @@ void Font::Load() {
         g.v1 = 1.0f - b.y0 / float(kAtlasSize);
         g.advance = b.xadvance;
     }
+    return true;
 }
 
 const Font::Glyph& Font::glyph(uint32_t cp) const {

@@ -15,10 +15,7 @@ const char* LightTypeName(LightType t) {
 
 void Light::Inspect(Inspector& inspector) {
     inspector.Field("type", LightTypeName(type));
-    inspector.Field("color", color);
-    inspector.Field("intensity", intensity);
-    inspector.Field("range", range);
-    inspector.Field("spotAngle", spotAngle);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("shadows", shadows != LightShadows::None);
 }
 
@@ -36,5 +33,20 @@ void RenderSettings::SetSun(Light* light) { RenderState::Get().sun = light; }
 
 std::optional<Color> RenderSettings::skyColor() { return RenderState::Get().skyColor; }
 void RenderSettings::SetSkyColor(std::optional<Color> color) { RenderState::Get().skyColor = color; }
+
+void DebugLines::Add(Vector3 from, Vector3 to, Color color) {
+    auto& state = RenderState::Get();
+    if (state.debugFrame != Time::frameCount()) {
+        state.debugLines.clear();
+        state.debugFrame = Time::frameCount();
+    }
+    state.debugLines.push_back({from, to, color});
+}
+
+const std::vector<DebugLine>& DebugLines::Current() {
+    static const std::vector<DebugLine> kNone;
+    const auto& state = RenderState::Get();
+    return state.debugFrame == Time::frameCount() ? state.debugLines : kNone;
+}
 
 }  // namespace kv

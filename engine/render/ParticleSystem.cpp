@@ -58,7 +58,7 @@ void ParticleSystem::Inspect(Inspector& inspector) {
     inspector.Field("isPlaying", isPlaying());
     inspector.Field("isEmitting", isEmitting());
     inspector.Field("particleCount", particleCount());
-    inspector.Field("emissionRate", emissionRate);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("Play", this, &ParticleSystem::Play);
     inspector.Bind("Stop", this, &ParticleSystem::Stop);
 }

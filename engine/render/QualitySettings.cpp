@@ -1,5 +1,9 @@
 #include "engine/render/RenderState.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace kv {
 
 namespace {
@@ -7,12 +11,16 @@ struct Level {
     ShadowResolution shadows;
     int antiAliasing;
     float shadowDistance;
+    int textureMipmapLimit;
+    AnisotropicFiltering anisotropic;
 };
 constexpr Level kLevels[] = {
-    {ShadowResolution::Low, 0, 40.0f},
-    {ShadowResolution::Medium, 2, 60.0f},
-    {ShadowResolution::High, 4, 80.0f},
+    {ShadowResolution::Low, 0, 40.0f, 1, AnisotropicFiltering::Disable},
+    {ShadowResolution::Medium, 2, 60.0f, 0, AnisotropicFiltering::Enable},
+    {ShadowResolution::High, 4, 80.0f, 0, AnisotropicFiltering::ForceEnable},
 };
+constexpr int kSampleCounts[] = {0, 2, 4, 8};
+constexpr int kMaxMipmapLimit = 3;
 }  // namespace
 
 const std::vector<std::string>& QualitySettings::names() {
@@ -32,6 +40,8 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
     s.qualityLevel = level;
     s.shadowResolution = kLevels[level].shadows;
     s.shadowDistance = kLevels[level].shadowDistance;
+    s.textureMipmapLimit = kLevels[level].textureMipmapLimit;
+    s.anisotropicFiltering = kLevels[level].anisotropic;
     // Changing the sample count rebuilds the framebuffers: only when asked to.
     if (applyExpensiveChanges) s.antiAliasing = kLevels[level].antiAliasing;
 }
@@ -44,13 +54,21 @@ void QualitySettings::SetShadowDistance(float metres) { RenderState::Get().shado
 int QualitySettings::antiAliasing() { return RenderState::Get().antiAliasing; }
 
 void QualitySettings::SetAntiAliasing(int samples) {
-    if (samples != 0 && samples != 2 && samples != 4 && samples != 8) {
-        Log::Warning("[QualitySettings] SetAntiAliasing({}): use 0, 2, 4 or 8 samples; kept {}", samples,
-                     antiAliasing());
-        return;
-    }
-    RenderState::Get().antiAliasing = samples;
+    int nearest = kSampleCounts[0];
+    for (int count : kSampleCounts)
+        if (std::abs(int64_t{count} - samples) <= std::abs(int64_t{nearest} - samples)) nearest = count;
+    if (nearest != samples)
+        Log::Warning("[QualitySettings] SetAntiAliasing({}): the counts are 0, 2, 4 and 8 samples; {} is used", samples,
+                     nearest);
+    RenderState::Get().antiAliasing = nearest;
 }
+
+int QualitySettings::globalTextureMipmapLimit() { return RenderState::Get().textureMipmapLimit; }
+void QualitySettings::SetGlobalTextureMipmapLimit(int limit) {
+    RenderState::Get().textureMipmapLimit = std::clamp(limit, 0, kMaxMipmapLimit);
+}
+AnisotropicFiltering QualitySettings::anisotropicFiltering() { return RenderState::Get().anisotropicFiltering; }
+void QualitySettings::SetAnisotropicFiltering(AnisotropicFiltering mode) { RenderState::Get().anisotropicFiltering = mode; }
 
 int QualitySettings::vSyncCount() { return RenderState::Get().vSyncCount; }
 void QualitySettings::SetVSyncCount(int count) { RenderState::Get().vSyncCount = std::clamp(count, 0, 4); }

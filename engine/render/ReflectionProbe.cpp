@@ -6,9 +6,7 @@ int ReflectionProbe::RenderProbe() { return ++renders_; }
 
 void ReflectionProbe::Inspect(Inspector& inspector) {
     inspector.Field("mode", mode == Mode::Baked ? "Baked" : mode == Mode::Realtime ? "Realtime" : "Custom");
-    inspector.Field("size", size);
-    inspector.Field("intensity", intensity);
-    inspector.Field("renderCount", renders_);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -13,8 +13,12 @@ struct RenderState final : EngineService {
     ShadowResolution shadowResolution = ShadowResolution::High;
     float shadowDistance = 80.0f;
     int antiAliasing = 2;
+    int textureMipmapLimit = 0;
+    AnisotropicFiltering anisotropicFiltering = AnisotropicFiltering::ForceEnable;
     int vSyncCount = 1;
     int targetFrameRate = -1;
+    std::vector<DebugLine> debugLines;  ///< added during frame `debugFrame`
+    int debugFrame = -1;
 
     static RenderState& Get() { return Engine::Current().Service<RenderState>(); }
 };

@@ -59,7 +59,7 @@ std::vector<Material*> Renderer::materials() {
 void Renderer::Inspect(Inspector& inspector) {
     inspector.Field("enabled", enabled());
     inspector.Field("shadowCastingMode", ShadowModeName(shadowCastingMode));
-    inspector.Field("receiveShadows", receiveShadows);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("materials");
     for (const auto& m : materials_) {
         inspector.BeginObject("");

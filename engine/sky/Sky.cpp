@@ -143,9 +143,7 @@ void Sky::Inspect(Inspector& in) {
     in.Field("minute", t.minute);
     in.Field("second", t.second);
     in.Field("timeOfDay", timeOfDay());
-    in.Field("dayLength", dayLength);
-    in.Field("progressTime", progressTime);
-    in.Field("sun", sun);
+    InspectFields(in, *this, inspected);
     SkyLighting l = lighting();
     in.Field("lightColor", l.lightColor);
     in.Field("ambient", l.ambient);

@@ -10,10 +10,11 @@ namespace kv {
 
 namespace uicore {
 
-std::vector<Ref<Canvas>>& EnabledCanvases() {
-    static std::vector<Ref<Canvas>> canvases;
-    return canvases;
-}
+namespace {
+const PerRun<std::vector<Ref<Canvas>>> enabledCanvases;
+}  // namespace
+
+std::vector<Ref<Canvas>>& EnabledCanvases() { return enabledCanvases; }
 
 const Canvas* RootCanvasOn(const GameObject* go) {
     const Canvas* c = go->GetComponent<Canvas>();
@@ -138,10 +139,7 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Inspect(Inspector& inspector) {
-    inspector.Field("sortingOrder", sortingOrder_);
-    inspector.Field("overrideSorting", overrideSorting_);
-    inspector.Field("referenceResolution", referenceResolution_);
-    inspector.Field("matchWidthOrHeight", matchWidthOrHeight_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("scaleFactor", scaleFactor());
 }
 

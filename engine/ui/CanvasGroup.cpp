@@ -73,10 +73,7 @@ void CanvasGroup::NotifySelectables() {
 }
 
 void CanvasGroup::Inspect(Inspector& inspector) {
-    inspector.Field("alpha", alpha_);
-    inspector.Field("interactable", interactable_);
-    inspector.Field("blocksRaycasts", blocksRaycasts_);
-    inspector.Field("ignoreParentGroups", ignoreParentGroups_);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("SetAlpha", this, &CanvasGroup::SetAlpha);
     inspector.Bind("SetInteractable", this, &CanvasGroup::SetInteractable);
     inspector.Bind("SetBlocksRaycasts", this, &CanvasGroup::SetBlocksRaycasts);

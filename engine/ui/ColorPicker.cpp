@@ -138,10 +138,7 @@ void ColorPicker::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThre
 
 void ColorPicker::Inspect(Inspector& in) {
     in.Field("color", color());
-    in.Field("hue", hue_);
-    in.Field("saturation", saturation_);
-    in.Field("value", value_);
-    in.Field("valueSlider", valueSlider);
+    InspectFields(in, *this, inspected);
     in.Op("SetColor", [this](std::span<const std::string> args, std::string& error) {
         float c[4] = {0, 0, 0, 1};
         if (args.size() != 3 && args.size() != 4) {

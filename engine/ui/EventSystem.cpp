@@ -8,12 +8,10 @@ namespace kv {
 
 namespace {
 
-// Enabled event systems in the order they became so; the last is current. Engine-wide state, as
-// the canvas list: one Engine per process, and the Refs read as missing once objects are gone.
-std::vector<Ref<EventSystem>>& EnabledSystems() {
-    static std::vector<Ref<EventSystem>> systems;
-    return systems;
-}
+// Enabled event systems in the order they became so; the last is current. Kept per run, as the
+// canvas list.
+const PerRun<std::vector<Ref<EventSystem>>> enabledSystems;
+std::vector<Ref<EventSystem>>& EnabledSystems() { return enabledSystems; }
 
 // The enabled components of one object that handle H.
 template <class H>
@@ -281,10 +279,9 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Inspect(Inspector& inspector) {
-    inspector.Field("pixelDragThreshold", pixelDragThreshold_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("pointerCount", static_cast<int>(pointers_.size()));
     inspector.Field("isCurrent", current().get() == this);
-    inspector.Field("currentSelectedGameObject", selected_);
 }
 
 }  // namespace kv

@@ -14,8 +14,7 @@ Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canv
 bool Graphic::IsShown() const { return isActiveAndEnabled() && uicore::UnderEnabledCanvases(gameObject()); }
 
 void Graphic::Inspect(Inspector& inspector) {
-    inspector.Field("color", color_);
-    inspector.Field("raycastTarget", raycastTarget_);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

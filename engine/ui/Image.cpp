@@ -60,10 +60,7 @@ void Image::Inspect(Inspector& inspector) {
     inspector.Field("sprite", sprite_ ? std::string_view(sprite_->name) : std::string_view());
     inspector.Field("type", ImageTypeName(type_));
     inspector.Field("fillMethod", FillMethodName(fillMethod_));
-    inspector.Field("fillOrigin", fillOrigin_);
-    inspector.Field("fillAmount", fillAmount_);
-    inspector.Field("fillClockwise", fillClockwise_);
-    inspector.Field("preserveAspect", preserveAspect_);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

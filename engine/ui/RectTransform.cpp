@@ -99,11 +99,7 @@ std::array<Vector2, 4> RectTransform::ScreenCorners() const {
 }
 
 void RectTransform::Inspect(Inspector& inspector) {
-    inspector.Field("anchorMin", anchorMin_);
-    inspector.Field("anchorMax", anchorMax_);
-    inspector.Field("pivot", pivot_);
-    inspector.Field("anchoredPosition", anchoredPosition_);
-    inspector.Field("sizeDelta", sizeDelta_);
+    InspectFields(inspector, *this, inspected);
     Rect r = ScreenRect();
     inspector.BeginObject("screenRect");
     inspector.Field("x", r.x);

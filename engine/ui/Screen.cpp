@@ -13,6 +13,7 @@ struct ScreenState final : EngineService {
     int width = Screen::kDefaultWidth;
     int height = Screen::kDefaultHeight;
     float dpi = 0.0f;
+    FullScreenMode mode = FullScreenMode::Windowed;
 };
 ScreenState& State() { return Engine::Current().Service<ScreenState>(); }
 }  // namespace
@@ -37,6 +38,19 @@ void Screen::SetDpi(float dpi) {
         return;
     }
     State().dpi = dpi;
+}
+
+FullScreenMode Screen::fullScreenMode() { return State().mode; }
+void Screen::SetFullScreenMode(FullScreenMode mode) { State().mode = mode; }
+
+const char* Screen::FullScreenModeName(FullScreenMode mode) {
+    switch (mode) {
+        case FullScreenMode::ExclusiveFullScreen: return "ExclusiveFullScreen";
+        case FullScreenMode::FullScreenWindow: return "FullScreenWindow";
+        case FullScreenMode::MaximizedWindow: return "MaximizedWindow";
+        case FullScreenMode::Windowed: return "Windowed";
+    }
+    return "Windowed";
 }
 
 }  // namespace kv

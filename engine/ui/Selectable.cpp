@@ -106,7 +106,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Inspect(Inspector& inspector) {
-    inspector.Field("interactable", interactable_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("isInteractable", IsInteractable());
     inspector.Field("state", StateName(currentSelectionState()));
     inspector.Bind("SetInteractable", this, &Selectable::SetInteractable);

@@ -146,10 +146,7 @@ void Slider::OnEnable() {
 
 void Slider::Inspect(Inspector& inspector) {
     Selectable::Inspect(inspector);
-    inspector.Field("value", value_);
-    inspector.Field("minValue", minValue_);
-    inspector.Field("maxValue", maxValue_);
-    inspector.Field("wholeNumbers", wholeNumbers_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("normalizedValue", normalizedValue());
     inspector.Bind("SetValue", this, &Slider::SetValue);
 }

@@ -30,10 +30,8 @@ void Text::SetFontSize(int size) {
 
 void Text::Inspect(Inspector& inspector) {
     Graphic::Inspect(inspector);
-    inspector.Field("text", text_);
-    inspector.Field("fontSize", fontSize_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("alignment", AnchorName(alignment_));
-    inspector.Field("richText", richText_);
     inspector.Bind("SetText", this, &Text::SetText);
 }
 

@@ -58,8 +58,7 @@ void Toggle::OnDisable() {
 
 void Toggle::Inspect(Inspector& inspector) {
     Selectable::Inspect(inspector);
-    inspector.Field("isOn", isOn_);
-    inspector.Field("group", group_);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("SetIsOn", this, &Toggle::SetIsOn);
 }
 

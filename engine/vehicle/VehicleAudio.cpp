@@ -26,11 +26,7 @@ void VehicleAudio::FixedUpdate() {
 }
 
 void VehicleAudio::Inspect(Inspector& inspector) {
-    inspector.Field("Driver", Driver);
-    inspector.Field("Speed", Speed);
-    inspector.Field("enginePitch", enginePitch);
-    inspector.Field("engineVolume", engineVolume);
-    inspector.Field("engineSource", engineSource);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

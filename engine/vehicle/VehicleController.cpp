@@ -199,15 +199,7 @@ void VehicleController::Step(float dt) {
 }
 
 void VehicleController::Inspect(Inspector& in) {
-    in.Field("steerInput", steerInput);
-    in.Field("throttleInput", throttleInput);
-    in.Field("brakeInput", brakeInput);
-    in.Field("handbrakeInput", handbrakeInput);
-    in.Field("speed", speed_);
-    in.Field("steerAngle", steerAngle_);
-    in.Field("maxSteerAngle", maxSteerAngle);
-    in.Field("engineRPM", engineRPM_);
-    in.Field("gear", gear_);
+    InspectFields(in, *this, inspected);
     in.BeginList("wheels");
     for (auto& w : wheels) in.Field("", w);
     in.EndList();

@@ -42,16 +42,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 }
 
 void WheelCollider::Inspect(Inspector& in) {
-    in.Field("radius", radius);
-    in.Field("mass", mass);
-    in.Field("suspensionDistance", suspensionDistance);
-    in.Field("motorTorque", motorTorque);
-    in.Field("brakeTorque", brakeTorque);
-    in.Field("steerAngle", steerAngle);
-    in.Field("rpm", rpm_);
-    in.Field("isGrounded", grounded_);
-    in.Field("sprungMass", sprungMass_);
-    in.Field("compression", compression_);
+    InspectFields(in, *this, inspected);
     if (grounded_) {
         in.BeginObject("hit");
         in.Field("point", hit_.point);

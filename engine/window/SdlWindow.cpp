@@ -97,6 +97,13 @@ void SdlWindow::SyncScreen() {
         InputTap::Note(InputEvent::Of(InputEvent::Kind::Resize, w, h));
         Screen::SetResolution(w, h);
     }
+    if (!window_) return;
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    FullScreenMode mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ? FullScreenMode::FullScreenWindow
+                          : (flags & SDL_WINDOW_FULLSCREEN)                                        ? FullScreenMode::ExclusiveFullScreen
+                          : (flags & SDL_WINDOW_MAXIMIZED)                                         ? FullScreenMode::MaximizedWindow
+                                                                                                   : FullScreenMode::Windowed;
+    if (mode != Screen::fullScreenMode()) Screen::SetFullScreenMode(mode);
 }
 
 void SdlWindow::Present() {

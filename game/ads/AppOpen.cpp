@@ -81,7 +81,7 @@ void AppOpen::Inspect(Inspector& inspector) {
     auto expire = std::chrono::duration_cast<std::chrono::seconds>(_expireTime.time_since_epoch()).count();
     inspector.Field("_expireTime", static_cast<int64_t>(expire));  // seconds since 1970, UTC
     inspector.Field("_appOpenAd", _appOpenAd != nullptr);
-    inspector.Field("adUnitId", adUnitId);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("ready", IsAdReady());
     inspector.Bind("LoadAd", this, &AppOpen::LoadAd);
     inspector.Bind("ShowAd", this, &AppOpen::ShowAd);

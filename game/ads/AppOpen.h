@@ -33,6 +33,9 @@ public:
 private:
     void RegisterEventHandlers(const AdPtr& ad);
     ListenerToken appState_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("adUnitId", &AppOpen::adUnitId));
 };
 
 }  // namespace kv

@@ -30,7 +30,7 @@ void GoogleMobileAdsController::Awake() {
 void GoogleMobileAdsController::OpenAdInspector() { MobileAds::OpenAdInspector(); }
 
 void GoogleMobileAdsController::Inspect(Inspector& inspector) {
-    inspector.Field("_isInitialized", _isInitialized);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("OpenAdInspector", this, &GoogleMobileAdsController::OpenAdInspector);
 }
 

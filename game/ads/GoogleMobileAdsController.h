@@ -7,12 +7,15 @@ namespace kv {
 
 class GoogleMobileAdsController : public Component {
 public:
-    static inline bool _isInitialized = false;  ///< start-up done in this run
+    static inline const PerRun<bool> _isInitialized{false};  ///< start-up done in this run
 
     void Awake() override;
     /// Bound to a developer button.
     void OpenAdInspector();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("_isInitialized", &GoogleMobileAdsController::_isInitialized));
 };
 
 }  // namespace kv

@@ -30,9 +30,7 @@ void ImmersiveAdPlacement::LoadAd() {
 }
 
 void ImmersiveAdPlacement::Inspect(Inspector& inspector) {
-    inspector.Field("adParentObject", adParentObject);
-    inspector.Field("adLoader", adLoader);
-    inspector.Field("inGameAd", inGameAd);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

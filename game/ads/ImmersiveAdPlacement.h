@@ -18,6 +18,11 @@ public:
 
 protected:
     virtual void OnFailed(const AdError& error) = 0;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("adParentObject", &ImmersiveAdPlacement::adParentObject),
+        InspectField("adLoader", &ImmersiveAdPlacement::adLoader),
+        InspectField("inGameAd", &ImmersiveAdPlacement::inGameAd));
 };
 
 }  // namespace kv

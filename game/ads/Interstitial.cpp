@@ -44,7 +44,7 @@ void Interstitial::DestroyAd() {
 
 void Interstitial::Inspect(Inspector& inspector) {
     inspector.Field("_interstitialAd", _interstitialAd != nullptr);
-    inspector.Field("adUnitId", adUnitId);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("ready", IsAdReady());
     inspector.Bind("LoadAd", this, &Interstitial::LoadAd);
     inspector.Bind("ShowAd", this, &Interstitial::ShowAd);

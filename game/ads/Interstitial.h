@@ -19,6 +19,9 @@ public:
     void DestroyAd();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("adUnitId", &Interstitial::adUnitId));
 };
 
 }  // namespace kv

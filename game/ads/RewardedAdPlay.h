@@ -7,14 +7,12 @@ namespace kv {
 class RewardedAdPlay : public RewardedPlacement {
 public:
     static RewardedAdPlay* Instance() { return instance_.get(); }
-    /// Clears the holder, as a fresh process has it (ResetProcessState).
-    static void ForgetInstance() { instance_ = nullptr; }
 
     RewardedAdPlay() { adUnitId = MobileAds::settings().UnitId("RewardedPlay"); }
     void Awake() override { Begin(ClaimInstance(instance_, this)); }
 
 private:
-    static inline Ref<RewardedAdPlay> instance_;
+    static inline const PerRun<Ref<RewardedAdPlay>> instance_;
 };
 
 }  // namespace kv

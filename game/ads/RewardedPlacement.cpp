@@ -43,8 +43,7 @@ void RewardedPlacement::CloseNotice() {
 void RewardedPlacement::Inspect(Inspector& inspector) {
     inspector.Field("_rewardedAd", _rewardedAd != nullptr);
     inspector.Field("_onRewarded", static_cast<bool>(_onRewarded));
-    inspector.Field("ModalAdsNotReady", ModalAdsNotReady);
-    inspector.Field("adUnitId", adUnitId);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("ready", IsAdReady());
     inspector.Bind("CloseNotice", this, &RewardedPlacement::CloseNotice);
 }

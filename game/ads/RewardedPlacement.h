@@ -27,6 +27,10 @@ public:
 protected:
     /// Claims the class's instance; false for a later copy, which destroys itself.
     void Begin(bool claimed);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("ModalAdsNotReady", &RewardedPlacement::ModalAdsNotReady),
+        InspectField("adUnitId", &RewardedPlacement::adUnitId));
 };
 
 }  // namespace kv

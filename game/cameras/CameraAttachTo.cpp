@@ -29,10 +29,7 @@ void CameraAttachTo::Disable(Transform&, Transform*) {
 }
 
 void CameraAttachTo::Inspect(Inspector& in) {
-    in.Field("attachTarget", attachTarget);
-    in.Field("turnEffect", turnEffect);
-    in.Field("smoothSpeed", smoothSpeed);
-    in.Field("currentYawOffset", currentYawOffset);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -20,6 +20,13 @@ public:
     /// Leaving the cab faces the head ahead again, whatever the look buttons left it at.
     void Disable(Transform& self, Transform* target) override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("attachTarget", &CameraAttachTo::attachTarget),
+        InspectField("turnEffect", &CameraAttachTo::turnEffect),
+        InspectField("smoothSpeed", &CameraAttachTo::smoothSpeed),
+        InspectField("currentYawOffset", &CameraAttachTo::currentYawOffset),
+        InspectField("camera", &CameraAttachTo::camera));
 };
 
 }  // namespace kv

@@ -40,9 +40,8 @@ void CameraCinematic::Update(Transform& self, Transform* target) {
 }
 
 void CameraCinematic::Inspect(Inspector& in) {
-    in.Field("centerView", centerView);
+    InspectFields(in, *this, inspected);
     in.Field("cameraPositions", static_cast<int>(cameraPositions.size()));
-    in.Field("closestPosition", closestPosition);
 }
 
 }  // namespace kv

@@ -22,6 +22,11 @@ public:
 
     /// The lens for a truck `distance` metres away: 40 degrees within 70 m, widening toward 55.
     static float FieldOfViewAt(float distance);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("centerView", &CameraCinematic::centerView),
+        InspectField("closestPosition", &CameraCinematic::closestPosition),
+        InspectField("camera", &CameraCinematic::camera));
 };
 
 }  // namespace kv

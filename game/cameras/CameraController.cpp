@@ -114,11 +114,7 @@ void CameraController::SetModeIndex(int index) {
 
 void CameraController::Inspect(Inspector& inspector) {
     inspector.Field("mode", ModeName(mode));
-    inspector.Field("Player", Player);
-    inspector.Field("NoCam", NoCam);
-    inspector.Field("CameraLooks", CameraLooks);
-    inspector.Field("cameraCollisions", cameraCollisions);
-    inspector.Field("collisionMask", collisionMask);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("m_prevMode", ModeName(m_prevMode));
     inspector.BeginObject("view");
     current().Inspect(inspector);

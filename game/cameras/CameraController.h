@@ -83,6 +83,14 @@ private:
     static bool CameraKeyDown();
     /// The six views indexed by Mode.
     std::array<CameraMode*, kModeCount> m_cameraModes{&Driver, &Follow, &Orbit, &LookAt, &Free, &Cinematic};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &CameraController::Player),
+        InspectField("NoCam", &CameraController::NoCam),
+        InspectField("CameraLooks", &CameraController::CameraLooks),
+        InspectField("cameraCollisions", &CameraController::cameraCollisions),
+        InspectField("collisionMask", &CameraController::collisionMask),
+        InspectField("m_prevTarget", &CameraController::m_prevTarget));
 };
 
 }  // namespace kv

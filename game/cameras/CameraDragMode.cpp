@@ -62,13 +62,7 @@ float CameraDragMode::Wheel() const {
 }
 
 void CameraDragMode::Inspect(Inspector& in) {
-    in.Field("distance", distance);
-    in.Field("orbitDistance", orbitDistance);
-    in.Field("rotationYAxis", rotationYAxis);
-    in.Field("rotationXAxis", rotationXAxis);
-    in.Field("velocityX", velocityX);
-    in.Field("velocityY", velocityY);
-    in.Field("uiBlocking", uiBlocking);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -42,6 +42,19 @@ protected:
     float PinchCloser() const;
     /// Mouse wheel steps this frame, when the pointer is not on the interface.
     float Wheel() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("distance", &CameraDragMode::distance),
+        InspectField("rotationYAxis", &CameraDragMode::rotationYAxis),
+        InspectField("rotationXAxis", &CameraDragMode::rotationXAxis),
+        InspectField("orbitDistance", &CameraDragMode::orbitDistance),
+        InspectField("velocityX", &CameraDragMode::velocityX),
+        InspectField("velocityY", &CameraDragMode::velocityY),
+        InspectField("uiBlocking", &CameraDragMode::uiBlocking),
+        InspectField("camera", &CameraDragMode::camera),
+        InspectField("distanceMin", &CameraDragMode::distanceMin),
+        InspectField("distanceMax", &CameraDragMode::distanceMax),
+        InspectField("eventSystem", &CameraDragMode::eventSystem));
 };
 
 }  // namespace kv

@@ -13,10 +13,7 @@ void CameraFollow::LateUpdate() {
 }
 
 void CameraFollow::Inspect(Inspector& in) {
-    in.Field("target", target);
-    in.Field("distance", distance);
-    in.Field("height", height);
-    in.Field("smoothSpeed", smoothSpeed);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

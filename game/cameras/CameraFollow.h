@@ -13,6 +13,12 @@ public:
 
     void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &CameraFollow::target),
+        InspectField("distance", &CameraFollow::distance),
+        InspectField("height", &CameraFollow::height),
+        InspectField("smoothSpeed", &CameraFollow::smoothSpeed));
 };
 
 }  // namespace kv

@@ -23,7 +23,7 @@ void CameraFree::Update(Transform& self, Transform*) {
 
 void CameraFree::Inspect(Inspector& in) {
     CameraDragMode::Inspect(in);
-    in.Field("m_fov", m_fov);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

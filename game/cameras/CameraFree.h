@@ -15,6 +15,9 @@ public:
     void Enable(Transform& self, Transform* target) override;
     void Update(Transform& self, Transform* target) override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("m_fov", &CameraFree::m_fov));
 };
 
 }  // namespace kv

@@ -10,8 +10,7 @@ void CameraOrbit::Update() {
 }
 
 void CameraOrbit::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("rotationSpeed", rotationSpeed);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

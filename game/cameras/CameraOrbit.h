@@ -11,6 +11,10 @@ public:
 
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &CameraOrbit::player),
+        InspectField("rotationSpeed", &CameraOrbit::rotationSpeed));
 };
 
 }  // namespace kv

@@ -31,7 +31,7 @@ void CameraRotate::KeKiri() { StartCoroutine(Turn(-kStep)); }
 void CameraRotate::NoKiri() { StartCoroutine(TurnBack(kStep)); }
 
 void CameraRotate::Inspect(Inspector& in) {
-    in.Field("isRotating", isRotating);
+    InspectFields(in, *this, inspected);
     in.Field("headYaw", HeadYaw());
     in.Bind("KeKanan", this, &CameraRotate::KeKanan);
     in.Bind("NoKanan", this, &CameraRotate::NoKanan);

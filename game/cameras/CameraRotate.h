@@ -25,6 +25,9 @@ public:
 private:
     Sequence Turn(float step);
     Sequence TurnBack(float step);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isRotating", &CameraRotate::isRotating));
 };
 
 }  // namespace kv

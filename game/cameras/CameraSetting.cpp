@@ -46,10 +46,7 @@ void CameraSetting::SaveMenuVariables() {
 }
 
 void CameraSetting::Inspect(Inspector& in) {
-    in.Field("mainCamera", mainCamera);
-    in.Field("farClipSlider", farClipSlider);
-    in.Field("currentFarClip", currentFarClip);
-    in.Field("initiated", initiated);
+    InspectFields(in, *this, inspected);
     in.Bind("UI_SetFarClip", this, &CameraSetting::UI_SetFarClip);
     in.Bind("UI_SaveSettings", this, &CameraSetting::UI_SaveSettings);
 }

@@ -27,6 +27,14 @@ public:
 
 private:
     void Show(float value);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("mainCamera", &CameraSetting::mainCamera),
+        InspectField("farClipSlider", &CameraSetting::farClipSlider),
+        InspectField("currentFarClip", &CameraSetting::currentFarClip),
+        InspectField("initiated", &CameraSetting::initiated),
+        InspectField("farClipText", &CameraSetting::farClipText),
+        InspectField("isApplying", &CameraSetting::isApplying));
 };
 
 }  // namespace kv

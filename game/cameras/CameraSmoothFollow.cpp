@@ -64,12 +64,7 @@ void CameraSmoothFollow::Update(Transform& self, Transform* target) {
 }
 
 void CameraSmoothFollow::Inspect(Inspector& in) {
-    in.Field("centerView", centerView);
-    in.Field("distance", distance);
-    in.Field("height", height);
-    in.Field("followVelocity", followVelocity);
-    in.Field("smoothedVelocity", smoothedVelocity);
-    in.Field("targetYaw", targetYaw);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -30,6 +30,20 @@ public:
 
 private:
     void Place(Transform& self, const Vector3& p, float yaw) const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("centerView", &CameraSmoothFollow::centerView),
+        InspectField("distance", &CameraSmoothFollow::distance),
+        InspectField("height", &CameraSmoothFollow::height),
+        InspectField("followVelocity", &CameraSmoothFollow::followVelocity),
+        InspectField("smoothedVelocity", &CameraSmoothFollow::smoothedVelocity),
+        InspectField("targetYaw", &CameraSmoothFollow::targetYaw),
+        InspectField("camera", &CameraSmoothFollow::camera),
+        InspectField("viewHeightRatio", &CameraSmoothFollow::viewHeightRatio),
+        InspectField("heightDamping", &CameraSmoothFollow::heightDamping),
+        InspectField("rotationDamping", &CameraSmoothFollow::rotationDamping),
+        InspectField("velocityDamping", &CameraSmoothFollow::velocityDamping),
+        InspectField("lastTargetPosition", &CameraSmoothFollow::lastTargetPosition));
 };
 
 }  // namespace kv

@@ -9,8 +9,7 @@ void LookAtObject::Update() {
 }
 
 void LookAtObject::Inspect(Inspector& in) {
-    in.Field("target", target);
-    in.Field("rotationSpeed", rotationSpeed);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -11,6 +11,10 @@ public:
 
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &LookAtObject::target),
+        InspectField("rotationSpeed", &LookAtObject::rotationSpeed));
 };
 
 }  // namespace kv

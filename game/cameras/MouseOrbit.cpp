@@ -15,8 +15,7 @@ void MouseOrbit::Update() {
 }
 
 void MouseOrbit::Inspect(Inspector& in) {
-    in.Field("target", target);
-    in.Field("rotationSpeed", rotationSpeed);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -11,6 +11,10 @@ public:
 
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &MouseOrbit::target),
+        InspectField("rotationSpeed", &MouseOrbit::rotationSpeed));
 };
 
 }  // namespace kv

@@ -74,15 +74,7 @@ void CharacterCamera::LateUpdate() {
 }
 
 void CharacterCamera::Inspect(Inspector& in) {
-    in.Field("target", target);
-    in.Field("distance", distance);
-    in.Field("rotationXAxis", rotationXAxis);
-    in.Field("rotationYAxis", rotationYAxis);
-    in.Field("velocityX", velocityX);
-    in.Field("velocityY", velocityY);
-    in.Field("lineOfSightMask", lineOfSightMask);
-    in.Field("targetOffset", targetOffset);
-    in.Field("targetPos", targetPos);
+    InspectFields(in, *this, inspected);
     in.Bind("ResetValues", this, &CharacterCamera::ResetValues);
 }
 

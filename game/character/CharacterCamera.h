@@ -40,6 +40,21 @@ private:
     Ref<Rigidbody> targetBody_;  // the target's own body, which the view looks through
     Vector3 handedPosition_;     // local pose under the rig when taken over
     Quaternion handedRotation_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &CharacterCamera::target),
+        InspectField("distance", &CharacterCamera::distance),
+        InspectField("rotationXAxis", &CharacterCamera::rotationXAxis),
+        InspectField("rotationYAxis", &CharacterCamera::rotationYAxis),
+        InspectField("velocityX", &CharacterCamera::velocityX),
+        InspectField("velocityY", &CharacterCamera::velocityY),
+        InspectField("lineOfSightMask", &CharacterCamera::lineOfSightMask),
+        InspectField("targetOffset", &CharacterCamera::targetOffset),
+        InspectField("targetPos", &CharacterCamera::targetPos),
+        InspectField("smoothRotate", &CharacterCamera::smoothRotate),
+        InspectField("xSmooth2", &CharacterCamera::xSmooth2),
+        InspectField("ySmooth2", &CharacterCamera::ySmooth2),
+        InspectField("posVelocity", &CharacterCamera::posVelocity));
 };
 
 }  // namespace kv

@@ -187,23 +187,7 @@ void CharacterController::PlayFootStepAudio() {
 }
 
 void CharacterController::Inspect(Inspector& in) {
-    in.Field("mainCamera", mainCamera);
-    in.Field("camForward", camForward);
-    in.Field("m_Move", m_Move);
-    in.Field("speed", speed);
-    in.Field("jumpPower", jumpPower);
-    in.Field("input", input);
-    in.Field("move", move);
-    in.Field("turn", turn);
-    in.Field("animator", animator);
-    in.Field("steer", steer);
-    in.Field("accel", accel);
-    in.Field("jump", jump);
-    in.Field("Grounded", Grounded);
-    in.Field("m_GroundNormal", m_GroundNormal);
-    in.Field("m_StepInterval", m_StepInterval);
-    in.Field("m_StepCycle", m_StepCycle);
-    in.Field("m_NextStep", m_NextStep);
+    InspectFields(in, *this, inspected);
     in.Field("footstepClips", static_cast<int>(m_FootstepSounds.size()));
 }
 

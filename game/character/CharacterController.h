@@ -71,6 +71,30 @@ private:
     void ClampSpeed();
     Ref<CapsuleCollider> capsule_;
     bool clamping_ = false;  // the last step was cut: logged once per run of such steps  // the body's shape, which the step sweeps
+
+    static constexpr auto inspected = InspectList(
+        InspectField("mainCamera", &CharacterController::mainCamera),
+        InspectField("camForward", &CharacterController::camForward),
+        InspectField("m_Move", &CharacterController::m_Move),
+        InspectField("speed", &CharacterController::speed),
+        InspectField("jumpPower", &CharacterController::jumpPower),
+        InspectField("input", &CharacterController::input),
+        InspectField("move", &CharacterController::move),
+        InspectField("turn", &CharacterController::turn),
+        InspectField("animator", &CharacterController::animator),
+        InspectField("steer", &CharacterController::steer),
+        InspectField("accel", &CharacterController::accel),
+        InspectField("jump", &CharacterController::jump),
+        InspectField("Grounded", &CharacterController::Grounded),
+        InspectField("m_GroundNormal", &CharacterController::m_GroundNormal),
+        InspectField("m_StepInterval", &CharacterController::m_StepInterval),
+        InspectField("m_StepCycle", &CharacterController::m_StepCycle),
+        InspectField("m_NextStep", &CharacterController::m_NextStep),
+        InspectField("m_MovingTurnSpeed", &CharacterController::m_MovingTurnSpeed),
+        InspectField("m_StationaryTurnSpeed", &CharacterController::m_StationaryTurnSpeed),
+        InspectField("player", &CharacterController::player),
+        InspectField("rigidbody", &CharacterController::rigidbody),
+        InspectField("audioSource", &CharacterController::audioSource));
 };
 
 }  // namespace kv

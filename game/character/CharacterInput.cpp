@@ -44,10 +44,7 @@ void CharacterInput::FixedUpdate() {
 }
 
 void CharacterInput::Inspect(Inspector& in) {
-    in.Field("characterController", characterController);
-    in.Field("Steer", Steer);
-    in.Field("Accell", Accell);
-    in.Field("Jump", Jump);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -27,6 +27,13 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("characterController", &CharacterInput::characterController),
+        InspectField("Steer", &CharacterInput::Steer),
+        InspectField("Accell", &CharacterInput::Accell),
+        InspectField("Jump", &CharacterInput::Jump),
+        InspectField("networkView", &CharacterInput::networkView));
 };
 
 }  // namespace kv

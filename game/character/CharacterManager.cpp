@@ -283,19 +283,8 @@ void CharacterManager::OnDestroy() {
 }
 
 void CharacterManager::Inspect(Inspector& in) {
-    in.Field("Character", Character);
-    in.Field("CharacterID", CharacterID);
+    InspectFields(in, *this, inspected);
     in.Field("characters", static_cast<int>(characters.size()));
-    in.Field("Vehicle", Vehicle);
-    in.Field("Driving", Driving);
-    in.Field("SensorButtonDriving", SensorButtonDriving);
-    in.Field("animator", animator);
-    in.Field("DoorSensor", DoorSensor);
-    in.Field("PersonPoint", PersonPoint);
-    in.Field("CarSound", CarSound);
-    in.Field("Communicator", Communicator);
-    in.Field("myPosition", myPosition);
-    in.Field("myRotation", myRotation);
     in.Bind("naikKendaraan", this, &CharacterManager::naikKendaraan);
     in.Bind("turunKendaraan", this, &CharacterManager::turunKendaraan);
     in.Bind("PlayDancing", this, &CharacterManager::PlayDancing);

@@ -91,6 +91,30 @@ private:
     bool RoomAt(const Vector3& feet) const;
     bool PlayDance(int gerakan);
     ListenerToken ikToken_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Character", &CharacterManager::Character),
+        InspectField("CharacterID", &CharacterManager::CharacterID),
+        InspectField("Vehicle", &CharacterManager::Vehicle),
+        InspectField("Driving", &CharacterManager::Driving),
+        InspectField("SensorButtonDriving", &CharacterManager::SensorButtonDriving),
+        InspectField("animator", &CharacterManager::animator),
+        InspectField("DoorSensor", &CharacterManager::DoorSensor),
+        InspectField("PersonPoint", &CharacterManager::PersonPoint),
+        InspectField("CarSound", &CharacterManager::CarSound),
+        InspectField("Communicator", &CharacterManager::Communicator),
+        InspectField("myPosition", &CharacterManager::myPosition),
+        InspectField("myRotation", &CharacterManager::myRotation),
+        InspectField("networkView", &CharacterManager::networkView),
+        InspectField("parentObject", &CharacterManager::parentObject),
+        InspectField("namePlayer", &CharacterManager::namePlayer),
+        InspectField("characterRigidbody", &CharacterManager::characterRigidbody),
+        InspectField("characterCollider", &CharacterManager::characterCollider),
+        InspectField("vehicleAudio", &CharacterManager::vehicleAudio),
+        InspectField("rightHand", &CharacterManager::rightHand),
+        InspectField("leftHand", &CharacterManager::leftHand),
+        InspectField("rightFoot", &CharacterManager::rightFoot),
+        InspectField("leftFoot", &CharacterManager::leftFoot));
 };
 
 }  // namespace kv

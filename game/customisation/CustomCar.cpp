@@ -41,19 +41,7 @@ void CustomCar::ResetUnpurchasedModPreviews() {
 }
 
 void CustomCar::Inspect(Inspector& in) {
-    in.Field("menuManager", menuManager);
-    in.Field("liveryReadyManager", liveryReadyManager);
-    in.Field("vehicleMod", vehicleMod);
-    in.Field("VehicleID", VehicleID);
-    in.Field("LiveryReady", LiveryReady);
-    in.Field("Livery", Livery);
-    in.Field("Suspension", Suspension);
-    in.Field("Body", Body);
-    in.Field("Rims", Rims);
-    in.Field("RimsColor", RimsColor);
-    in.Field("Horn", Horn);
-    in.Field("Modification", Modification);
-    in.Field("modificationButton", modificationButton);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolLiveryReady", this, &CustomCar::TombolLiveryReady);
     in.Bind("TombolLivery", this, &CustomCar::TombolLivery);
     in.Bind("TombolSuspension", this, &CustomCar::TombolSuspension);

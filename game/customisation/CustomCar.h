@@ -36,6 +36,23 @@ public:
 
 private:
     void ShowTab(const Ref<GameObject>& tab);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("menuManager", &CustomCar::menuManager),
+        InspectField("liveryReadyManager", &CustomCar::liveryReadyManager),
+        InspectField("vehicleMod", &CustomCar::vehicleMod),
+        InspectField("VehicleID", &CustomCar::VehicleID),
+        InspectField("LiveryReady", &CustomCar::LiveryReady),
+        InspectField("Livery", &CustomCar::Livery),
+        InspectField("Suspension", &CustomCar::Suspension),
+        InspectField("Body", &CustomCar::Body),
+        InspectField("Rims", &CustomCar::Rims),
+        InspectField("RimsColor", &CustomCar::RimsColor),
+        InspectField("Horn", &CustomCar::Horn),
+        InspectField("Modification", &CustomCar::Modification),
+        InspectField("modificationButton", &CustomCar::modificationButton),
+        InspectField("ButtonRims", &CustomCar::ButtonRims),
+        InspectField("ButtonRimsColor", &CustomCar::ButtonRimsColor));
 };
 
 }  // namespace kv

@@ -62,8 +62,7 @@ void GarageFraming::OnDisable() {
 }
 
 void GarageFraming::Inspect(Inspector& inspector) {
-    inspector.Field("shift", shift);
-    inspector.Field("zoom", zoom);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -21,6 +21,15 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("shift", &GarageFraming::shift),
+        InspectField("zoom", &GarageFraming::zoom),
+        InspectField("camera", &GarageFraming::camera),
+        InspectField("subject", &GarageFraming::subject),
+        InspectField("leftOf", &GarageFraming::leftOf),
+        InspectField("rightOf", &GarageFraming::rightOf),
+        InspectField("fill", &GarageFraming::fill));
 };
 
 }  // namespace kv

@@ -79,7 +79,7 @@ void HornTab::Refresh() {
 }
 
 void HornTab::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
+    InspectFields(in, *this, inspected);
     in.BeginList("chosen");
     for (int i = 0; i < static_cast<int>(rows.size()); ++i)
         if (IsChosen(i)) in.Field("", rows[static_cast<std::size_t>(i)].set);

@@ -41,6 +41,9 @@ public:
 
 private:
     bool Valid(int row) const { return row >= 0 && row < static_cast<int>(rows.size()); }
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &HornTab::VehicleID));
 };
 
 }  // namespace kv

@@ -114,14 +114,9 @@ void LiveryManager::DownloadLivery() {
 }
 
 void LiveryManager::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
-    in.Field("ModalLivery", ModalLivery);
-    in.Field("tombolGood", tombolGood);
-    in.Field("tombolBad", tombolBad);
+    InspectFields(in, *this, inspected);
     in.Field("problem", problemText ? problemText->text() : std::string());
     in.Field("downloadPage", DownloadPage());
-    in.Field("liveryPreview", liveryPreview);
-    in.Field("liveryPath", liveryPath);
     in.Field("picked", !pickedBytes_.empty());
     in.Bind("GetLivery", this, &LiveryManager::GetLivery);
     in.Bind("TombolRewardedLivery", this, &LiveryManager::TombolRewardedLivery);

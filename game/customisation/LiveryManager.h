@@ -44,6 +44,15 @@ public:
 private:
     void Refuse(const std::string& problem);
     std::vector<uint8_t> pickedBytes_;  // the picture as checked, written out on reward
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &LiveryManager::VehicleID),
+        InspectField("ModalLivery", &LiveryManager::ModalLivery),
+        InspectField("tombolGood", &LiveryManager::tombolGood),
+        InspectField("tombolBad", &LiveryManager::tombolBad),
+        InspectField("liveryPreview", &LiveryManager::liveryPreview),
+        InspectField("liveryPath", &LiveryManager::liveryPath),
+        InspectField("problemText", &LiveryManager::problemText));
 };
 
 }  // namespace kv

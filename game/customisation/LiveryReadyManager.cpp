@@ -112,14 +112,10 @@ void LiveryReadyManager::ResetLiveryPreview() {
 }
 
 void LiveryReadyManager::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
-    in.Field("LiveryReadyModal", LiveryReadyModal);
-    in.Field("LiveryButtonParent", LiveryButtonParent);
+    InspectFields(in, *this, inspected);
     in.BeginList("DesignLivery");
     for (const auto& t : DesignLivery) in.Field("", t ? t->name : std::string());
     in.EndList();
-    in.Field("LiveryNumber", LiveryNumber);
-    in.Field("isPreviewing", isPreviewing);
     in.Bind("TombolChangeLivery", this, &LiveryReadyManager::TombolChangeLivery);
     in.Bind("TombolRewardedLiveryReady", this, &LiveryReadyManager::TombolRewardedLiveryReady);
     in.Bind("ResetLivery", this, &LiveryReadyManager::ResetLivery);
@@ -160,9 +156,7 @@ void ChangeLivery::TombolChangeLivery() {
 }
 
 void ChangeLivery::Inspect(Inspector& in) {
-    in.Field("liveryReadyManager", liveryReadyManager);
-    in.Field("LiveryIDText", LiveryIDText);
-    in.Field("LiveryID", LiveryID);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolChangeLivery", this, &ChangeLivery::TombolChangeLivery);
 }
 

@@ -27,6 +27,13 @@ public:
     void ResetLiveryPreview();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &LiveryReadyManager::VehicleID),
+        InspectField("LiveryReadyModal", &LiveryReadyManager::LiveryReadyModal),
+        InspectField("LiveryButtonParent", &LiveryReadyManager::LiveryButtonParent),
+        InspectField("LiveryNumber", &LiveryReadyManager::LiveryNumber),
+        InspectField("isPreviewing", &LiveryReadyManager::isPreviewing));
 };
 
 /// The number a hand-placed button's name carries once "Livery", "Rims", spaces and brackets
@@ -44,6 +51,12 @@ public:
     void Start() override;
     void TombolChangeLivery();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("liveryReadyManager", &ChangeLivery::liveryReadyManager),
+        InspectField("LiveryIDText", &ChangeLivery::LiveryIDText),
+        InspectField("LiveryID", &ChangeLivery::LiveryID),
+        InspectField("parentName", &ChangeLivery::parentName));
 };
 
 }  // namespace kv

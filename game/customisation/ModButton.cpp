@@ -31,8 +31,7 @@ void ModButton::Update() {
 }
 
 void ModButton::Inspect(Inspector& in) {
-    in.Field("button", button);
-    in.Field("modificationManager", modificationManager);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -16,6 +16,10 @@ public:
     void Awake() override;
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("button", &ModButton::button),
+        InspectField("modificationManager", &ModButton::modificationManager));
 };
 
 }  // namespace kv

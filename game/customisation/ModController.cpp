@@ -122,18 +122,7 @@ void ModController::OnCancelClick() {
 }
 
 void ModController::Inspect(Inspector& in) {
-    in.Field("modKey", modKey);
-    in.Field("variantIndex", variantIndex);
-    in.Field("vehicleMod", vehicleMod);
-    in.Field("tryButton", tryButton);
-    in.Field("watchAdButton", watchAdButton);
-    in.Field("removeButton", removeButton);
-    in.Field("cancelButton", cancelButton);
-    in.Field("tryButtonText", tryButtonText);
-    in.Field("isUnlocked", isUnlocked);
-    in.Field("isPreviewing", isPreviewing);
-    in.Field("unlockKey", unlockKey);
-    in.Field("selectedKey", selectedKey);
+    InspectFields(in, *this, inspected);
     in.Bind("OnTryClick", this, &ModController::OnTryClick);
     in.Bind("OnWatchAdClick", this, &ModController::OnWatchAdClick);
     in.Bind("OnRemoveClick", this, &ModController::OnRemoveClick);

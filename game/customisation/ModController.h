@@ -34,6 +34,20 @@ public:
     void UpdateButtonState();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("modKey", &ModController::modKey),
+        InspectField("variantIndex", &ModController::variantIndex),
+        InspectField("vehicleMod", &ModController::vehicleMod),
+        InspectField("tryButton", &ModController::tryButton),
+        InspectField("watchAdButton", &ModController::watchAdButton),
+        InspectField("removeButton", &ModController::removeButton),
+        InspectField("cancelButton", &ModController::cancelButton),
+        InspectField("tryButtonText", &ModController::tryButtonText),
+        InspectField("isUnlocked", &ModController::isUnlocked),
+        InspectField("isPreviewing", &ModController::isPreviewing),
+        InspectField("unlockKey", &ModController::unlockKey),
+        InspectField("selectedKey", &ModController::selectedKey));
 };
 
 }  // namespace kv

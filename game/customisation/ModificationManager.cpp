@@ -110,13 +110,8 @@ void ModificationManager::ClosePanel() {
 }
 
 void ModificationManager::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("vehicleMod", vehicleMod);
-    in.Field("modificationParent", modificationParent);
+    InspectFields(in, *this, inspected);
     in.Field("buttonPrefab", buttonPrefab ? buttonPrefab->name : std::string());
-    in.Field("titleText", titleText);
-    in.Field("modificationPanel", modificationPanel);
-    in.Field("modificationButton", modificationButton);
     in.BeginList("spawnedButtons");
     for (const auto& b : spawnedButtons) in.Field("", b.get());
     in.EndList();

@@ -39,6 +39,14 @@ public:
     void ClosePanel();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &ModificationManager::player),
+        InspectField("vehicleMod", &ModificationManager::vehicleMod),
+        InspectField("modificationParent", &ModificationManager::modificationParent),
+        InspectField("titleText", &ModificationManager::titleText),
+        InspectField("modificationPanel", &ModificationManager::modificationPanel),
+        InspectField("modificationButton", &ModificationManager::modificationButton));
 };
 
 /// The name a hotspot button's category is read from: its grandparent's, else its parent's,

@@ -88,23 +88,10 @@ void RimsManager::TombolRewardedRimsModel() {
 }
 
 void RimsManager::Inspect(Inspector& in) {
-    in.Field("RimsColorModal", RimsColorModal);
-    in.Field("RimsModelModal", RimsModelModal);
-    in.Field("VehicleID", VehicleID);
-    in.Field("RimsFL", RimsFL);
-    in.Field("RimsFR", RimsFR);
-    in.Field("RimsRL", RimsRL);
-    in.Field("RimsRR", RimsRR);
-    in.Field("RimsRL2", RimsRL2);
-    in.Field("RimsRR2", RimsRR2);
-    in.Field("colorPicker", colorPicker);
-    in.Field("ColorCode", ColorCode);
-    in.Field("color", color);
+    InspectFields(in, *this, inspected);
     in.BeginList("ModelRims");
     for (const auto& t : ModelRims) in.Field("", t ? t->name : std::string());
     in.EndList();
-    in.Field("RimNumber", RimNumber);
-    in.Field("displayAlpha", displayAlpha);
     in.Bind("RimsPaint", this, &RimsManager::RimsPaint);
     in.Bind("TombolRewardedRimsColor", this, &RimsManager::TombolRewardedRimsColor);
     in.Bind("TombolChangeRims", this, &RimsManager::TombolChangeRims);
@@ -142,10 +129,8 @@ void ChangeRims::TombolChangeRims() {
 }
 
 void ChangeRims::Inspect(Inspector& in) {
-    in.Field("rimsManager", rimsManager);
-    in.Field("NoRims", NoRims);
+    InspectFields(in, *this, inspected);
     in.Field("picture", picture && picture->sprite() ? picture->sprite()->name : std::string());
-    in.Field("RimsID", RimsID);
     in.Bind("TombolChangeRims", this, &ChangeRims::TombolChangeRims);
 }
 

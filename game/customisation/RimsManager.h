@@ -40,6 +40,22 @@ public:
 private:
     std::array<GameObject*, 6> Rims() const;
     std::vector<std::shared_ptr<Mesh>> meshes_;  // the shared mesh of each model
+
+    static constexpr auto inspected = InspectList(
+        InspectField("RimsColorModal", &RimsManager::RimsColorModal),
+        InspectField("RimsModelModal", &RimsManager::RimsModelModal),
+        InspectField("VehicleID", &RimsManager::VehicleID),
+        InspectField("RimsFL", &RimsManager::RimsFL),
+        InspectField("RimsFR", &RimsManager::RimsFR),
+        InspectField("RimsRL", &RimsManager::RimsRL),
+        InspectField("RimsRR", &RimsManager::RimsRR),
+        InspectField("RimsRL2", &RimsManager::RimsRL2),
+        InspectField("RimsRR2", &RimsManager::RimsRR2),
+        InspectField("colorPicker", &RimsManager::colorPicker),
+        InspectField("ColorCode", &RimsManager::ColorCode),
+        InspectField("color", &RimsManager::color),
+        InspectField("RimNumber", &RimsManager::RimNumber),
+        InspectField("displayAlpha", &RimsManager::displayAlpha));
 };
 
 /// A rim-model button, named "Rims (n)" for model n - 1.
@@ -55,6 +71,12 @@ public:
     void Update() override;
     void TombolChangeRims();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("rimsManager", &ChangeRims::rimsManager),
+        InspectField("NoRims", &ChangeRims::NoRims),
+        InspectField("RimsID", &ChangeRims::RimsID),
+        InspectField("parentName", &ChangeRims::parentName));
 };
 
 }  // namespace kv

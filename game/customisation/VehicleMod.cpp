@@ -272,10 +272,7 @@ void VehicleMod::Generate() {
 }
 
 void VehicleMod::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
-    in.Field("networkView", networkView);
-    in.Field("plateFront", plateFront);
-    in.Field("plateRear", plateRear);
+    InspectFields(in, *this, inspected);
     in.Field("Livery", Livery ? Livery->name : std::string());
     in.Field("materialBody", materialBody ? materialBody->name : std::string());
     in.Field("materialGlass", materialGlass ? materialGlass->name : std::string());
@@ -284,27 +281,14 @@ void VehicleMod::Inspect(Inspector& in) {
              materialGlass && materialGlass->mainTexture() ? materialGlass->mainTexture()->name : std::string());
     in.Field("MeshBodyList", static_cast<int>(MeshBodyList.size()));
     in.Field("MeshGlassList", static_cast<int>(MeshGlassList.size()));
-    in.Field("liveryPath", liveryPath);
-    in.Field("RimsFL", RimsFL);
-    in.Field("RimsFR", RimsFR);
-    in.Field("RimsRL", RimsRL);
-    in.Field("RimsRR", RimsRR);
-    in.Field("RimsRL2", RimsRL2);
-    in.Field("RimsRR2", RimsRR2);
-    in.Field("colorCode", colorCode);
-    in.Field("color", color);
     in.BeginList("DesignLivery");
     for (const auto& t : DesignLivery) in.Field("", t ? t->name : std::string());
     in.EndList();
-    in.Field("LiveryNumber", LiveryNumber);
     in.BeginList("shownMods");
     if (Transform* mods = transform()->Find("Mods"))
         for (Transform* child : mods->children())
             if (child->gameObject()->activeSelf()) in.Field("", child->gameObject()->name());
     in.EndList();
-    in.Field("gameType", gameType);
-    in.Field("currentScene", currentScene);
-    in.Field("Speed", Speed);
     in.Bind("PreviewVariant", this, &VehicleMod::PreviewVariant);
     in.Bind("ApplyVariant", this, &VehicleMod::ApplyVariant);
     in.Bind("RemoveVariant", this, &VehicleMod::RemoveVariant);

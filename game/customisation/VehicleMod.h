@@ -85,6 +85,27 @@ private:
     void ShowStock(const std::string& modKey, bool shown);
     bool IsOwnerHere() const;
     Ref<VehicleAudio> audio_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &VehicleMod::VehicleID),
+        InspectField("networkView", &VehicleMod::networkView),
+        InspectField("plateFront", &VehicleMod::plateFront),
+        InspectField("plateRear", &VehicleMod::plateRear),
+        InspectField("liveryPath", &VehicleMod::liveryPath),
+        InspectField("RimsFL", &VehicleMod::RimsFL),
+        InspectField("RimsFR", &VehicleMod::RimsFR),
+        InspectField("RimsRL", &VehicleMod::RimsRL),
+        InspectField("RimsRR", &VehicleMod::RimsRR),
+        InspectField("RimsRL2", &VehicleMod::RimsRL2),
+        InspectField("RimsRR2", &VehicleMod::RimsRR2),
+        InspectField("colorCode", &VehicleMod::colorCode),
+        InspectField("color", &VehicleMod::color),
+        InspectField("LiveryNumber", &VehicleMod::LiveryNumber),
+        InspectField("gameType", &VehicleMod::gameType),
+        InspectField("currentScene", &VehicleMod::currentScene),
+        InspectField("Speed", &VehicleMod::Speed),
+        InspectField("engineRpm", &VehicleMod::engineRpm),
+        InspectField("ThrottleInput", &VehicleMod::ThrottleInput));
 };
 
 }  // namespace kv

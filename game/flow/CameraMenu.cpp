@@ -83,22 +83,7 @@ void CameraMenu::LateUpdate() {
 }
 
 void CameraMenu::Inspect(Inspector& inspector) {
-    inspector.Field("target", target);
-    inspector.Field("SpawnPointCar", SpawnPointCar);
-    inspector.Field("SpawnPointCharacter", SpawnPointCharacter);
-    inspector.Field("distance", distance);
-    inspector.Field("lerpDistance", lerpDistance);
-    inspector.Field("distanceMin", distanceMin);
-    inspector.Field("distanceMax", distanceMax);
-    inspector.Field("smoothTime", smoothTime);
-    inspector.Field("rotationYAxis", rotationYAxis);
-    inspector.Field("rotationXAxis", rotationXAxis);
-    inspector.Field("velocityX", velocityX);
-    inspector.Field("velocityY", velocityY);
-    inspector.Field("AutoRotate", AutoRotate);
-    inspector.Field("orbitingSpeed", orbitingSpeed);
-    inspector.Field("uiBlocking", uiBlocking);
-    inspector.Field("eventSystem", eventSystem);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("TombolCameraCar", this, &CameraMenu::TombolCameraCar);
     inspector.Bind("TombolCameraCharacter", this, &CameraMenu::TombolCameraCharacter);
     inspector.Bind("ResetValues", this, &CameraMenu::ResetValues);

@@ -47,6 +47,24 @@ public:
     void ResetValues();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &CameraMenu::target),
+        InspectField("SpawnPointCar", &CameraMenu::SpawnPointCar),
+        InspectField("SpawnPointCharacter", &CameraMenu::SpawnPointCharacter),
+        InspectField("distance", &CameraMenu::distance),
+        InspectField("lerpDistance", &CameraMenu::lerpDistance),
+        InspectField("distanceMin", &CameraMenu::distanceMin),
+        InspectField("distanceMax", &CameraMenu::distanceMax),
+        InspectField("smoothTime", &CameraMenu::smoothTime),
+        InspectField("rotationYAxis", &CameraMenu::rotationYAxis),
+        InspectField("rotationXAxis", &CameraMenu::rotationXAxis),
+        InspectField("velocityX", &CameraMenu::velocityX),
+        InspectField("velocityY", &CameraMenu::velocityY),
+        InspectField("AutoRotate", &CameraMenu::AutoRotate),
+        InspectField("orbitingSpeed", &CameraMenu::orbitingSpeed),
+        InspectField("uiBlocking", &CameraMenu::uiBlocking),
+        InspectField("eventSystem", &CameraMenu::eventSystem));
 };
 
 }  // namespace kv

@@ -85,18 +85,10 @@ void CharacterMenu::NoSelectCharacter() {
 }
 
 void CharacterMenu::Inspect(Inspector& inspector) {
-    inspector.Field("menuManager", menuManager);
-    inspector.Field("character", character);
-    inspector.Field("SpawnPointCharacter", SpawnPointCharacter);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("characters");
     for (const auto& c : characters) inspector.Field("", c ? c->name : std::string());
     inspector.EndList();
-    inspector.Field("CharacterID", CharacterID);
-    inspector.Field("PrefButton", PrefButton);
-    inspector.Field("NextButton", NextButton);
-    inspector.Field("SelectButton", SelectButton);
-    inspector.Field("BuyButton", BuyButton);
-    inspector.Field("isInitialized", isInitialized);
     inspector.Bind("NextCharacter", this, &CharacterMenu::NextCharacter);
     inspector.Bind("PrevCharacter", this, &CharacterMenu::PrevCharacter);
     inspector.Bind("SelectCharacter", this, &CharacterMenu::SelectCharacter);

@@ -17,7 +17,7 @@ public:
     std::vector<TemplatePtr> characters;    ///< driver templates in driver-index order
     int CharacterID = 0;                    ///< index of the driver shown
     Ref<GameObject> PrefButton, NextButton, SelectButton, BuyButton;
-    static inline bool isInitialized = false;  ///< first-run step done in this process
+    static inline const PerRun<bool> isInitialized{false};  ///< first-run step done in this run
     static constexpr int kDrivers = 16;
     static constexpr const char* kFolder = "Character";
 
@@ -37,6 +37,17 @@ private:
     void ShowCharacter();
     void SetButtons();
     void Click();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("menuManager", &CharacterMenu::menuManager),
+        InspectField("character", &CharacterMenu::character),
+        InspectField("SpawnPointCharacter", &CharacterMenu::SpawnPointCharacter),
+        InspectField("CharacterID", &CharacterMenu::CharacterID),
+        InspectField("PrefButton", &CharacterMenu::PrefButton),
+        InspectField("NextButton", &CharacterMenu::NextButton),
+        InspectField("SelectButton", &CharacterMenu::SelectButton),
+        InspectField("BuyButton", &CharacterMenu::BuyButton),
+        InspectField("isInitialized", &CharacterMenu::isInitialized));
 };
 
 }  // namespace kv

@@ -19,8 +19,7 @@ void ControllerManager::Awake() {
 }
 
 void ControllerManager::Inspect(Inspector& inspector) {
-    inspector.Field("SteeringWheel", SteeringWheel);
-    inspector.Field("Arrows", Arrows);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -11,6 +11,10 @@ public:
 
     void Awake() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("SteeringWheel", &ControllerManager::SteeringWheel),
+        InspectField("Arrows", &ControllerManager::Arrows));
 };
 
 }  // namespace kv

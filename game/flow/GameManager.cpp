@@ -54,18 +54,10 @@ void GameManager::ButtonHideControl() {
 void GameManager::TombolMenu() { SceneLoading::LoadMenu(); }
 
 void GameManager::Inspect(Inspector& inspector) {
-    inspector.Field("buttonManager", buttonManager);
-    inspector.Field("cameraController", cameraController);
-    inspector.Field("teleportManager", teleportManager);
-    inspector.Field("gpsManager", gpsManager);
-    inspector.Field("cameraMinimap", cameraMinimap);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("Vehicle");
     for (const auto& t : Vehicle) inspector.Field("", t ? t->name : std::string());
     inspector.EndList();
-    inspector.Field("Spawnpoint", Spawnpoint);
-    inspector.Field("PanelKontrol", PanelKontrol);
-    inspector.Field("Player", Player);
-    inspector.Field("isKontrol", isKontrol);
     inspector.Bind("ButtonHideControl", this, &GameManager::ButtonHideControl);
     inspector.Bind("TombolMenu", this, &GameManager::TombolMenu);
 }

@@ -37,6 +37,17 @@ public:
     void HandOver(GameObject* truck);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("buttonManager", &GameManager::buttonManager),
+        InspectField("cameraController", &GameManager::cameraController),
+        InspectField("teleportManager", &GameManager::teleportManager),
+        InspectField("gpsManager", &GameManager::gpsManager),
+        InspectField("cameraMinimap", &GameManager::cameraMinimap),
+        InspectField("Spawnpoint", &GameManager::Spawnpoint),
+        InspectField("PanelKontrol", &GameManager::PanelKontrol),
+        InspectField("Player", &GameManager::Player),
+        InspectField("isKontrol", &GameManager::isKontrol));
 };
 
 }  // namespace kv

@@ -24,10 +24,7 @@ void GameType::Awake() {
 }
 
 void GameType::Inspect(Inspector& inspector) {
-    inspector.Field("Offline", Offline);
-    inspector.Field("Online", Online);
-    inspector.Field("CanvasOffline", CanvasOffline);
-    inspector.Field("CanvasOnline", CanvasOnline);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -11,6 +11,12 @@ public:
 
     void Awake() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Offline", &GameType::Offline),
+        InspectField("Online", &GameType::Online),
+        InspectField("CanvasOffline", &GameType::CanvasOffline),
+        InspectField("CanvasOnline", &GameType::CanvasOnline));
 };
 
 }  // namespace kv

@@ -148,17 +148,7 @@ void LoadingManager::SetFadeAlpha(float alpha) {
 }
 
 void LoadingManager::Inspect(Inspector& inspector) {
-    inspector.Field("GoogleAds", GoogleAds);
-    inspector.Field("LoadingPanel", LoadingPanel);
-    inspector.Field("circle", circle);
-    inspector.Field("percent", percent);
-    inspector.Field("loadingInfo", loadingInfo);
-    inspector.Field("screenFade", screenFade);
-    inspector.Field("ProgressLerpSpeed", ProgressLerpSpeed);
-    inspector.Field("ActualLoadPercentage", ActualLoadPercentage);
-    inspector.Field("CurrentLerpPercentage", CurrentLerpPercentage);
-    inspector.Field("m_Time", m_Time);
-    inspector.Field("prossesLoading", prossesLoading);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("LoadPlay", this, &LoadingManager::LoadPlay);
     inspector.Bind("LoadMenu", this, &LoadingManager::LoadMenu);
     inspector.Bind("ScreenFadeIn", this, &LoadingManager::ScreenFadeIn);

@@ -13,8 +13,6 @@ class Interstitial;
 class LoadingManager : public Component {
 public:
     static LoadingManager* Instance() { return instance_.get(); }
-    /// Clears the holder, as a fresh process has it (ResetProcessState).
-    static void ForgetInstance() { instance_ = nullptr; }
 
     Ref<GameObject> GoogleAds;      ///< carries the app-open and interstitial placements; may be missing
     Ref<AppOpen> appOpen;           ///< taken from GoogleAds at start
@@ -51,9 +49,22 @@ private:
     void SetFadeAlpha(float alpha);
     float FadeAlpha() const;
 
-    static inline Ref<LoadingManager> instance_;
+    static inline const PerRun<Ref<LoadingManager>> instance_;
     bool claimed_ = false;
     SequenceHandle fade_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("GoogleAds", &LoadingManager::GoogleAds),
+        InspectField("LoadingPanel", &LoadingManager::LoadingPanel),
+        InspectField("circle", &LoadingManager::circle),
+        InspectField("percent", &LoadingManager::percent),
+        InspectField("loadingInfo", &LoadingManager::loadingInfo),
+        InspectField("ProgressLerpSpeed", &LoadingManager::ProgressLerpSpeed),
+        InspectField("ActualLoadPercentage", &LoadingManager::ActualLoadPercentage),
+        InspectField("CurrentLerpPercentage", &LoadingManager::CurrentLerpPercentage),
+        InspectField("m_Time", &LoadingManager::m_Time),
+        InspectField("prossesLoading", &LoadingManager::prossesLoading),
+        InspectField("screenFade", &LoadingManager::screenFade));
 };
 
 }  // namespace kv

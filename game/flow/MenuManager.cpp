@@ -265,34 +265,10 @@ void MenuManager::TombolrewardedCharacter() {
 }
 
 void MenuManager::Inspect(Inspector& inspector) {
-    inspector.Field("cameraMenu", cameraMenu);
-    inspector.Field("suspensionManager", suspensionManager);
-    inspector.Field("rimsManager", rimsManager);
-    inspector.Field("liveryManager", liveryManager);
-    inspector.Field("liveryReadyManager", liveryReadyManager);
-    inspector.Field("modificationManager", modificationManager);
-    inspector.Field("characterMenu", characterMenu);
-    inspector.Field("homePanel", homePanel);
-    inspector.Field("characterPanel", characterPanel);
-    inspector.Field("garagePanel", garagePanel);
-    inspector.Field("scenePanel", scenePanel);
-    inspector.Field("settingPanel", settingPanel);
-    inspector.Field("soundPanel", soundPanel);
-    inspector.Field("controlPanel", controlPanel);
-    inspector.Field("ModButton", ModButton);
-    inspector.Field("Player", Player);
-    inspector.Field("PrefButton", PrefButton);
-    inspector.Field("NextButton", NextButton);
-    inspector.Field("SelectButton", SelectButton);
-    inspector.Field("BuyButton", BuyButton);
-    inspector.Field("CarNumber", CarNumber);
-    inspector.Field("SpawnPoint", SpawnPoint);
-    inspector.Field("VehicleID", VehicleID);
-    inspector.Field("CharacterID", CharacterID);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("vehicles");
     for (const auto& v : vehicles) inspector.Field("", v ? v->name : std::string());
     inspector.EndList();
-    inspector.Field("isInitialized", isInitialized);
     inspector.Bind("TombolHome", this, &MenuManager::TombolHome);
     inspector.Bind("TombolCharacter", this, &MenuManager::TombolCharacter);
     inspector.Bind("TombolGarage", this, &MenuManager::TombolGarage);

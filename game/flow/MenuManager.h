@@ -36,7 +36,7 @@ public:
     int VehicleID = 0;                  ///< index of the truck shown
     int CharacterID = 0;                ///< index of the driver shown in the driver panel
     std::vector<TemplatePtr> vehicles;  ///< display trucks in truck-index order
-    static inline bool isInitialized = false;  ///< first-run step done in this process
+    static inline const PerRun<bool> isInitialized{false};  ///< first-run step done in this run
 
     void Awake() override;
     void Start() override;
@@ -79,6 +79,33 @@ private:
     void SetBuyButtons();
     void SetBrowseButtons();
     void Click();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("cameraMenu", &MenuManager::cameraMenu),
+        InspectField("suspensionManager", &MenuManager::suspensionManager),
+        InspectField("rimsManager", &MenuManager::rimsManager),
+        InspectField("characterMenu", &MenuManager::characterMenu),
+        InspectField("liveryManager", &MenuManager::liveryManager),
+        InspectField("liveryReadyManager", &MenuManager::liveryReadyManager),
+        InspectField("modificationManager", &MenuManager::modificationManager),
+        InspectField("homePanel", &MenuManager::homePanel),
+        InspectField("characterPanel", &MenuManager::characterPanel),
+        InspectField("garagePanel", &MenuManager::garagePanel),
+        InspectField("scenePanel", &MenuManager::scenePanel),
+        InspectField("settingPanel", &MenuManager::settingPanel),
+        InspectField("soundPanel", &MenuManager::soundPanel),
+        InspectField("controlPanel", &MenuManager::controlPanel),
+        InspectField("ModButton", &MenuManager::ModButton),
+        InspectField("Player", &MenuManager::Player),
+        InspectField("PrefButton", &MenuManager::PrefButton),
+        InspectField("NextButton", &MenuManager::NextButton),
+        InspectField("SelectButton", &MenuManager::SelectButton),
+        InspectField("BuyButton", &MenuManager::BuyButton),
+        InspectField("CarNumber", &MenuManager::CarNumber),
+        InspectField("SpawnPoint", &MenuManager::SpawnPoint),
+        InspectField("VehicleID", &MenuManager::VehicleID),
+        InspectField("CharacterID", &MenuManager::CharacterID),
+        InspectField("isInitialized", &MenuManager::isInitialized));
 };
 
 /// Shows the select button for an owned item and the unlock button for a locked one.

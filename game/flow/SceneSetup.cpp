@@ -13,8 +13,7 @@ void SceneSetup::Awake() {
 }
 
 void SceneSetup::Inspect(Inspector& inspector) {
-    inspector.Field("mainCamera", mainCamera);
-    inspector.Field("currentFarClip", currentFarClip);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -12,6 +12,10 @@ public:
 
     void Awake() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("mainCamera", &SceneSetup::mainCamera),
+        InspectField("currentFarClip", &SceneSetup::currentFarClip));
 };
 
 }  // namespace kv

@@ -51,12 +51,7 @@ void VehicleManager::Awake() {
 }
 
 void VehicleManager::Inspect(Inspector& inspector) {
-    inspector.Field("Audio", Audio);
-    inspector.Field("vehicleAudio", vehicleAudio);
-    inspector.Field("networkView", networkView);
-    inspector.Field("vehicleNetwork", vehicleNetwork);
-    inspector.Field("Online", Online);
-    inspector.Field("ReflectionProbe", ReflectionProbe);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -20,6 +20,14 @@ public:
 
     void Awake() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Audio", &VehicleManager::Audio),
+        InspectField("vehicleAudio", &VehicleManager::vehicleAudio),
+        InspectField("networkView", &VehicleManager::networkView),
+        InspectField("vehicleNetwork", &VehicleManager::vehicleNetwork),
+        InspectField("Online", &VehicleManager::Online),
+        InspectField("ReflectionProbe", &VehicleManager::ReflectionProbe));
 };
 
 }  // namespace kv

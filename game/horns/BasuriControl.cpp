@@ -52,15 +52,7 @@ void BasuriControl::TombolTeloletViral3() {
 }
 
 void BasuriControl::Inspect(Inspector& inspector) {
-    inspector.Field("Player", Player);
-    inspector.Field("teloletManager", teloletManager);
-    inspector.Field("VehicleID", VehicleID);
-    inspector.Field("Sirene", Sirene);
-    inspector.Field("TeloletV3", TeloletV3);
-    inspector.Field("TeloletV4", TeloletV4);
-    inspector.Field("TeloletViral1", TeloletViral1);
-    inspector.Field("TeloletViral2", TeloletViral2);
-    inspector.Field("TeloletViral3", TeloletViral3);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("TombolSirene", this, &BasuriControl::TombolSirene);
     inspector.Bind("TombolTeloletV3", this, &BasuriControl::TombolTeloletV3);
     inspector.Bind("TombolTeloletV4", this, &BasuriControl::TombolTeloletV4);

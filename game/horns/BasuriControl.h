@@ -28,6 +28,17 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &BasuriControl::Player),
+        InspectField("teloletManager", &BasuriControl::teloletManager),
+        InspectField("VehicleID", &BasuriControl::VehicleID),
+        InspectField("Sirene", &BasuriControl::Sirene),
+        InspectField("TeloletV3", &BasuriControl::TeloletV3),
+        InspectField("TeloletV4", &BasuriControl::TeloletV4),
+        InspectField("TeloletViral1", &BasuriControl::TeloletViral1),
+        InspectField("TeloletViral2", &BasuriControl::TeloletViral2),
+        InspectField("TeloletViral3", &BasuriControl::TeloletViral3));
 };
 
 }  // namespace kv

@@ -9,7 +9,7 @@ void Telolet::Horn(const AudioClipPtr& clip) {
 }
 
 void Telolet::Inspect(Inspector& inspector) {
-    inspector.Field("audioSource", audioSource);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("clips");
     for (const auto* c : {&Telolet1, &Telolet2, &Telolet3, &Telolet4, &Telolet5, &Telolet6, &Telolet7, &Telolet8,
                           &Telolet9, &Telolet10})

@@ -22,6 +22,9 @@ public:
 
 private:
     void Horn(const AudioClipPtr& clip);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("audioSource", &Telolet::audioSource));
 };
 
 }  // namespace kv

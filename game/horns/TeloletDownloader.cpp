@@ -98,8 +98,7 @@ void TeloletDownloader::SavePrefs(const std::string& fileName, const std::string
 }
 
 void TeloletDownloader::Inspect(Inspector& inspector) {
-    inspector.Field("isReady", isReady);
-    inspector.Field("finished", finished);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("teloletViral1", teloletViral1 ? teloletViral1->name() : std::string());
     inspector.Field("teloletViral2", teloletViral2 ? teloletViral2->name() : std::string());
     inspector.Field("teloletViral3", teloletViral3 ? teloletViral3->name() : std::string());

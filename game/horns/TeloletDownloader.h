@@ -39,6 +39,10 @@ public:
     static std::string RewriteAddress(std::string url);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isReady", &TeloletDownloader::isReady),
+        InspectField("finished", &TeloletDownloader::finished));
 };
 
 }  // namespace kv

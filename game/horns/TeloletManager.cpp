@@ -95,7 +95,7 @@ Sequence TeloletManager::LoadAudioFromCache(std::string path, std::function<void
 }
 
 void TeloletManager::Inspect(Inspector& inspector) {
-    inspector.Field("audioSource", audioSource);
+    InspectFields(inspector, *this, inspected);
     auto names = [&](std::string_view field, const std::vector<AudioClipPtr>& set) {
         inspector.BeginList(field);
         for (const auto& c : set) inspector.Field("", c ? c->name() : std::string());
@@ -104,7 +104,6 @@ void TeloletManager::Inspect(Inspector& inspector) {
     names("sirene", sirene);
     names("teloletV3", teloletV3);
     names("teloletV4", teloletV4);
-    inspector.Field("viralReady", viralReady);
     inspector.Field("TeloletViral1", TeloletViral1 ? TeloletViral1->name() : std::string());
     inspector.Field("TeloletViral2", TeloletViral2 ? TeloletViral2->name() : std::string());
     inspector.Field("TeloletViral3", TeloletViral3 ? TeloletViral3->name() : std::string());

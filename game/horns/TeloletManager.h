@@ -64,6 +64,11 @@ private:
     void PlaySet(const std::vector<AudioClipPtr>& set, int nomor, const char* rpc);
     void PlayViral(const AudioClipPtr& clip, const char* rpc);
     void Send(const char* rpc, const std::vector<int>& args);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("audioSource", &TeloletManager::audioSource),
+        InspectField("viralReady", &TeloletManager::viralReady),
+        InspectField("view", &TeloletManager::view));
 };
 
 }  // namespace kv

@@ -20,9 +20,7 @@ void BolaMata::Update() {
 }
 
 void BolaMata::Inspect(Inspector& in) {
-    in.Field("randomSpeed", randomSpeed);
-    in.Field("randomTarget", randomTarget);
-    in.Field("moveTimer", moveTimer);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -17,6 +17,11 @@ public:
 
 private:
     void NewTarget();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("randomSpeed", &BolaMata::randomSpeed),
+        InspectField("randomTarget", &BolaMata::randomTarget),
+        InspectField("moveTimer", &BolaMata::moveTimer));
 };
 
 }  // namespace kv

@@ -20,8 +20,7 @@ void EnviroLightAgent::ApplyState(bool turnOn) {
 }
 
 void EnviroLightAgent::Inspect(Inspector& in) {
-    in.Field("targetLightObject", targetLightObject);
-    in.Field("isOn", isOn);
+    InspectFields(in, *this, inspected);
     in.Bind("ApplyState", this, &EnviroLightAgent::ApplyState);
 }
 

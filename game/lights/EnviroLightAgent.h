@@ -15,6 +15,10 @@ public:
     void Start() override;
     void OnDisable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("targetLightObject", &EnviroLightAgent::targetLightObject),
+        InspectField("isOn", &EnviroLightAgent::isOn));
 };
 
 }  // namespace kv

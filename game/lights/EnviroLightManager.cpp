@@ -91,14 +91,8 @@ void EnviroLightManager::ApplyNow() {
 }
 
 void EnviroLightManager::Inspect(Inspector& in) {
-    in.Field("onHour", onHour);
-    in.Field("onMinute", onMinute);
-    in.Field("offHour", offHour);
-    in.Field("offMinute", offMinute);
-    in.Field("checkIntervalSeconds", checkIntervalSeconds);
-    in.Field("logCurrentTime", logCurrentTime);
+    InspectFields(in, *this, inspected);
     in.Field("agents", static_cast<int>(agents.size()));
-    in.Field("lastState", lastState);
     in.Field("currentHour", GetCurrentHour());
     in.Bind("ApplyNow", this, &EnviroLightManager::ApplyNow);
 }

@@ -12,7 +12,7 @@ class EnviroLightAgent;
 
 class EnviroLightManager final : public Component {
 public:
-    static inline Ref<EnviroLightManager> Instance;
+    static inline const PerRun<Ref<EnviroLightManager>> Instance;
 
     int onHour = 17, onMinute = 0;   ///< start of the lights-on window
     int offHour = 5, offMinute = 0;  ///< end of the window
@@ -41,6 +41,15 @@ public:
 private:
     Sequence CheckLoop();
     SequenceHandle loop;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("onHour", &EnviroLightManager::onHour),
+        InspectField("onMinute", &EnviroLightManager::onMinute),
+        InspectField("offHour", &EnviroLightManager::offHour),
+        InspectField("offMinute", &EnviroLightManager::offMinute),
+        InspectField("checkIntervalSeconds", &EnviroLightManager::checkIntervalSeconds),
+        InspectField("logCurrentTime", &EnviroLightManager::logCurrentTime),
+        InspectField("lastState", &EnviroLightManager::lastState));
 };
 
 }  // namespace kv

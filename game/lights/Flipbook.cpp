@@ -56,7 +56,7 @@ void Flipbook::Update() { ShowCurrentFrame(); }
 
 void Flipbook::Inspect(Inspector& in) {
     in.Field("material", material ? material->name : std::string());
-    in.Field("Timer", Timer);
+    InspectFields(in, *this, inspected);
     in.Field("frames", static_cast<int>(loadedTextures.size()));
     auto shown = material ? material->mainTexture() : nullptr;
     in.Field("mainTexture", shown ? shown->name : std::string());

@@ -38,6 +38,9 @@ protected:
     void RandomColour();
     /// Runs `work` now and then every `seconds`, while the object is active.
     Sequence Every(float seconds, std::function<void()> work);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Timer", &Flipbook::Timer));
 };
 
 }  // namespace kv

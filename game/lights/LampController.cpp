@@ -31,7 +31,7 @@ void LampController::TombolLampuUtama() {
     Swap(LampuBelakangG, isShowing ? LampuMerah : LampuMati);
     Tint(IndLampu, isShowing ? activeColor : originalColor);
     for (ColorImg* img : FindObjectsOfType<ColorImg>()) img->SetColor(isShowing ? 1 : 0);
-    SoundManager::playClick();
+    if (playsClick) SoundManager::playClick();
 }
 
 void LampController::TombolLampuStrobo() {
@@ -45,7 +45,7 @@ void LampController::TombolLampuJauh() {
     Show(LampuJauh, true);
     if (isShowing) Show(LampuNyalaDepan, false);
     Tint(IndLampuJauh, activeColor);
-    SoundManager::playClick();
+    if (playsClick) SoundManager::playClick();
 }
 
 void LampController::TombolLampuJauhMati() {
@@ -97,7 +97,7 @@ void LampController::Signal(Side side) {
         (left ? isKanan : isKiri) = false;
         isHazard = false;
     }
-    SoundManager::playClick();
+    if (playsClick) SoundManager::playClick();
 }
 
 void LampController::TombolLampuKiri() { Signal(Side::Left); }
@@ -113,7 +113,7 @@ void LampController::TombolLampuHazard() {
         isKiri = false;
         isKanan = false;
     }
-    SoundManager::playClick();
+    if (playsClick) SoundManager::playClick();
 }
 
 Sequence LampController::Indicate(Side side) {
@@ -129,20 +129,7 @@ Sequence LampController::Indicate(Side side) {
 }
 
 void LampController::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("vehicleLamp", vehicleLamp);
-    in.Field("LampuOn", LampuOn);
-    in.Field("isShowing", isShowing);
-    in.Field("isHazard", isHazard);
-    in.Field("isKiri", isKiri);
-    in.Field("isKanan", isKanan);
-    in.Field("isStrobo", isStrobo);
-    in.Field("originalColor", originalColor);
-    in.Field("IndRetingKiri", IndRetingKiri);
-    in.Field("IndRetingKanan", IndRetingKanan);
-    in.Field("IndLampu", IndLampu);
-    in.Field("IndLampuJauh", IndLampuJauh);
-    in.Field("Reting", Reting);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolLampuUtama", this, &LampController::TombolLampuUtama);
     in.Bind("TombolLampuStrobo", this, &LampController::TombolLampuStrobo);
     in.Bind("TombolLampuJauh", this, &LampController::TombolLampuJauh);

@@ -12,8 +12,8 @@ class VehicleLamp;
 
 class LampController final : public Component {
 public:
-    /// The head lamps are on: one value for every LampController of the process.
-    static inline bool LampuOn = false;
+    /// The head lamps are on: one value for every LampController of the run.
+    static inline const PerRun<bool> LampuOn{false};
 
     Ref<GameObject> player;         ///< the object tagged "Player", found at start
     Ref<VehicleLamp> vehicleLamp;   ///< its lamp set (kept only)
@@ -33,6 +33,9 @@ public:
     Ref<Renderer> StroboLamp, StroboList;
     std::shared_ptr<Material> LampuMati, LampuKuning, LampuPutih, LampuMerah;
     std::shared_ptr<Material> LampuStroboOff, LampuStroboOn;
+    /// Whether its clicking buttons click; off where the same press already clicks (the
+    /// driving screen's lamp row also works the truck's lamps, whose signals click).
+    bool playsClick = true;
     bool isAnim = false, isShowing = false, isNaik = false, isHazard = false, isKiri = false, isKanan = false,
          isStrobo = false;
 
@@ -56,6 +59,39 @@ private:
     Sequence Indicate(Side side);
     bool& FlagOf(Side side);
     void Signal(Side side);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("LampuOn", &LampController::LampuOn),
+        InspectField("player", &LampController::player),
+        InspectField("vehicleLamp", &LampController::vehicleLamp),
+        InspectField("originalColor", &LampController::originalColor),
+        InspectField("IndRetingKiri", &LampController::IndRetingKiri),
+        InspectField("IndRetingKanan", &LampController::IndRetingKanan),
+        InspectField("IndLampu", &LampController::IndLampu),
+        InspectField("IndLampuJauh", &LampController::IndLampuJauh),
+        InspectField("Reting", &LampController::Reting),
+        InspectField("isShowing", &LampController::isShowing),
+        InspectField("isHazard", &LampController::isHazard),
+        InspectField("isKiri", &LampController::isKiri),
+        InspectField("isKanan", &LampController::isKanan),
+        InspectField("isStrobo", &LampController::isStrobo),
+        InspectField("icon", &LampController::icon),
+        InspectField("activeColor", &LampController::activeColor),
+        InspectField("redColor", &LampController::redColor),
+        InspectField("yellowColor", &LampController::yellowColor),
+        InspectField("IndParkir", &LampController::IndParkir),
+        InspectField("LampuJauh", &LampController::LampuJauh),
+        InspectField("LampuNyalaDepan", &LampController::LampuNyalaDepan),
+        InspectField("LampuNyalaBelakang", &LampController::LampuNyalaBelakang),
+        InspectField("LampuDepan", &LampController::LampuDepan),
+        InspectField("LampuBelakang", &LampController::LampuBelakang),
+        InspectField("LampuBelakangG", &LampController::LampuBelakangG),
+        InspectField("LampuRetingKiri", &LampController::LampuRetingKiri),
+        InspectField("LampuRetingKanan", &LampController::LampuRetingKanan),
+        InspectField("LampuRetingKiriG", &LampController::LampuRetingKiriG),
+        InspectField("LampuRetingKananG", &LampController::LampuRetingKananG),
+        InspectField("StroboLamp", &LampController::StroboLamp),
+        InspectField("StroboList", &LampController::StroboList));
 };
 
 }  // namespace kv

@@ -26,7 +26,7 @@ Sequence Mata::Kedip() {
 }
 
 void Mata::Inspect(Inspector& in) {
-    in.Field("skinnedMeshRenderer", skinnedMeshRenderer);
+    InspectFields(in, *this, inspected);
     in.Field("lid", skinnedMeshRenderer ? skinnedMeshRenderer->GetBlendShapeWeight(0) : 0.0f);
 }
 

@@ -18,6 +18,9 @@ public:
     Sequence BerkedipLoop();
     /// One blink.
     Sequence Kedip();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("skinnedMeshRenderer", &Mata::skinnedMeshRenderer));
 };
 
 }  // namespace kv

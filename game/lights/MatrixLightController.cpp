@@ -41,8 +41,7 @@ void MatrixLightController::Inspect(Inspector& in) {
     in.BeginList("lights");
     for (const auto& r : lights) in.Field("", r);
     in.EndList();
-    in.Field("lightOnDuration", lightOnDuration);
-    in.Field("currentPatternIndex", currentPatternIndex);
+    InspectFields(in, *this, inspected);
     in.BeginList("lit");
     for (const auto& r : lights) {
         const auto* m = r && !r->sharedMaterials().empty() ? r->sharedMaterials().front().get() : nullptr;

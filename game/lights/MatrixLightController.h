@@ -26,6 +26,10 @@ public:
 private:
     Sequence Run();
     void SetEmission(int index, bool on);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("lightOnDuration", &MatrixLightController::lightOnDuration),
+        InspectField("currentPatternIndex", &MatrixLightController::currentPatternIndex));
 };
 
 }  // namespace kv

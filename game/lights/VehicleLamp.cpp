@@ -250,24 +250,14 @@ void VehicleLamp::Generate() {
 }
 
 void VehicleLamp::Inspect(Inspector& in) {
-    in.Field("isShowing", isShowing);
-    in.Field("audioSource", audioSource);
+    InspectFields(in, *this, inspected);
     in.Field("hornClip", hornClip ? hornClip->name() : std::string());
     in.Field("brakeClip", brakeClip ? brakeClip->name() : std::string());
     in.Field("signalClip", signalClip ? signalClip->name() : std::string());
     in.Field("reverseClip", reverseClip ? reverseClip->name() : std::string());
-    in.Field("LampFlare", LampFlare);
     in.BeginList("HeadLamps");
     for (const auto& r : HeadLamps) in.Field("", r);
     in.EndList();
-    in.Field("RearLamp", RearLamp);
-    in.Field("BrakeLamp", BrakeLamp);
-    in.Field("ReverseLamp", ReverseLamp);
-    in.Field("TurnSignalLeft", TurnSignalLeft);
-    in.Field("TurnSignalRight", TurnSignalRight);
-    in.Field("isKiri", isKiri);
-    in.Field("isKanan", isKanan);
-    in.Field("isHazard", isHazard);
     in.BeginObject("lit");
     in.Field("HeadLamps", !HeadLamps.empty() && IsLit(HeadLamps.front()));
     in.Field("RearLamp", IsLit(RearLamp));

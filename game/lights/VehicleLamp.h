@@ -100,6 +100,19 @@ private:
 
     Ref<NetworkView> networkView_;
     bool blinking_[3] = {false, false, false};  // a blink sequence of that kind runs
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isShowing", &VehicleLamp::isShowing),
+        InspectField("audioSource", &VehicleLamp::audioSource),
+        InspectField("LampFlare", &VehicleLamp::LampFlare),
+        InspectField("RearLamp", &VehicleLamp::RearLamp),
+        InspectField("BrakeLamp", &VehicleLamp::BrakeLamp),
+        InspectField("ReverseLamp", &VehicleLamp::ReverseLamp),
+        InspectField("TurnSignalLeft", &VehicleLamp::TurnSignalLeft),
+        InspectField("TurnSignalRight", &VehicleLamp::TurnSignalRight),
+        InspectField("isKiri", &VehicleLamp::isKiri),
+        InspectField("isKanan", &VehicleLamp::isKanan),
+        InspectField("isHazard", &VehicleLamp::isHazard));
 };
 
 }  // namespace kv

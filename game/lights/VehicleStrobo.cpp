@@ -34,14 +34,7 @@ void VehicleStrobo::Generate() {
 }
 
 void VehicleStrobo::Inspect(Inspector& in) {
-    in.Field("Strobo1_0", Strobo1_0);
-    in.Field("Strobo2_0", Strobo2_0);
-    in.Field("Strobo3_0", Strobo3_0);
-    in.Field("StroboAtas1_0", StroboAtas1_0);
-    in.Field("StroboAtas2_0", StroboAtas2_0);
-    in.Field("StroboAtas3_0", StroboAtas3_0);
-    in.Field("StroboBelakang_0", StroboBelakang_0);
-    in.Field("StroboRotator", StroboRotator);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -20,6 +20,16 @@ public:
     /// without its strobe component gets it and moves to layer 14. Running it again adds nothing.
     void Generate();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Strobo1_0", &VehicleStrobo::Strobo1_0),
+        InspectField("Strobo2_0", &VehicleStrobo::Strobo2_0),
+        InspectField("Strobo3_0", &VehicleStrobo::Strobo3_0),
+        InspectField("StroboAtas1_0", &VehicleStrobo::StroboAtas1_0),
+        InspectField("StroboAtas2_0", &VehicleStrobo::StroboAtas2_0),
+        InspectField("StroboAtas3_0", &VehicleStrobo::StroboAtas3_0),
+        InspectField("StroboBelakang_0", &VehicleStrobo::StroboBelakang_0),
+        InspectField("StroboRotator", &VehicleStrobo::StroboRotator));
 };
 
 }  // namespace kv

@@ -10,8 +10,7 @@ void CameraMinimap::LateUpdate() {
 }
 
 void CameraMinimap::Inspect(Inspector& inspector) {
-    inspector.Field("Player", Player);
-    inspector.Field("height", height);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

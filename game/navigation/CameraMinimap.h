@@ -14,6 +14,10 @@ public:
 
     void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &CameraMinimap::Player),
+        InspectField("height", &CameraMinimap::height));
 };
 
 }  // namespace kv

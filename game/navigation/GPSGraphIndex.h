@@ -44,7 +44,7 @@ private:
     std::vector<int> queue_;
     unsigned search_ = 0;
 
-    static inline unsigned lastBuildId_ = 0;  // build stamps are unique across every index
+    static inline const PerRun<unsigned> lastBuildId_{0};  // build stamps are unique across every index
 };
 
 }  // namespace kv

@@ -91,8 +91,7 @@ std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal)
 }
 
 void GPSManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("currentDestinationIndex", currentDestinationIndex);
+    InspectFields(in, *this, inspected);
     in.BeginList("destinationPoints");
     for (const auto& d : destinationPoints) in.Field("", d);
     in.EndList();

@@ -47,8 +47,12 @@ private:
     static std::vector<GPSNode*> FindPathByLinks(GPSNode* start, GPSNode* goal);
 
     GPSGraphIndex graphIndex_;
-    static inline Ref<GPSManager> instance_;
-    static inline unsigned searches_ = 0;  // numbers each search for the nodes' marks
+    static inline const PerRun<Ref<GPSManager>> instance_;
+    static inline const PerRun<unsigned> searches_{0};  // numbers each search for the nodes' marks
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &GPSManager::Player),
+        InspectField("currentDestinationIndex", &GPSManager::currentDestinationIndex));
 };
 
 }  // namespace kv

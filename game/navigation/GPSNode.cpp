@@ -26,8 +26,7 @@ void GPSNode::DisconnectFrom(GPSNode* target) {
 }
 
 void GPSNode::Inspect(Inspector& inspector) {
-    inspector.Field("nodeID", nodeID);
-    inspector.Field("isConnector", isConnector);
+    InspectFields(inspector, *this, inspected);
     inspector.BeginList("connections");
     for (const auto& c : std::as_const(connections)) {
         inspector.BeginObject("");

@@ -79,7 +79,11 @@ private:
     int indexSlot_ = -1;               // its slot in that build
     bool awake_ = false;               // once awake, its destruction is announced by OnDestroy
 
-    static inline unsigned long long edits_ = 0;
+    static inline const PerRun<unsigned long long> edits_{0};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("nodeID", &GPSNode::nodeID),
+        InspectField("isConnector", &GPSNode::isConnector));
 };
 
 }  // namespace kv

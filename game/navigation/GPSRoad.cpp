@@ -62,8 +62,7 @@ void GPSRoad::GenerateRoad() {
 }
 
 void GPSRoad::Inspect(Inspector& in) {
-    in.Field("roadWidth", roadWidth);
-    in.Field("yOffset", yOffset);
+    InspectFields(in, *this, inspected);
     in.Field("vertexCount", meshFilter && meshFilter->sharedMesh() ? meshFilter->sharedMesh()->vertexCount() : 0);
     in.Bind("GenerateRoad", this, &GPSRoad::GenerateRoad);
 }

@@ -30,6 +30,12 @@ public:
 
 private:
     Sequence GenerateNextFrame();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("roadWidth", &GPSRoad::roadWidth),
+        InspectField("yOffset", &GPSRoad::yOffset),
+        InspectField("meshFilter", &GPSRoad::meshFilter),
+        InspectField("meshRenderer", &GPSRoad::meshRenderer));
 };
 
 }  // namespace kv

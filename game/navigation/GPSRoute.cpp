@@ -192,11 +192,7 @@ void GPSRoute::Update() {
 }
 
 void GPSRoute::Inspect(Inspector& in) {
-    in.Field("routeWidth", routeWidth);
-    in.Field("arrivalDistance", arrivalDistance);
-    in.Field("routeBuilt", routeBuilt);
-    in.Field("arrived", arrived);
-    in.Field("lastDestinationPos", lastDestinationPos);
+    InspectFields(in, *this, inspected);
     in.BeginList("routeNodes");
     for (const auto& n : routeNodes) in.Field("", n);
     in.EndList();

@@ -52,6 +52,22 @@ private:
     bool OffRoute(const Vector3& at) const;
 
     TemplatePtr arrowsMadeFrom_;  // the template of the arrows in routeArrows
+
+    static constexpr auto inspected = InspectList(
+        InspectField("routeWidth", &GPSRoute::routeWidth),
+        InspectField("arrivalDistance", &GPSRoute::arrivalDistance),
+        InspectField("lastDestinationPos", &GPSRoute::lastDestinationPos),
+        InspectField("routeBuilt", &GPSRoute::routeBuilt),
+        InspectField("arrived", &GPSRoute::arrived),
+        InspectField("yOffset", &GPSRoute::yOffset),
+        InspectField("offRouteDistance", &GPSRoute::offRouteDistance),
+        InspectField("arrowSpacing", &GPSRoute::arrowSpacing),
+        InspectField("arrowRotationOffset", &GPSRoute::arrowRotationOffset),
+        InspectField("playerArrow", &GPSRoute::playerArrow),
+        InspectField("meshFilter", &GPSRoute::meshFilter),
+        InspectField("meshRenderer", &GPSRoute::meshRenderer),
+        InspectField("builtFrom", &GPSRoute::builtFrom),
+        InspectField("arrowFolder", &GPSRoute::arrowFolder));
 };
 
 }  // namespace kv

@@ -24,8 +24,7 @@ void GPSTool::AutoConnectNode(GPSNode* newNode) const {
 
 void GPSTool::Inspect(Inspector& in) {
     in.Field("defaultConnectionType", static_cast<int>(defaultConnectionType));
-    in.Field("editMode", editMode);
-    in.Field("GlobalParentTarget", GlobalParentTarget);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

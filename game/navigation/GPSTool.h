@@ -12,7 +12,7 @@ public:
     static constexpr const char* CATEGORY_NAME = "GPS";
     ConnectionType defaultConnectionType = ConnectionType::OneWay;  ///< the link AutoConnectNode makes
     bool editMode = false;                                          ///< draw every connection while authoring
-    static inline Ref<GameObject> GlobalParentTarget;               ///< shared parent of the world; nodes then live under its "GPS"
+    static inline const PerRun<Ref<GameObject>> GlobalParentTarget;               ///< shared parent of the world; nodes then live under its "GPS"
 
     /// This object, or GlobalParentTarget's child "GPS" (none when it has none).
     GameObject* GetRoot() const;
@@ -22,6 +22,10 @@ public:
     void AutoConnectNode(GPSNode* newNode) const;
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("editMode", &GPSTool::editMode),
+        InspectField("GlobalParentTarget", &GPSTool::GlobalParentTarget));
 };
 
 }  // namespace kv

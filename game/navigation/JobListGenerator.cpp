@@ -67,9 +67,7 @@ void JobListGenerator::Teleport(int index, GameObject* dest) {
 }
 
 void JobListGenerator::Inspect(Inspector& in) {
-    in.Field("gpsManager", gpsManager);
-    in.Field("teleportManager", teleportManager);
-    in.Field("gpsRoute", gpsRoute);
+    InspectFields(in, *this, inspected);
     in.BeginList("spawnedItems");
     for (const auto& item : spawnedItems) in.Field("", item);
     in.EndList();

@@ -30,6 +30,13 @@ public:
 
     void Start() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("gpsManager", &JobListGenerator::gpsManager),
+        InspectField("teleportManager", &JobListGenerator::teleportManager),
+        InspectField("gpsRoute", &JobListGenerator::gpsRoute),
+        InspectField("contentParent", &JobListGenerator::contentParent),
+        InspectField("destinationText", &JobListGenerator::destinationText));
 };
 
 }  // namespace kv

@@ -12,11 +12,11 @@ RectTransform* Child(Transform* parent, std::string_view name) {
 }  // namespace
 
 MinimapManager* MinimapManager::Instance() {
-    if (instance_) return instance_;
+    if (instance_) return instance_.get();
     std::vector<MinimapManager*> all = FindObjectsOfType<MinimapManager>();
     if (all.size() > 1) Log::Error("You have more than one MinimapManager in the scene.");
     else if (all.size() == 1) instance_ = all.front();
-    return instance_;
+    return instance_.get();
 }
 
 void MinimapManager::Awake() {
@@ -56,14 +56,7 @@ void MinimapManager::checkIn(MinimapMarker& marker) {
 }
 
 void MinimapManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("radarDistance", radarDistance);
-    in.Field("scale", scale);
-    in.Field("innerMapRadius", innerMapRadius);
-    in.Field("mapRect", mapRect);
-    in.Field("innerMap", innerMap);
-    in.Field("mapArrow", mapArrow);
-    in.Field("markerGroup", markerGroup);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -34,7 +34,17 @@ public:
     void Inspect(Inspector& inspector) override;
 
 private:
-    static inline Ref<MinimapManager> instance_;
+    static inline const PerRun<Ref<MinimapManager>> instance_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &MinimapManager::Player),
+        InspectField("radarDistance", &MinimapManager::radarDistance),
+        InspectField("scale", &MinimapManager::scale),
+        InspectField("mapRect", &MinimapManager::mapRect),
+        InspectField("innerMap", &MinimapManager::innerMap),
+        InspectField("mapArrow", &MinimapManager::mapArrow),
+        InspectField("markerGroup", &MinimapManager::markerGroup),
+        InspectField("innerMapRadius", &MinimapManager::innerMapRadius));
 };
 
 }  // namespace kv

@@ -27,8 +27,7 @@ void MinimapMarker::Update() {
 }
 
 void MinimapMarker::Inspect(Inspector& in) {
-    in.Field("target", target);
-    in.Field("markerSize", markerSize);
+    InspectFields(in, *this, inspected);
     in.Field("localPosition", localPosition());
 }
 

@@ -23,6 +23,10 @@ public:
 
 private:
     Ref<Graphic> graphic_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("target", &MinimapMarker::target),
+        InspectField("markerSize", &MinimapMarker::markerSize));
 };
 
 }  // namespace kv

@@ -25,8 +25,7 @@ void NorthIcon::Update() {
 }
 
 void NorthIcon::Inspect(Inspector& in) {
-    in.Field("imageRectTransform", imageRectTransform);
-    in.Field("iconSize", iconSize);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

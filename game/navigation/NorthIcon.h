@@ -17,6 +17,11 @@ public:
 
 private:
     Quaternion Turned() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("imageRectTransform", &NorthIcon::imageRectTransform),
+        InspectField("iconSize", &NorthIcon::iconSize),
+        InspectField("startRotation", &NorthIcon::startRotation));
 };
 
 }  // namespace kv

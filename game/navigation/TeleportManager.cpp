@@ -104,11 +104,7 @@ Sequence TeleportManager::ImageFadeOut(float speed) {
 }
 
 void TeleportManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("selectedTeleportIndex", selectedTeleportIndex);
-    in.Field("isCraneTeleport", isCraneTeleport);
-    in.Field("ReadyTeleportPannel", ReadyTeleportPannel);
-    in.Field("cameraController", cameraController);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolTeleportIndex", this, &TeleportManager::TombolTeleportIndex);
     in.Bind("TombolTeleportCrane", this, &TeleportManager::TombolTeleportCrane);
     in.Bind("TombolTeleport", this, &TeleportManager::TombolTeleport);

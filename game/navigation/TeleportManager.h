@@ -44,6 +44,14 @@ public:
 
 private:
     void Arm(int index, bool crane);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &TeleportManager::Player),
+        InspectField("ReadyTeleportPannel", &TeleportManager::ReadyTeleportPannel),
+        InspectField("selectedTeleportIndex", &TeleportManager::selectedTeleportIndex),
+        InspectField("isCraneTeleport", &TeleportManager::isCraneTeleport),
+        InspectField("cameraController", &TeleportManager::cameraController),
+        InspectField("imageFade", &TeleportManager::imageFade));
 };
 
 }  // namespace kv

@@ -22,9 +22,7 @@ void UIBillboard::LateUpdate() {
 }
 
 void UIBillboard::Inspect(Inspector& in) {
-    in.Field("scaleWithDistance", scaleWithDistance);
-    in.Field("scaleMultiplier", scaleMultiplier);
-    in.Field("size", size);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

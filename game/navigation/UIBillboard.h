@@ -15,6 +15,12 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("scaleWithDistance", &UIBillboard::scaleWithDistance),
+        InspectField("scaleMultiplier", &UIBillboard::scaleMultiplier),
+        InspectField("size", &UIBillboard::size),
+        InspectField("cameraTransform", &UIBillboard::cameraTransform));
 };
 
 }  // namespace kv

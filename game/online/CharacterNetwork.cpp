@@ -47,8 +47,7 @@ void CharacterNetwork::FixedUpdate() {
 }
 
 void CharacterNetwork::Inspect(Inspector& inspector) {
-    inspector.Field("correctPlayerPos", correctPlayerPos);
-    inspector.Field("received", received);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

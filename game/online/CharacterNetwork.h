@@ -26,6 +26,11 @@ public:
     void FixedUpdate() override;
     void OnSerializeNetworkView(NetStream& stream, const MessageInfo& info) override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("correctPlayerPos", &CharacterNetwork::correctPlayerPos),
+        InspectField("received", &CharacterNetwork::received),
+        InspectField("networkView", &CharacterNetwork::networkView));
 };
 
 }  // namespace kv

@@ -90,9 +90,8 @@ void ChatHistory::OnDrag(PointerEventData& eventData) {
 
 void ChatHistory::Inspect(Inspector& inspector) {
     inspector.Field("lines", static_cast<int>(lines_.size()));
-    inspector.Field("scrollBack", scrollBack_);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("verticalNormalizedPosition", verticalNormalizedPosition());
-    inspector.Field("visibleLines", visibleLines);
     inspector.Bind("Scroll", this, &ChatHistory::Scroll);
     inspector.Bind("SetVerticalNormalizedPosition", this, &ChatHistory::SetVerticalNormalizedPosition);
 }

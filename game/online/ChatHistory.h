@@ -44,6 +44,12 @@ private:
     std::deque<std::string> lines_;
     int scrollBack_ = 0;
     float dragCarry_ = 0.0f;  // pixels dragged not yet worth a line
+
+    static constexpr auto inspected = InspectList(
+        InspectField("visibleLines", &ChatHistory::visibleLines),
+        InspectField("scrollBack", &ChatHistory::scrollBack_),
+        InspectField("text", &ChatHistory::text),
+        InspectField("lineHeight", &ChatHistory::lineHeight));
 };
 
 }  // namespace kv

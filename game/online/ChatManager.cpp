@@ -123,7 +123,7 @@ void ChatManager::SelectInputByClick() {
 }
 
 void ChatManager::Inspect(Inspector& inspector) {
-    inspector.Field("isSelect", isSelect);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("TextChat", myScrollRect ? myScrollRect->All() : TextChat ? TextChat->text() : std::string());
     inspector.Field("TextPlayer", TextPlayer ? TextPlayer->text() : std::string());
     inspector.Bind("sendChatOfMasterViaBtn", this, &ChatManager::sendChatOfMasterViaBtn);

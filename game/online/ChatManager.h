@@ -51,6 +51,12 @@ public:
 
 private:
     std::string seenText_;  // the field's text at the end of the last frame
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isSelect", &ChatManager::isSelect),
+        InspectField("TextSend", &ChatManager::TextSend),
+        InspectField("FrameSmiley", &ChatManager::FrameSmiley),
+        InspectField("networkView", &ChatManager::networkView));
 };
 
 }  // namespace kv

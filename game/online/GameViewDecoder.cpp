@@ -108,17 +108,10 @@ void GameViewDecoder::Finish(Decoded& decoded) {
 
 void GameViewDecoder::Inspect(Inspector& in) {
     in.Field("label", static_cast<int>(label));
-    in.Field("dataID", dataID);
-    in.Field("dataLength", dataLength);
-    in.Field("receivedLength", receivedLength);
-    in.Field("GZipMode", GZipMode);
-    in.Field("ColorReductionLevel", ColorReductionLevel);
-    in.Field("ReadyToGetFrame", ReadyToGetFrame);
-    in.Field("DecoderDelay", DecoderDelay);
+    InspectFields(in, *this, inspected);
     in.Field("ReceivedTexture2D", ReceivedTexture2D ? std::to_string(ReceivedTexture2D->width()) + " x " +
                                                           std::to_string(ReceivedTexture2D->height())
                                                     : std::string());
-    in.Field("decodedImages", decodedImages);
     in.Field("MeshBodyList", static_cast<int>(MeshBodyList.size()));
     in.Field("MeshGlassList", static_cast<int>(MeshGlassList.size()));
 }

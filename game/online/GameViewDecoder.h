@@ -58,6 +58,16 @@ private:
     std::shared_ptr<BackgroundJob> job_;
     std::shared_ptr<Decoded> decoding_;
     uint64_t generation_ = 0;      ///< bumped by Cancel: a decoding begun before it is not shown
+
+    static constexpr auto inspected = InspectList(
+        InspectField("dataID", &GameViewDecoder::dataID),
+        InspectField("dataLength", &GameViewDecoder::dataLength),
+        InspectField("receivedLength", &GameViewDecoder::receivedLength),
+        InspectField("GZipMode", &GameViewDecoder::GZipMode),
+        InspectField("ColorReductionLevel", &GameViewDecoder::ColorReductionLevel),
+        InspectField("ReadyToGetFrame", &GameViewDecoder::ReadyToGetFrame),
+        InspectField("DecoderDelay", &GameViewDecoder::DecoderDelay),
+        InspectField("decodedImages", &GameViewDecoder::decodedImages));
 };
 
 }  // namespace kv

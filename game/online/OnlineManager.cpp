@@ -207,10 +207,7 @@ void OnlineManager::ButtonHideControl() {
 }
 
 void OnlineManager::Inspect(Inspector& inspector) {
-    inspector.Field("VehicleID", VehicleID);
-    inspector.Field("playerCounter", playerCounter);
-    inspector.Field("isKontrol", isKontrol);
-    inspector.Field("Player", Player);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("clientState", ClientStateName(Network::NetworkClientState()));
     inspector.Field("serverAddress", Network::ServerAddress());
     inspector.Field("inRoom", Network::InRoom());

@@ -80,6 +80,23 @@ private:
     }
     float fadeSpeed_ = 0.0f;     // screen fade per second; 0 when no fade runs
     bool rejoinLobby_ = false;   // the refresh button waits for the lobby's goodbye
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &OnlineManager::VehicleID),
+        InspectField("playerCounter", &OnlineManager::playerCounter),
+        InspectField("isKontrol", &OnlineManager::isKontrol),
+        InspectField("Player", &OnlineManager::Player),
+        InspectField("LoadingPanel", &OnlineManager::LoadingPanel),
+        InspectField("lobbyPanel", &OnlineManager::lobbyPanel),
+        InspectField("CreateRoomPanel", &OnlineManager::CreateRoomPanel),
+        InspectField("RoomNameInput", &OnlineManager::RoomNameInput),
+        InspectField("RoomNameWarning", &OnlineManager::RoomNameWarning),
+        InspectField("PasswordInput", &OnlineManager::PasswordInput),
+        InspectField("PasswordWarning", &OnlineManager::PasswordWarning),
+        InspectField("screenFade", &OnlineManager::screenFade),
+        InspectField("PanelKontrol", &OnlineManager::PanelKontrol),
+        InspectField("RoomPanel", &OnlineManager::RoomPanel),
+        InspectField("networkView", &OnlineManager::networkView));
 };
 
 }  // namespace kv

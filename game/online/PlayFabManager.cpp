@@ -251,11 +251,10 @@ void PlayFabManager::Logout() {
 }
 
 void PlayFabManager::Inspect(Inspector& inspector) {
-    inspector.Field("isInitialized", isInitialized);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("signedIn", Account::IsClientLoggedIn());
     inspector.Field("hasNetwork", Connectivity::HasNetworkConnection());
     inspector.Field("accountServer", Account::settings().serverUrl);
-    inspector.Field("registering", registering_);
     inspector.Bind("TombolUsername", this, &PlayFabManager::TombolUsername);
     inspector.Bind("RegisterDisplayName", this, &PlayFabManager::RegisterDisplayName);
     inspector.Bind("TombolMultiplayer", this, &PlayFabManager::TombolMultiplayer);

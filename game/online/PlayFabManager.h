@@ -31,7 +31,7 @@ public:
     Ref<GameObject> buttonCancel, buttonDelete;  ///< shown only when a name exists
     Ref<Text> PemainName, PemainID;  ///< the player's name and account identifier
     Ref<TextInput> NameInputField;   ///< the name being registered
-    static inline bool isInitialized = false;  ///< sign-in already attempted in this run
+    static inline const PerRun<bool> isInitialized{false};  ///< sign-in already attempted in this run
 
     void Awake() override;
     void Update() override;
@@ -68,6 +68,21 @@ private:
     bool signingIn_ = false;    ///< a login is with the service
     std::string pendingName_;   ///< typed before the sign-in answered; sent once signed in
     int namesSubmitted_ = 0;    ///< names the player has submitted in this run
+
+    static constexpr auto inspected = InspectList(
+        InspectField("isInitialized", &PlayFabManager::isInitialized),
+        InspectField("registering", &PlayFabManager::registering_),
+        InspectField("LoadingPanel", &PlayFabManager::LoadingPanel),
+        InspectField("LoginPanel", &PlayFabManager::LoginPanel),
+        InspectField("Warning", &PlayFabManager::Warning),
+        InspectField("ToShort", &PlayFabManager::ToShort),
+        InspectField("Sukses", &PlayFabManager::Sukses),
+        InspectField("NoInternetPannel", &PlayFabManager::NoInternetPannel),
+        InspectField("buttonCancel", &PlayFabManager::buttonCancel),
+        InspectField("buttonDelete", &PlayFabManager::buttonDelete),
+        InspectField("PemainName", &PlayFabManager::PemainName),
+        InspectField("PemainID", &PlayFabManager::PemainID),
+        InspectField("NameInputField", &PlayFabManager::NameInputField));
 };
 
 }  // namespace kv

@@ -30,7 +30,7 @@ void PlayerListEntry::Kick(const std::string& nickname) {
 void PlayerListEntry::Kick(const Player& player) { Network::CloseConnection(player); }
 
 void PlayerListEntry::Inspect(Inspector& inspector) {
-    inspector.Field("playerName", playerName);
+    InspectFields(inspector, *this, inspected);
     inspector.Op("Kick", [this](std::span<const std::string>, std::string&) {
         Kick(playerName);
         return true;

@@ -22,6 +22,11 @@ public:
     void Kick(const Player& player);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("playerName", &PlayerListEntry::playerName),
+        InspectField("playerNameText", &PlayerListEntry::playerNameText),
+        InspectField("KickButton", &PlayerListEntry::KickButton));
 };
 
 }  // namespace kv

@@ -58,7 +58,7 @@ void RoomListEntry::JoinWithPassword(const std::string& room, const Ref<TextInpu
 }
 
 void RoomListEntry::Inspect(Inspector& inspector) {
-    inspector.Field("roomName", roomName);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("protected", password.size() >= 2);
     inspector.Field("RoomPlayersText", RoomPlayersText ? RoomPlayersText->text() : std::string());
     inspector.Bind("TombolJointRoom", this, &RoomListEntry::TombolJointRoom);

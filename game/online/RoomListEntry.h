@@ -36,6 +36,18 @@ public:
 private:
     static void JoinWithPassword(const std::string& room, const Ref<TextInput>& input, const Ref<GameObject>& wrong);
     ListenerToken validation_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("roomName", &RoomListEntry::roomName),
+        InspectField("RoomNameText", &RoomListEntry::RoomNameText),
+        InspectField("JoinRoomButton", &RoomListEntry::JoinRoomButton),
+        InspectField("JoinRoomPasswordButton", &RoomListEntry::JoinRoomPasswordButton),
+        InspectField("LockIcon", &RoomListEntry::LockIcon),
+        InspectField("password", &RoomListEntry::password),
+        InspectField("PasswordPanel", &RoomListEntry::PasswordPanel),
+        InspectField("PasswordInput", &RoomListEntry::PasswordInput),
+        InspectField("PasswordWrong", &RoomListEntry::PasswordWrong),
+        InspectField("ButtonValidation", &RoomListEntry::ButtonValidation));
 };
 
 }  // namespace kv

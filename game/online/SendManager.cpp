@@ -61,12 +61,10 @@ void SendManager::ApplyLiveryToMeshes(const std::shared_ptr<Texture>& texture) {
 }
 
 void SendManager::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
+    InspectFields(in, *this, inspected);
     in.Field("Livery", Livery ? Livery->name : std::string());
     in.Field("MeshBodyList", static_cast<int>(MeshBodyList.size()));
     in.Field("MeshGlassList", static_cast<int>(MeshGlassList.size()));
-    in.Field("chunksSent", chunksSent);
-    in.Field("defaultsSent", defaultsSent);
     in.Bind("RPC_Livery_Default", this, &SendManager::RPC_Livery_Default);
 }
 

@@ -36,6 +36,12 @@ public:
     void ApplyLiveryToMeshes(const std::shared_ptr<Texture>& texture);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &SendManager::VehicleID),
+        InspectField("chunksSent", &SendManager::chunksSent),
+        InspectField("defaultsSent", &SendManager::defaultsSent),
+        InspectField("networkView", &SendManager::networkView));
 };
 
 }  // namespace kv

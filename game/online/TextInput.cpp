@@ -100,9 +100,7 @@ void TextInput::Show() {
 
 void TextInput::Inspect(Inspector& inspector) {
     Selectable::Inspect(inspector);
-    inspector.Field("text", text_);
-    inspector.Field("isFocused", focused_);
-    inspector.Field("characterLimit", characterLimit);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("SetText", this, &TextInput::SetText);
     inspector.Bind("Focus", this, &TextInput::Focus);
     inspector.Bind("Unfocus", this, &TextInput::Unfocus);

@@ -52,6 +52,13 @@ private:
     int Characters() const;
     std::string text_;
     bool focused_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("characterLimit", &TextInput::characterLimit),
+        InspectField("text", &TextInput::text_),
+        InspectField("isFocused", &TextInput::focused_),
+        InspectField("textComponent", &TextInput::textComponent),
+        InspectField("placeholder", &TextInput::placeholder));
 };
 
 }  // namespace kv

@@ -144,20 +144,12 @@ void TextureEncoder::Deliver() {
 }
 
 void TextureEncoder::Inspect(Inspector& in) {
-    in.Field("VehicleID", VehicleID);
-    in.Field("pathImage", pathImage);
+    InspectFields(in, *this, inspected);
     in.Field("StreamTexture", StreamTexture ? std::to_string(StreamTexture->width()) + " x " +
                                                   std::to_string(StreamTexture->height())
                                             : std::string());
-    in.Field("Quality", Quality);
-    in.Field("StreamFPS", StreamFPS);
-    in.Field("GZipMode", GZipMode);
     in.Field("dataID", static_cast<int>(dataID));
-    in.Field("chunkSize", chunkSize);
-    in.Field("lastRawDataByte", lastRawDataByte);
     in.Field("queuedChunks", static_cast<int>(queue_.size()));
-    in.Field("imagesSent", imagesSent);
-    in.Field("sending", sending_);
     in.Bind("PrepareImage", this, &TextureEncoder::PrepareImage);
 }
 

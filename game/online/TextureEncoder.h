@@ -82,6 +82,23 @@ private:
     std::shared_ptr<BackgroundJob> prepareJob_, encodeJob_;
     std::shared_ptr<Work> prepared_, encoded_;
     std::deque<Bytes> queue_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &TextureEncoder::VehicleID),
+        InspectField("pathImage", &TextureEncoder::pathImage),
+        InspectField("Quality", &TextureEncoder::Quality),
+        InspectField("StreamFPS", &TextureEncoder::StreamFPS),
+        InspectField("GZipMode", &TextureEncoder::GZipMode),
+        InspectField("chunkSize", &TextureEncoder::chunkSize),
+        InspectField("lastRawDataByte", &TextureEncoder::lastRawDataByte),
+        InspectField("imagesSent", &TextureEncoder::imagesSent),
+        InspectField("sending", &TextureEncoder::sending_),
+        InspectField("networkView", &TextureEncoder::networkView),
+        InspectField("ignoreSimilarTexture", &TextureEncoder::ignoreSimilarTexture),
+        InspectField("similarByteSizeThreshold", &TextureEncoder::similarByteSizeThreshold),
+        InspectField("OutputAsChunks", &TextureEncoder::OutputAsChunks),
+        InspectField("maximumChunkSize", &TextureEncoder::maximumChunkSize),
+        InspectField("chunksPerSecond", &TextureEncoder::chunksPerSecond));
 };
 
 }  // namespace kv

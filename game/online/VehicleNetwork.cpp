@@ -65,9 +65,7 @@ void VehicleNetwork::FixedUpdate() {
 }
 
 void VehicleNetwork::Inspect(Inspector& inspector) {
-    inspector.Field("correctPlayerPos", correctPlayerPos);
-    inspector.Field("correctPlayerRot", correctPlayerRot);
-    inspector.Field("received", received);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("nama", nama ? nama->text() : std::string());
 }
 

@@ -30,6 +30,14 @@ public:
     void FixedUpdate() override;
     void OnSerializeNetworkView(NetStream& stream, const MessageInfo& info) override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("correctPlayerPos", &VehicleNetwork::correctPlayerPos),
+        InspectField("correctPlayerRot", &VehicleNetwork::correctPlayerRot),
+        InspectField("received", &VehicleNetwork::received),
+        InspectField("networkView", &VehicleNetwork::networkView),
+        InspectField("FrontPlate", &VehicleNetwork::FrontPlate),
+        InspectField("RearPlate", &VehicleNetwork::RearPlate));
 };
 
 }  // namespace kv

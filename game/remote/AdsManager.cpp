@@ -6,7 +6,6 @@
 
 namespace kv {
 
-bool AdsManager::isInitialized = false;
 
 std::string AdsManager::PictureAddress() {
     const RemoteSettings& s = RemoteService::settings();

@@ -8,7 +8,7 @@ namespace kv {
 
 class AdsManager : public Component {
 public:
-    static bool isInitialized;  ///< the picture was requested in this run
+    static inline const PerRun<bool> isInitialized{false};  ///< the picture was requested in this run
     static constexpr double kTimeoutSeconds = 15.0;
 
     /// The picture's address: the setting, or else the server's banner.

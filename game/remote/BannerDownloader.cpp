@@ -10,7 +10,6 @@
 
 namespace kv {
 
-Ref<BannerDownloader> BannerDownloader::Instance;
 
 std::string BannerDownloader::ExtractVersionFromUrl(const std::string& address) {
     if (address.empty()) return "unknown";
@@ -94,13 +93,7 @@ Sequence BannerDownloader::DownloadAndCache(std::string address) {
 }
 
 void BannerDownloader::Inspect(Inspector& inspector) {
-    inspector.Field("bannerUrl", bannerUrl);
-    inspector.Field("bannerLink", bannerLink);
-    inspector.Field("detectedVersion", detectedVersion);
-    inspector.Field("localVersion", localVersion);
-    inspector.Field("cachePath", cachePath);
-    inspector.Field("isReady", isReady);
-    inspector.Field("finished", finished);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -10,7 +10,7 @@ namespace kv {
 
 class BannerDownloader : public Component {
 public:
-    static Ref<BannerDownloader> Instance;
+    static inline const PerRun<Ref<BannerDownloader>> Instance;
 
     std::string bannerUrl;        ///< remote "banner"
     std::string bannerLink;       ///< remote "link"
@@ -38,6 +38,15 @@ private:
     Sequence Run();
     Sequence DownloadAndCache(std::string address);
     void Remember();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("bannerUrl", &BannerDownloader::bannerUrl),
+        InspectField("bannerLink", &BannerDownloader::bannerLink),
+        InspectField("detectedVersion", &BannerDownloader::detectedVersion),
+        InspectField("localVersion", &BannerDownloader::localVersion),
+        InspectField("cachePath", &BannerDownloader::cachePath),
+        InspectField("isReady", &BannerDownloader::isReady),
+        InspectField("finished", &BannerDownloader::finished));
 };
 
 }  // namespace kv

@@ -47,11 +47,7 @@ void BillboardManager::OpenLink() {
 }
 
 void BillboardManager::Inspect(Inspector& inspector) {
-    inspector.Field("billboardImage", billboardImage);
-    inspector.Field("billboardButton", billboardButton);
-    inspector.Field("cachePath", cachePath);
-    inspector.Field("bannerLink", bannerLink);
-    inspector.Field("shown", shown);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("OpenLink", this, &BillboardManager::OpenLink);
 }
 

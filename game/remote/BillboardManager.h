@@ -28,6 +28,13 @@ public:
 
 private:
     Sequence Show();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("billboardImage", &BillboardManager::billboardImage),
+        InspectField("billboardButton", &BillboardManager::billboardButton),
+        InspectField("cachePath", &BillboardManager::cachePath),
+        InspectField("bannerLink", &BillboardManager::bannerLink),
+        InspectField("shown", &BillboardManager::shown));
 };
 
 }  // namespace kv

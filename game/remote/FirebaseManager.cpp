@@ -11,7 +11,6 @@
 
 namespace kv {
 
-Ref<FirebaseManager> FirebaseManager::Instance;
 
 float FirebaseManager::ParseVersion(const std::string& text) {
     ConfigValue value{text};
@@ -129,12 +128,7 @@ void FirebaseManager::OnToggleChanged(bool isOn) {
 }
 
 void FirebaseManager::Inspect(Inspector& inspector) {
-    inspector.Field("UpdatePanel", UpdatePanel);
-    inspector.Field("popupPanel", popupPanel);
-    inspector.Field("version", version);
-    inspector.Field("targetVersion", targetVersion);
-    inspector.Field("Url", Url);
-    inspector.Field("subscribed", subscribed_);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("OnToggleChanged", this, &FirebaseManager::OnToggleChanged);
     inspector.Bind("updateLink", this, &FirebaseManager::updateLink);
     inspector.Bind("OpenGameURL", this, &FirebaseManager::OpenGameURL);

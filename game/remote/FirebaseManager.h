@@ -14,7 +14,7 @@ struct RemoteMessage;
 
 class FirebaseManager : public Component {
 public:
-    static Ref<FirebaseManager> Instance;
+    static inline const PerRun<Ref<FirebaseManager>> Instance;
 
     Ref<GameObject> UpdatePanel;   ///< the update-available dialog
     Ref<GameObject> popupPanel;    ///< the cross-promotion popup
@@ -54,6 +54,19 @@ private:
     Sequence FetchAndCheck();
     ListenerToken tokenListener_, messageListener_;
     bool subscribed_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("UpdatePanel", &FirebaseManager::UpdatePanel),
+        InspectField("popupPanel", &FirebaseManager::popupPanel),
+        InspectField("version", &FirebaseManager::version),
+        InspectField("targetVersion", &FirebaseManager::targetVersion),
+        InspectField("Url", &FirebaseManager::Url),
+        InspectField("subscribed", &FirebaseManager::subscribed_),
+        InspectField("gameTitle", &FirebaseManager::gameTitle),
+        InspectField("gameDescription", &FirebaseManager::gameDescription),
+        InspectField("gameIcon", &FirebaseManager::gameIcon),
+        InspectField("downloadButton", &FirebaseManager::downloadButton),
+        InspectField("promoToggle", &FirebaseManager::promoToggle));
 };
 
 }  // namespace kv

@@ -116,19 +116,7 @@ void AudioSettingsMenu::SaveMenuVariables() {
 
 void AudioSettingsMenu::Inspect(Inspector& inspector) {
     inspector.Field("masterMixer", masterMixer ? masterMixer->name() : std::string());
-    inspector.Field("mainVolumeText", mainVolumeText);
-    inspector.Field("fxsVolumeText", fxsVolumeText);
-    inspector.Field("musicVolumeText", musicVolumeText);
-    inspector.Field("mainVolumeSlider", mainVolumeSlider);
-    inspector.Field("fxsVolumeSlider", fxsVolumeSlider);
-    inspector.Field("musicVolumeSlider", musicVolumeSlider);
-    inspector.Field("muteToggle", muteToggle);
-    inspector.Field("isMuted", isMuted);
-    inspector.Field("currentMainVolume", currentMainVolume);
-    inspector.Field("currentFXsVolume", currentFXsVolume);
-    inspector.Field("currentMusicVolume", currentMusicVolume);
-    inspector.Field("initiated", initiated);
-    inspector.Field("isApplying", isApplying);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("UI_ToggleMute", this, &AudioSettingsMenu::UI_ToggleMute);
     inspector.Bind("UI_SetMainVolume", this, &AudioSettingsMenu::UI_SetMainVolume);
     inspector.Bind("UI_SetFXsVolume", this, &AudioSettingsMenu::UI_SetFXsVolume);

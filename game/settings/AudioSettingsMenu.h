@@ -56,6 +56,21 @@ public:
 private:
     void SetParameter(std::string_view parameter, float db);
     void ApplyMain();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("mainVolumeText", &AudioSettingsMenu::mainVolumeText),
+        InspectField("fxsVolumeText", &AudioSettingsMenu::fxsVolumeText),
+        InspectField("musicVolumeText", &AudioSettingsMenu::musicVolumeText),
+        InspectField("mainVolumeSlider", &AudioSettingsMenu::mainVolumeSlider),
+        InspectField("fxsVolumeSlider", &AudioSettingsMenu::fxsVolumeSlider),
+        InspectField("musicVolumeSlider", &AudioSettingsMenu::musicVolumeSlider),
+        InspectField("muteToggle", &AudioSettingsMenu::muteToggle),
+        InspectField("isMuted", &AudioSettingsMenu::isMuted),
+        InspectField("currentMainVolume", &AudioSettingsMenu::currentMainVolume),
+        InspectField("currentFXsVolume", &AudioSettingsMenu::currentFXsVolume),
+        InspectField("currentMusicVolume", &AudioSettingsMenu::currentMusicVolume),
+        InspectField("initiated", &AudioSettingsMenu::initiated),
+        InspectField("isApplying", &AudioSettingsMenu::isApplying));
 };
 
 }  // namespace kv

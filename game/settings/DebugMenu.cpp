@@ -1,6 +1,7 @@
 #include "game/settings/DebugMenu.h"
 
 #include "platform/rendering.h"
+#include "platform/ui.h"
 
 #include <fmt/format.h>
 
@@ -15,6 +16,15 @@ const char* ShadowResolutionName(ShadowResolution r) {
         case ShadowResolution::VeryHigh: return "VeryHigh";
     }
     return "Unknown";
+}
+
+const char* AnisotropicName(AnisotropicFiltering mode) {
+    switch (mode) {
+        case AnisotropicFiltering::Disable: return "Disable";
+        case AnisotropicFiltering::Enable: return "Enable";
+        case AnisotropicFiltering::ForceEnable: return "ForceEnable";
+    }
+    return "Disable";
 }
 
 void KeepPlaying(const Ref<AudioSource>& source) {
@@ -54,13 +64,11 @@ std::string DebugMenu::DebugReport() const {
               " : Quality\n";
     report += fmt::format("{} x {} : Resolution\n", Screen::width(), Screen::height());
     report += std::string(ShadowResolutionName(QualitySettings::shadowResolution())) + " : ShadorResolution\n";
-    // The engine keeps no record of the window mode; the window itself toggles it (F11).
-    report += "Unknown : ScreenMode\n";
+    report += std::string(Screen::FullScreenModeName(Screen::fullScreenMode())) + " : ScreenMode\n";
     report += fmt::format("{} : Vsync\n", QualitySettings::vSyncCount());
     report += fmt::format("{} : AA\n", QualitySettings::antiAliasing());
-    // Textures are always drawn from their full-size level and without anisotropic filtering.
-    report += "0 : TextureQuality\n";
-    report += "Disable : AnisoFilteringMode\n";
+    report += fmt::format("{} : TextureQuality\n", QualitySettings::globalTextureMipmapLimit());
+    report += std::string(AnisotropicName(QualitySettings::anisotropicFiltering())) + " : AnisoFilteringMode\n";
     report += volume("mainVolume") + " : Vol Main\n";
     report += volume("fxVolume") + " : Vol FXs\n";
     report += volume("musicVolume") + " : Vol Music\n";
@@ -70,12 +78,8 @@ std::string DebugMenu::DebugReport() const {
 }
 
 void DebugMenu::Inspect(Inspector& inspector) {
-    inspector.Field("debugOn", debugOn);
-    inspector.Field("debugText", debugText);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("masterMixer", masterMixer ? masterMixer->name() : std::string());
-    inspector.Field("fxsAudio", fxsAudio);
-    inspector.Field("musicAudio", musicAudio);
-    inspector.Field("clearSaveObj", clearSaveObj);
 }
 
 }  // namespace kv

@@ -31,6 +31,13 @@ public:
 
 private:
     Sequence Refresh();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("debugOn", &DebugMenu::debugOn),
+        InspectField("debugText", &DebugMenu::debugText),
+        InspectField("fxsAudio", &DebugMenu::fxsAudio),
+        InspectField("musicAudio", &DebugMenu::musicAudio),
+        InspectField("clearSaveObj", &DebugMenu::clearSaveObj));
 };
 
 }  // namespace kv

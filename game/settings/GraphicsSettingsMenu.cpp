@@ -95,13 +95,9 @@ void GraphicsSettingsMenu::ApplyAntiAliasing(int samples) {
         case 8: label = "8x"; break;
         default: break;
     }
-    if (!label) {
-        Log::Warning("[GraphicsSettingsMenu] Anti-aliasing of {} samples is not offered; the engine keeps {}",
-                     samples, QualitySettings::antiAliasing());
-        return;
-    }
+    // The engine takes another count to the nearest one it has; the text names only the four.
     QualitySettings::SetAntiAliasing(samples);
-    Show(antiAliasingText, label);
+    if (label) Show(antiAliasingText, label);
 }
 
 void GraphicsSettingsMenu::ApplyShadowResolution(int resolution) {
@@ -167,14 +163,7 @@ void GraphicsSettingsMenu::SaveMenuVariables() {
 }
 
 void GraphicsSettingsMenu::Inspect(Inspector& inspector) {
-    inspector.Field("qualityLevelText", qualityLevelText);
-    inspector.Field("fpsTargetText", fpsTargetText);
-    inspector.Field("shadowResolutionText", shadowResolutionText);
-    inspector.Field("antiAliasingText", antiAliasingText);
-    inspector.Field("mirrorToggle", mirrorToggle);
-    inspector.Field("isMirror", isMirror);
-    inspector.Field("initiated", initiated);
-    inspector.Field("isApplying", isApplying);
+    InspectFields(inspector, *this, inspected);
     InspectRecord(inspector, "DefaultSettings", DefaultSettings.Qualitylevel, DefaultSettings.FPSTarget,
                   DefaultSettings.ShadowResolution, DefaultSettings.AntiAliaslevel);
     InspectRecord(inspector, "DefaultSettingsConverted", DefaultSettingsConverted.Qualitylevel,

@@ -48,6 +48,16 @@ private:
     void ShowFPSTarget();
     void ApplyShadowResolution(int resolution);
     void ApplyAntiAliasing(int samples);
+
+    static constexpr auto inspected = InspectList(
+        InspectField("qualityLevelText", &GraphicsSettingsMenu::qualityLevelText),
+        InspectField("fpsTargetText", &GraphicsSettingsMenu::fpsTargetText),
+        InspectField("shadowResolutionText", &GraphicsSettingsMenu::shadowResolutionText),
+        InspectField("antiAliasingText", &GraphicsSettingsMenu::antiAliasingText),
+        InspectField("mirrorToggle", &GraphicsSettingsMenu::mirrorToggle),
+        InspectField("isMirror", &GraphicsSettingsMenu::isMirror),
+        InspectField("initiated", &GraphicsSettingsMenu::initiated),
+        InspectField("isApplying", &GraphicsSettingsMenu::isApplying));
 };
 
 }  // namespace kv

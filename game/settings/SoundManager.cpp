@@ -29,8 +29,7 @@ void SoundManager::clickMusic() {
 }
 
 void SoundManager::Inspect(Inspector& inspector) {
-    inspector.Field("current", current);
-    inspector.Field("audioSource", audioSource);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("musicClip", musicClip ? musicClip->name() : std::string());
     inspector.Field("clickClip", clickClip ? clickClip->name() : std::string());
     inspector.Bind("clickSound", this, &SoundManager::clickSound);

@@ -10,7 +10,7 @@ namespace kv {
 class SoundManager : public Component {
 public:
     /// The instance enabled last; disabling it does not clear this.
-    static inline Ref<SoundManager> current;
+    static inline const PerRun<Ref<SoundManager>> current;
 
     Ref<AudioSource> audioSource;  ///< the source on this object, taken when enabled
     AudioClipPtr musicClip;
@@ -28,6 +28,10 @@ public:
 
     void OnEnable() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("current", &SoundManager::current),
+        InspectField("audioSource", &SoundManager::audioSource));
 };
 
 }  // namespace kv

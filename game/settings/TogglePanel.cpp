@@ -11,7 +11,7 @@ void TogglePanel::Button_ToggleDropDownPanel() {
 }
 
 void TogglePanel::Inspect(Inspector& inspector) {
-    inspector.Field("dropDownPanelObj", dropDownPanelObj);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("Button_ToggleDropDownPanel", this, &TogglePanel::Button_ToggleDropDownPanel);
 }
 

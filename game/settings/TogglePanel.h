@@ -10,6 +10,9 @@ public:
 
     void Button_ToggleDropDownPanel();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("dropDownPanelObj", &TogglePanel::dropDownPanelObj));
 };
 
 }  // namespace kv

@@ -21,17 +21,16 @@ void UIHeader::ApplyTheme() {
     if (!manager || !manager->themeConfig) return;
     const UIThemeConfig& theme = *manager->themeConfig;
     if (headerImage) headerImage->SetColor(theme.MainColor);
-    // Text has no typeface of its own yet: headerFont waits for it; the size applies.
-    if (headerText) headerText->SetFontSize(static_cast<int>(theme.headerFontSize));
+    if (headerText) {
+        headerText->SetFontSize(static_cast<int>(theme.headerFontSize));
+        if (!theme.headerFont.empty()) headerText->SetFont(theme.headerFont);
+    }
     PaintButton(buttonYes, theme.MainColor, theme.modalButtonImage);
     PaintButton(buttonNo, theme.buttonColorNo, theme.modalButtonImage);
 }
 
 void UIHeader::Inspect(Inspector& inspector) {
-    inspector.Field("headerImage", headerImage);
-    inspector.Field("headerText", headerText);
-    inspector.Field("buttonYes", buttonYes);
-    inspector.Field("buttonNo", buttonNo);
+    InspectFields(inspector, *this, inspected);
     inspector.Bind("ApplyTheme", this, &UIHeader::ApplyTheme);
 }
 

@@ -17,6 +17,12 @@ public:
     void ApplyTheme();
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("headerImage", &UIHeader::headerImage),
+        InspectField("headerText", &UIHeader::headerText),
+        InspectField("buttonYes", &UIHeader::buttonYes),
+        InspectField("buttonNo", &UIHeader::buttonNo));
 };
 
 }  // namespace kv

@@ -10,13 +10,13 @@ namespace kv {
 
 struct UIThemeConfig {
     Color NavbarColor{0, 0, 1, 1};                      ///< navigation-bar buttons
-    std::string buttonFont;                             ///< navigation-bar labels; empty: none
+    std::string buttonFont;                             ///< navigation-bar labels' face (Text::font); empty: none
     float buttonFontSize = 16.0f;                       ///< navigation-bar labels, pixels
     std::shared_ptr<const Sprite> NavbarButtonImage;    ///< navigation-bar buttons
     Color MainColor{0, 0, 1, 1};                        ///< side-bar, main and arrow buttons, headers, yes
     std::shared_ptr<const Sprite> SidebarButtonImage;   ///< side-bar buttons
     std::shared_ptr<const Sprite> MainButtonImage;      ///< main buttons
-    std::string headerFont;                             ///< header texts; empty: none
+    std::string headerFont;                             ///< header texts' face (Text::font); empty: none
     float headerFontSize = 24.0f;                       ///< header texts, pixels
     std::shared_ptr<const Sprite> modalButtonImage;     ///< yes and no buttons of dialogs
     Color buttonColorNo{0.5f, 0.5f, 0.5f, 1};          ///< the no button

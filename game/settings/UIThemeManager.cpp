@@ -35,9 +35,10 @@ void UIThemeManager::ApplyNavbarButton(const std::vector<Ref<Button>>& buttons) 
     Paint(buttons, themeConfig->NavbarColor, themeConfig->NavbarButtonImage);
     for (const auto& button : buttons) {
         if (!button) continue;
-        // Text has no typeface of its own yet: the theme's font names wait for it; the size applies.
-        if (Text* label = button->GetComponentInChildren<Text>(true))
+        if (Text* label = button->GetComponentInChildren<Text>(true)) {
             label->SetFontSize(static_cast<int>(themeConfig->buttonFontSize));
+            if (!themeConfig->buttonFont.empty()) label->SetFont(themeConfig->buttonFont);
+        }
     }
 }
 
@@ -54,7 +55,7 @@ void UIThemeManager::ApplyArrowButton(const std::vector<Ref<Button>>& buttons) {
 }
 
 void UIThemeManager::Inspect(Inspector& inspector) {
-    inspector.Field("Instance", Instance);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("themeConfig", themeConfig ? "UIThemeConfig" : "");
     for (auto [name, list] : {std::pair{"navbarButtons", &navbarButtons}, std::pair{"sidebarButtons", &sidebarButtons},
                               std::pair{"mainButtons", &mainButtons}, std::pair{"ArrowButtons", &ArrowButtons}}) {

@@ -14,7 +14,7 @@ namespace kv {
 class UIThemeManager : public Component {
 public:
     /// The one live instance; a later copy destroys itself.
-    static inline Ref<UIThemeManager> Instance;
+    static inline const PerRun<Ref<UIThemeManager>> Instance;
 
     std::shared_ptr<const UIThemeConfig> themeConfig;
     std::vector<Ref<Button>> navbarButtons;
@@ -35,6 +35,9 @@ public:
     void ApplyArrowButton(const std::vector<Ref<Button>>& buttons);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Instance", &UIThemeManager::Instance));
 };
 
 }  // namespace kv

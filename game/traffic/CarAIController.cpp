@@ -328,20 +328,7 @@ void CarAIController::OnTriggerExit(Collider& other) {
 }
 
 void CarAIController::Inspect(Inspector& in) {
-    in.Field("startSpeed", startSpeed);
-    in.Field("isBigVehicle", isBigVehicle);
-    in.Field("forceNoSlow", forceNoSlow);
-    in.Field("trafficPath", trafficPath);
-    in.Field("targetPoint", targetPoint);
-    in.Field("finishPos", finishPos);
-    in.Field("curMoveSpeed", curMoveSpeed);
-    in.Field("tempStop", tempStop);
-    in.Field("Slow", Slow);
-    in.Field("slowFromTrigger", slowFromTrigger);
-    in.Field("sensorTimer", sensorTimer);
-    in.Field("waktuStop", waktuStop);
-    in.Field("stuckTimer", stuckTimer);
-    in.Field("player", player);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -87,6 +87,31 @@ private:
 
     std::array<Ref<WheelCollider>, 4> frontWheels_;  ///< the wheels ahead of the car's origin
     int frontWheelCount_ = 0;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("startSpeed", &CarAIController::startSpeed),
+        InspectField("isBigVehicle", &CarAIController::isBigVehicle),
+        InspectField("forceNoSlow", &CarAIController::forceNoSlow),
+        InspectField("trafficPath", &CarAIController::trafficPath),
+        InspectField("targetPoint", &CarAIController::targetPoint),
+        InspectField("finishPos", &CarAIController::finishPos),
+        InspectField("curMoveSpeed", &CarAIController::curMoveSpeed),
+        InspectField("tempStop", &CarAIController::tempStop),
+        InspectField("Slow", &CarAIController::Slow),
+        InspectField("slowFromTrigger", &CarAIController::slowFromTrigger),
+        InspectField("sensorTimer", &CarAIController::sensorTimer),
+        InspectField("waktuStop", &CarAIController::waktuStop),
+        InspectField("stuckTimer", &CarAIController::stuckTimer),
+        InspectField("player", &CarAIController::player),
+        InspectField("sensorRadius", &CarAIController::sensorRadius),
+        InspectField("baseSensorLength", &CarAIController::baseSensorLength),
+        InspectField("brakingDistanceMultiplier", &CarAIController::brakingDistanceMultiplier),
+        InspectField("allowedAngle", &CarAIController::allowedAngle),
+        InspectField("sensorStartDelay", &CarAIController::sensorStartDelay),
+        InspectField("slowClearDelay", &CarAIController::slowClearDelay),
+        InspectField("sensorMask", &CarAIController::sensorMask),
+        InspectField("slowNoHitTimer", &CarAIController::slowNoHitTimer),
+        InspectField("applyInitialBoost", &CarAIController::applyInitialBoost));
 };
 
 }  // namespace kv

@@ -204,10 +204,7 @@ WheelCollider* CarController::SetWheelComponent(int w) {
 
 void CarController::Inspect(Inspector& in) {
     in.Field("m_CarDriveType", static_cast<int>(m_CarDriveType));
-    in.Field("m_FullTorqueOverAllWheels", m_FullTorqueOverAllWheels);
-    in.Field("m_Topspeed", m_Topspeed);
-    in.Field("m_CurrentTorque", m_CurrentTorque);
-    in.Field("AccelInput", accelInput_);
+    InspectFields(in, *this, inspected);
     in.Field("CurrentSpeed", CurrentSpeed());
     in.Bind("Configure", this, &CarController::Configure);
 }

@@ -65,6 +65,20 @@ private:
     void AddDownForce();
     void TractionControl();
     float accelInput_ = 0.0f;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("m_FullTorqueOverAllWheels", &CarController::m_FullTorqueOverAllWheels),
+        InspectField("m_Topspeed", &CarController::m_Topspeed),
+        InspectField("m_CurrentTorque", &CarController::m_CurrentTorque),
+        InspectField("AccelInput", &CarController::accelInput_),
+        InspectField("m_BrakeTorque", &CarController::m_BrakeTorque),
+        InspectField("m_ReverseTorque", &CarController::m_ReverseTorque),
+        InspectField("m_Downforce", &CarController::m_Downforce),
+        InspectField("m_SlipLimit", &CarController::m_SlipLimit),
+        InspectField("useCustomCenterOfMass", &CarController::useCustomCenterOfMass),
+        InspectField("centerOfMassOffset", &CarController::centerOfMassOffset),
+        InspectField("m_Rigidbody", &CarController::m_Rigidbody),
+        InspectField("m_OldRotation", &CarController::m_OldRotation));
 };
 
 }  // namespace kv

@@ -19,7 +19,7 @@ void LiveryRandom::Start() {
 
 void LiveryRandom::Inspect(Inspector& in) {
     in.Field("textures", static_cast<int>(textureList.size()));
-    in.Field("rendererComponent", rendererComponent);
+    InspectFields(in, *this, inspected);
     if (rendererComponent)
         if (auto material = rendererComponent->sharedMaterial(); material && material->mainTexture())
             in.Field("livery", material->mainTexture()->name);

@@ -18,6 +18,9 @@ public:
 
     void Start() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("rendererComponent", &LiveryRandom::rendererComponent));
 };
 
 }  // namespace kv

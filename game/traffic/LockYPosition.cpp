@@ -15,8 +15,7 @@ void LockYPosition::FixedUpdate() {
 }
 
 void LockYPosition::Inspect(Inspector& in) {
-    in.Field("minY", minY);
-    in.Field("autoAdjust", autoAdjust);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

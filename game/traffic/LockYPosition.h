@@ -15,6 +15,10 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("minY", &LockYPosition::minY),
+        InspectField("autoAdjust", &LockYPosition::autoAdjust));
 };
 
 }  // namespace kv

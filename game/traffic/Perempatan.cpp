@@ -58,16 +58,8 @@ void Perempatan::Set(Lamp& lamp, bool on) {
 }
 
 void Perempatan::Inspect(Inspector& in) {
-    in.Field("timer", timer);
+    InspectFields(in, *this, inspected);
     in.Field("green", GreenApproach(timer));
-    in.Field("Merah1", Merah1);
-    in.Field("Hijau1", Hijau1);
-    in.Field("Merah2", Merah2);
-    in.Field("Hijau2", Hijau2);
-    in.Field("Merah3", Merah3);
-    in.Field("Hijau3", Hijau3);
-    in.Field("Merah4", Merah4);
-    in.Field("Hijau4", Hijau4);
 }
 
 }  // namespace kv

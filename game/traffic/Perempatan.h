@@ -33,6 +33,17 @@ private:
     void Show(int green);
     static void Set(Lamp& lamp, bool on);
     std::array<Lamp, 4> merah_, hijau_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Merah1", &Perempatan::Merah1),
+        InspectField("Hijau1", &Perempatan::Hijau1),
+        InspectField("Merah2", &Perempatan::Merah2),
+        InspectField("Hijau2", &Perempatan::Hijau2),
+        InspectField("Merah3", &Perempatan::Merah3),
+        InspectField("Hijau3", &Perempatan::Hijau3),
+        InspectField("Merah4", &Perempatan::Merah4),
+        InspectField("Hijau4", &Perempatan::Hijau4),
+        InspectField("timer", &Perempatan::timer));
 };
 
 }  // namespace kv

@@ -39,8 +39,7 @@ void PlayerCulling::SetVisible(bool visible) {
 }
 
 void PlayerCulling::Inspect(Inspector& in) {
-    in.Field("hideDistance", hideDistance);
-    in.Field("localPlayer", localPlayer);
+    InspectFields(in, *this, inspected);
     in.Field("visible", shown_ != 0);
 }
 

@@ -30,6 +30,10 @@ public:
 private:
     void SetVisible(bool visible);
     int shown_ = 1;  // the vehicle starts as its template made it: shown
+
+    static constexpr auto inspected = InspectList(
+        InspectField("hideDistance", &PlayerCulling::hideDistance),
+        InspectField("localPlayer", &PlayerCulling::localPlayer));
 };
 
 }  // namespace kv

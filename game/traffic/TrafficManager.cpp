@@ -98,12 +98,7 @@ int TrafficManager::ActiveCount() const {
 }
 
 void TrafficManager::Inspect(Inspector& in) {
-    in.Field("carCount", carCount);
-    in.Field("busCount", busCount);
-    in.Field("truckCount", truckCount);
-    in.Field("pickupCount", pickupCount);
-    in.Field("sedanCount", sedanCount);
-    in.Field("trailerCount", trailerCount);
+    InspectFields(in, *this, inspected);
     in.BeginList("poolTagsCache");
     for (const auto& tag : *poolTagsCache) in.Field("", tag);
     in.EndList();

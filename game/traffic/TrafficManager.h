@@ -62,7 +62,15 @@ public:
 
 private:
     void BuildPools();
-    static inline Ref<TrafficManager> instance_;
+    static inline const PerRun<Ref<TrafficManager>> instance_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("carCount", &TrafficManager::carCount),
+        InspectField("busCount", &TrafficManager::busCount),
+        InspectField("truckCount", &TrafficManager::truckCount),
+        InspectField("pickupCount", &TrafficManager::pickupCount),
+        InspectField("sedanCount", &TrafficManager::sedanCount),
+        InspectField("trailerCount", &TrafficManager::trailerCount));
 };
 
 }  // namespace kv

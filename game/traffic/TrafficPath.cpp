@@ -130,13 +130,7 @@ void TrafficPath::Inspect(Inspector& inspector) {
     inspector.BeginList("nextPaths");
     for (const auto& p : nextPaths) inspector.Field("", p);
     inspector.EndList();
-    inspector.Field("skipEndpoints", skipEndpoints);
-    inspector.Field("skipStartNodes", skipStartNodes);
-    inspector.Field("skipEndNodes", skipEndNodes);
-    inspector.Field("reSpawn", reSpawn);
-    inspector.Field("timeDelta", timeDelta);
-    inspector.Field("player", player);
-    inspector.Field("layerMask", layerMask);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

@@ -57,6 +57,17 @@ public:
 private:
     Sequence StartUp();
     Transform* At(int i) const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("skipEndpoints", &TrafficPath::skipEndpoints),
+        InspectField("skipStartNodes", &TrafficPath::skipStartNodes),
+        InspectField("skipEndNodes", &TrafficPath::skipEndNodes),
+        InspectField("timeDelta", &TrafficPath::timeDelta),
+        InspectField("player", &TrafficPath::player),
+        InspectField("layerMask", &TrafficPath::layerMask),
+        InspectField("reSpawn", &TrafficPath::reSpawn),
+        InspectField("alignToPathDirection", &TrafficPath::alignToPathDirection),
+        InspectField("editMode", &TrafficPath::editMode));
 };
 
 }  // namespace kv

@@ -110,16 +110,7 @@ float TrafficWatch::Clearance(const GameObject* car) const {
 }
 
 void TrafficWatch::Inspect(Inspector& in) {
-    in.Field("watchedSeconds", watchedSeconds);
-    in.Field("pooledCars", pooledCars);
-    in.Field("activeCars", activeCars);
-    in.Field("maxActiveCars", maxActiveCars);
-    in.Field("spawns", spawns);
-    in.Field("spawnOverlaps", spawnOverlaps);
-    in.Field("belowRoadFrames", belowRoadFrames);
-    in.Field("lowestClearance", lowestClearance);
-    in.Field("maxStuckSeconds", maxStuckSeconds);
-    in.Field("maxStandSeconds", maxStandSeconds);
+    InspectFields(in, *this, inspected);
     in.Bind("Begin", this, &TrafficWatch::Begin);
 }
 

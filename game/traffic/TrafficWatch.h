@@ -39,6 +39,18 @@ private:
     bool OverlapsAnother(const GameObject* car) const;
     float Clearance(const GameObject* car) const;
     std::vector<Seen> cars_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("activeCars", &TrafficWatch::activeCars),
+        InspectField("maxActiveCars", &TrafficWatch::maxActiveCars),
+        InspectField("pooledCars", &TrafficWatch::pooledCars),
+        InspectField("spawns", &TrafficWatch::spawns),
+        InspectField("spawnOverlaps", &TrafficWatch::spawnOverlaps),
+        InspectField("belowRoadFrames", &TrafficWatch::belowRoadFrames),
+        InspectField("lowestClearance", &TrafficWatch::lowestClearance),
+        InspectField("maxStuckSeconds", &TrafficWatch::maxStuckSeconds),
+        InspectField("maxStandSeconds", &TrafficWatch::maxStandSeconds),
+        InspectField("watchedSeconds", &TrafficWatch::watchedSeconds));
 };
 
 }  // namespace kv

@@ -23,11 +23,7 @@ void hornSensor::Update() {
 }
 
 void hornSensor::Inspect(Inspector& in) {
-    in.Field("raycastPoint", raycastPoint);
-    in.Field("layerMask", layerMask);
-    in.Field("horn", horn);
-    in.Field("lentgh", lentgh);
-    in.Field("waitingTime", waitingTime);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -22,6 +22,15 @@ public:
 
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("raycastPoint", &hornSensor::raycastPoint),
+        InspectField("layerMask", &hornSensor::layerMask),
+        InspectField("horn", &hornSensor::horn),
+        InspectField("lentgh", &hornSensor::lentgh),
+        InspectField("waitingTime", &hornSensor::waitingTime),
+        InspectField("rotate", &hornSensor::rotate),
+        InspectField("posisi", &hornSensor::posisi));
 };
 
 }  // namespace kv

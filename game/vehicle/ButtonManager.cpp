@@ -127,19 +127,7 @@ void ButtonManager::TombolRide() {
 }
 
 void ButtonManager::Inspect(Inspector& in) {
-    in.Field("vehicleLamp", vehicleLamp);
-    in.Field("Player", Player);
-    in.Field("Driver", Driver);
-    in.Field("cameraController", cameraController);
-    in.Field("characterCamera", characterCamera);
-    in.Field("characterManager", characterManager);
-    in.Field("CharacterController", CharacterController);
-    in.Field("VehicleController", VehicleController);
-    in.Field("tombolNaik", tombolNaik);
-    in.Field("tombolTurun", tombolTurun);
-    in.Field("tombolCrane", tombolCrane);
-    in.Field("SensorButtonDriving", SensorButtonDriving);
-    in.Field("Speed", Speed);
+    InspectFields(in, *this, inspected);
     in.Bind("TombolLampu", this, &ButtonManager::TombolLampu);
     in.Bind("TombolSignalLeft", this, &ButtonManager::TombolSignalLeft);
     in.Bind("TombolSignalRight", this, &ButtonManager::TombolSignalRight);

@@ -51,6 +51,21 @@ private:
     void TakeDriver();
     Ref<kv::VehicleController> vehicle_;
     Ref<VehicleAudio> audio_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("vehicleLamp", &ButtonManager::vehicleLamp),
+        InspectField("cameraController", &ButtonManager::cameraController),
+        InspectField("characterCamera", &ButtonManager::characterCamera),
+        InspectField("Player", &ButtonManager::Player),
+        InspectField("Driver", &ButtonManager::Driver),
+        InspectField("characterManager", &ButtonManager::characterManager),
+        InspectField("CharacterController", &ButtonManager::CharacterController),
+        InspectField("VehicleController", &ButtonManager::VehicleController),
+        InspectField("tombolNaik", &ButtonManager::tombolNaik),
+        InspectField("tombolTurun", &ButtonManager::tombolTurun),
+        InspectField("tombolCrane", &ButtonManager::tombolCrane),
+        InspectField("SensorButtonDriving", &ButtonManager::SensorButtonDriving),
+        InspectField("Speed", &ButtonManager::Speed));
 };
 
 }  // namespace kv

@@ -16,8 +16,7 @@ void ButtonScaleOnClick::OnDestroy() {
 }
 
 void ButtonScaleOnClick::Inspect(Inspector& in) {
-    in.Field("from", from);
-    in.Field("to", to);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -16,6 +16,10 @@ public:
 private:
     Ref<PointerEventHub> hub_;
     ListenerToken down_, up_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("from", &ButtonScaleOnClick::from),
+        InspectField("to", &ButtonScaleOnClick::to));
 };
 
 }  // namespace kv

@@ -78,16 +78,7 @@ void DoorController::BukaPintuBawah() {
 }
 
 void DoorController::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("vehicleDoors", vehicleDoors);
-    in.Field("kiri", kiri);
-    in.Field("kanan", kanan);
-    in.Field("atas", atas);
-    in.Field("bawah", bawah);
-    in.Field("rotateKiri", rotateKiri);
-    in.Field("rotateKanan", rotateKanan);
-    in.Field("rotateAtas", rotateAtas);
-    in.Field("rotateBawah", rotateBawah);
+    InspectFields(in, *this, inspected);
     in.Bind("BukaPintuKiri", this, &DoorController::BukaPintuKiri);
     in.Bind("BukaPintuKanan", this, &DoorController::BukaPintuKanan);
     in.Bind("BukaPintuAtas", this, &DoorController::BukaPintuAtas);

@@ -61,6 +61,30 @@ private:
     std::vector<Group> groups_;
     /// Pointers into this component, made on first use and kept: no list is built per frame.
     std::vector<Group>& Groups();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("player", &DoorController::player),
+        InspectField("vehicleDoors", &DoorController::vehicleDoors),
+        InspectField("kiri", &DoorController::kiri),
+        InspectField("kanan", &DoorController::kanan),
+        InspectField("atas", &DoorController::atas),
+        InspectField("bawah", &DoorController::bawah),
+        InspectField("rotateKiri", &DoorController::rotateKiri),
+        InspectField("rotateKanan", &DoorController::rotateKanan),
+        InspectField("rotateAtas", &DoorController::rotateAtas),
+        InspectField("rotateBawah", &DoorController::rotateBawah),
+        InspectField("PintuKiri", &DoorController::PintuKiri),
+        InspectField("PintuDouble1", &DoorController::PintuDouble1),
+        InspectField("PintuDouble2", &DoorController::PintuDouble2),
+        InspectField("PintuKanan", &DoorController::PintuKanan),
+        InspectField("PintuAtas", &DoorController::PintuAtas),
+        InspectField("PintuBawah", &DoorController::PintuBawah),
+        InspectField("Rotasi_Pintu_Kiri", &DoorController::Rotasi_Pintu_Kiri),
+        InspectField("Rotasi_Pintu_Double1", &DoorController::Rotasi_Pintu_Double1),
+        InspectField("Rotasi_Pintu_Double2", &DoorController::Rotasi_Pintu_Double2),
+        InspectField("Rotasi_Pintu_Kanan", &DoorController::Rotasi_Pintu_Kanan),
+        InspectField("Rotasi_Pintu_Atas", &DoorController::Rotasi_Pintu_Atas),
+        InspectField("Rotasi_Pintu_Bawah", &DoorController::Rotasi_Pintu_Bawah));
 };
 
 }  // namespace kv

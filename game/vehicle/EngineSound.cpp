@@ -37,8 +37,7 @@ void EngineSound::Use(const AudioClipPtr& clip, int camera) {
 }
 
 void EngineSound::Inspect(Inspector& inspector) {
-    inspector.Field("cameraController", cameraController);
-    inspector.Field("currentCamera", currentCamera);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("audioClipInt", audioClipInt ? audioClipInt->name() : std::string());
     inspector.Field("audioClipExt", audioClipExt ? audioClipExt->name() : std::string());
 }

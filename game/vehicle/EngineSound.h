@@ -22,6 +22,10 @@ public:
 private:
     void Use(const AudioClipPtr& clip, int camera);
     Ref<AudioSource> audioSource_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("cameraController", &EngineSound::cameraController),
+        InspectField("currentCamera", &EngineSound::currentCamera));
 };
 
 }  // namespace kv

@@ -2,19 +2,8 @@
 
 namespace kv {
 
-void GameInput::Reset() {
-    accelAmount = steerAmount = brakeAmount = handbrakeAmount = 0.0f;
-    Jump = Brake = Wheelie = false;
-}
-
 void GameInput::Inspect(Inspector& in) {
-    in.Field("accelAmount", accelAmount);
-    in.Field("steerAmount", steerAmount);
-    in.Field("brakeAmount", brakeAmount);
-    in.Field("handbrakeAmount", handbrakeAmount);
-    in.Field("Jump", Jump);
-    in.Field("Brake", Brake);
-    in.Field("Wheelie", Wheelie);
+    InspectFields(in, *this, inspected);
     in.Bind("VehicleAccel", this, &GameInput::VehicleAccel);
     in.Bind("VehicleSteer", this, &GameInput::VehicleSteer);
     in.Bind("VehicleBrake", this, static_cast<void (GameInput::*)(float)>(&GameInput::VehicleBrake));

@@ -1,21 +1,18 @@
 #pragma once
-// The targets the on-screen controls write and the input step reads: one set per process.
+// The targets the on-screen controls write and the input step reads: one set per run.
 #include "platform/engine.h"
 
 namespace kv {
 
 class GameInput : public Component {
 public:
-    static inline float accelAmount = 0.0f;
-    static inline float steerAmount = 0.0f;  ///< arrow scheme, negative left
-    static inline float brakeAmount = 0.0f;
-    static inline float handbrakeAmount = 0.0f;
-    static inline bool Jump = false;
-    static inline bool Brake = false;
-    static inline bool Wheelie = false;
-
-    /// Back to released, as a fresh run of the app starts.
-    static void Reset();
+    static inline const PerRun<float> accelAmount{0.0f};
+    static inline const PerRun<float> steerAmount{0.0f};  ///< arrow scheme, negative left
+    static inline const PerRun<float> brakeAmount{0.0f};
+    static inline const PerRun<float> handbrakeAmount{0.0f};
+    static inline const PerRun<bool> Jump{false};
+    static inline const PerRun<bool> Brake{false};
+    static inline const PerRun<bool> Wheelie{false};
 
     void VehicleAccel(float amount) { accelAmount = amount; }
     void VehicleSteer(float amount) { steerAmount = amount; }
@@ -29,6 +26,15 @@ public:
     void VehicleWheelieOff() { Wheelie = false; }
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("accelAmount", &GameInput::accelAmount),
+        InspectField("steerAmount", &GameInput::steerAmount),
+        InspectField("brakeAmount", &GameInput::brakeAmount),
+        InspectField("handbrakeAmount", &GameInput::handbrakeAmount),
+        InspectField("Jump", &GameInput::Jump),
+        InspectField("Brake", &GameInput::Brake),
+        InspectField("Wheelie", &GameInput::Wheelie));
 };
 
 }  // namespace kv

@@ -50,11 +50,8 @@ void MudController::CleanImmediately() {
 }
 
 void MudController::Inspect(Inspector& in) {
-    in.Field("vehicleRenderer", vehicleRenderer);
-    in.Field("mudIncreaseSpeed", mudIncreaseSpeed);
-    in.Field("cleanSpeed", cleanSpeed);
+    InspectFields(in, *this, inspected);
     in.Field("vehicleMaterial", vehicleMaterial ? vehicleMaterial->name : std::string());
-    in.Field("mudAmount", mudAmount);
     in.Field("_MudAmount", vehicleMaterial ? vehicleMaterial->GetFloat("_MudAmount") : 0.0f);
     in.Bind("CleanImmediately", this, &MudController::CleanImmediately);
 }

@@ -24,6 +24,12 @@ private:
     Sequence Dirty();
     Sequence Clean();
     void Write();
+
+    static constexpr auto inspected = InspectList(
+        InspectField("vehicleRenderer", &MudController::vehicleRenderer),
+        InspectField("mudIncreaseSpeed", &MudController::mudIncreaseSpeed),
+        InspectField("cleanSpeed", &MudController::cleanSpeed),
+        InspectField("mudAmount", &MudController::mudAmount));
 };
 
 }  // namespace kv

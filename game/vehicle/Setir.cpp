@@ -17,11 +17,6 @@ float Setir::GetInput() {
 
 int Setir::GetAngle() const { return static_cast<int>(std::floor(wheelAngle)); }
 
-void Setir::Reset() {
-    maxAngle = 540.0f;
-    wheelAngle = 0.0f;
-}
-
 float Setir::TouchAngle(Vector2 p) const {
     Vector2 d = p - wheelCenter;
     if (d.magnitude() < 1e-15f) return 0.0f;
@@ -83,14 +78,7 @@ void Setir::Update() {
 }
 
 void Setir::Inspect(Inspector& in) {
-    in.Field("maxAngle", maxAngle);
-    in.Field("wheelFreeSpeed", wheelFreeSpeed);
-    in.Field("centerDeadZoneRadius", centerDeadZoneRadius);
-    in.Field("Interactable", Interactable);
-    in.Field("wheelAngle", wheelAngle);
-    in.Field("isHold", isHold);
-    in.Field("wheelCenter", wheelCenter);
-    in.Field("touchPos", touchPos);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

@@ -8,7 +8,7 @@ namespace kv {
 class Setir : public Component {
 public:
     Ref<Image> setir;  ///< the wheel picture
-    static inline float maxAngle = 540.0f;
+    static inline const PerRun<float> maxAngle{540.0f};
     float wheelFreeSpeed = 40.0f;
     float centerDeadZoneRadius = 5.0f;
     float defaultAlpha = 0.5f;
@@ -16,7 +16,7 @@ public:
     bool Interactable = true;
     Ref<RectTransform> wheelRect;
     Ref<CanvasGroup> canvasGroup;
-    static inline float wheelAngle = 0.0f;
+    static inline const PerRun<float> wheelAngle{0.0f};
     float wheelTempAngle = 0.0f;
     float wheelNewAngle = 0.0f;
     bool isHold = false;
@@ -28,9 +28,6 @@ public:
     static float GetInput();
     int GetAngle() const;
     bool isPressed() const { return isHold; }
-    /// The wheel as a fresh run of the app starts.
-    static void Reset();
-
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -39,6 +36,24 @@ public:
 private:
     float TouchAngle(Vector2 p) const;
     ListenerToken pressToken_, dragToken_, endToken_;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("maxAngle", &Setir::maxAngle),
+        InspectField("wheelFreeSpeed", &Setir::wheelFreeSpeed),
+        InspectField("centerDeadZoneRadius", &Setir::centerDeadZoneRadius),
+        InspectField("Interactable", &Setir::Interactable),
+        InspectField("wheelAngle", &Setir::wheelAngle),
+        InspectField("isHold", &Setir::isHold),
+        InspectField("wheelCenter", &Setir::wheelCenter),
+        InspectField("touchPos", &Setir::touchPos),
+        InspectField("setir", &Setir::setir),
+        InspectField("defaultAlpha", &Setir::defaultAlpha),
+        InspectField("activeAlpha", &Setir::activeAlpha),
+        InspectField("wheelRect", &Setir::wheelRect),
+        InspectField("canvasGroup", &Setir::canvasGroup),
+        InspectField("wheelTempAngle", &Setir::wheelTempAngle),
+        InspectField("wheelNewAngle", &Setir::wheelNewAngle),
+        InspectField("eventTrigger", &Setir::eventTrigger));
 };
 
 }  // namespace kv

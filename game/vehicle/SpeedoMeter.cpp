@@ -32,13 +32,7 @@ void SpeedoMeter::Update() {
 }
 
 void SpeedoMeter::Inspect(Inspector& in) {
-    in.Field("player", player);
-    in.Field("currentSpeed", currentSpeed);
-    in.Field("maxSpeed", maxSpeed);
-    in.Field("currentRPM", currentRPM);
-    in.Field("angle", angle);
-    in.Field("anglespeed", anglespeed);
-    in.Field("percentSpeed", percentSpeed);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

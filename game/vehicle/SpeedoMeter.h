@@ -29,6 +29,25 @@ public:
     void Start() override;
     void Update() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("maxSpeed", &SpeedoMeter::maxSpeed),
+        InspectField("player", &SpeedoMeter::player),
+        InspectField("currentSpeed", &SpeedoMeter::currentSpeed),
+        InspectField("currentRPM", &SpeedoMeter::currentRPM),
+        InspectField("angle", &SpeedoMeter::angle),
+        InspectField("percentSpeed", &SpeedoMeter::percentSpeed),
+        InspectField("anglespeed", &SpeedoMeter::anglespeed),
+        InspectField("needleRPM", &SpeedoMeter::needleRPM),
+        InspectField("needleSpeed", &SpeedoMeter::needleSpeed),
+        InspectField("maxRPM", &SpeedoMeter::maxRPM),
+        InspectField("startAngle", &SpeedoMeter::startAngle),
+        InspectField("endAngle", &SpeedoMeter::endAngle),
+        InspectField("startAngleSpeed", &SpeedoMeter::startAngleSpeed),
+        InspectField("endAngleSpeed", &SpeedoMeter::endAngleSpeed),
+        InspectField("vehicleController", &SpeedoMeter::vehicleController),
+        InspectField("prevAngle", &SpeedoMeter::prevAngle),
+        InspectField("percent", &SpeedoMeter::percent));
 };
 
 }  // namespace kv

@@ -108,21 +108,7 @@ void SuspensionManager::changeRear(float) {
 }
 
 void SuspensionManager::Inspect(Inspector& in) {
-    in.Field("Player", Player);
-    in.Field("VehicleID", VehicleID);
-    in.Field("CamberFront", CamberFront);
-    in.Field("CamberRear", CamberRear);
-    in.Field("TravelFront", TravelFront);
-    in.Field("TravelRear", TravelRear);
-    in.Field("OffsetFront", OffsetFront);
-    in.Field("OffsetRear", OffsetRear);
-    in.Field("camberFrontSlider", camberFrontSlider);
-    in.Field("camberRearSlider", camberRearSlider);
-    in.Field("travelFrontSlider", travelFrontSlider);
-    in.Field("travelRearSlider", travelRearSlider);
-    in.Field("offsetFrontSlider", offsetFrontSlider);
-    in.Field("offsetRearSlider", offsetRearSlider);
-    in.Field("vehicleSuspension", vehicleSuspension);
+    InspectFields(in, *this, inspected);
     in.Bind("changeCamberFront", this, &SuspensionManager::changeCamberFront);
     in.Bind("changeCamberRear", this, &SuspensionManager::changeCamberRear);
     in.Bind("changeFront", this, &SuspensionManager::changeFront);

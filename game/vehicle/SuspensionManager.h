@@ -38,6 +38,29 @@ private:
     void ApplyToWheels();
     std::array<GameObject*, 6> Wheels() const;
     bool wired_ = false;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Player", &SuspensionManager::Player),
+        InspectField("VehicleID", &SuspensionManager::VehicleID),
+        InspectField("CamberFront", &SuspensionManager::CamberFront),
+        InspectField("CamberRear", &SuspensionManager::CamberRear),
+        InspectField("TravelFront", &SuspensionManager::TravelFront),
+        InspectField("TravelRear", &SuspensionManager::TravelRear),
+        InspectField("OffsetFront", &SuspensionManager::OffsetFront),
+        InspectField("OffsetRear", &SuspensionManager::OffsetRear),
+        InspectField("camberFrontSlider", &SuspensionManager::camberFrontSlider),
+        InspectField("camberRearSlider", &SuspensionManager::camberRearSlider),
+        InspectField("travelFrontSlider", &SuspensionManager::travelFrontSlider),
+        InspectField("travelRearSlider", &SuspensionManager::travelRearSlider),
+        InspectField("offsetFrontSlider", &SuspensionManager::offsetFrontSlider),
+        InspectField("offsetRearSlider", &SuspensionManager::offsetRearSlider),
+        InspectField("vehicleSuspension", &SuspensionManager::vehicleSuspension),
+        InspectField("WheelFL", &SuspensionManager::WheelFL),
+        InspectField("WheelFR", &SuspensionManager::WheelFR),
+        InspectField("WheelRL", &SuspensionManager::WheelRL),
+        InspectField("WheelRR", &SuspensionManager::WheelRR),
+        InspectField("WheelRL2", &SuspensionManager::WheelRL2),
+        InspectField("WheelRR2", &SuspensionManager::WheelRR2));
 };
 
 }  // namespace kv

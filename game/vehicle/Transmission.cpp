@@ -50,10 +50,7 @@ void Transmission::tombolWarningHandbrake() {
 }
 
 void Transmission::Inspect(Inspector& in) {
-    in.Field("isHandbrake", isHandbrake);
-    in.Field("Accelerator", Accelerator);
-    in.Field("Reverse", Reverse);
-    in.Field("player", player);
+    InspectFields(in, *this, inspected);
     in.Bind("buttonR", this, &Transmission::buttonR);
     in.Bind("buttonD", this, &Transmission::buttonD);
     in.Bind("tombolHandbrakeOn", this, &Transmission::tombolHandbrakeOn);

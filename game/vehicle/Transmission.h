@@ -30,6 +30,18 @@ public:
 
     void Start() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Accelerator", &Transmission::Accelerator),
+        InspectField("Reverse", &Transmission::Reverse),
+        InspectField("isHandbrake", &Transmission::isHandbrake),
+        InspectField("player", &Transmission::player),
+        InspectField("ButtonR", &Transmission::ButtonR),
+        InspectField("ButtonD", &Transmission::ButtonD),
+        InspectField("HandBrakeOn", &Transmission::HandBrakeOn),
+        InspectField("HandBrakeOff", &Transmission::HandBrakeOff),
+        InspectField("warningBrake", &Transmission::warningBrake),
+        InspectField("vehicleController", &Transmission::vehicleController));
 };
 
 }  // namespace kv

@@ -18,12 +18,7 @@ void VehicleDoors::Generate() {
 }
 
 void VehicleDoors::Inspect(Inspector& in) {
-    in.Field("PintuKiri", PintuKiri);
-    in.Field("PintuDouble1", PintuDouble1);
-    in.Field("PintuDouble2", PintuDouble2);
-    in.Field("PintuKanan", PintuKanan);
-    in.Field("PintuAtas", PintuAtas);
-    in.Field("PintuBawah", PintuBawah);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

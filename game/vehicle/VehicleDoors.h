@@ -17,6 +17,14 @@ public:
     /// Authoring step: each of the four single doors from its named part, else "Dummy".
     void Generate();
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("PintuKiri", &VehicleDoors::PintuKiri),
+        InspectField("PintuDouble1", &VehicleDoors::PintuDouble1),
+        InspectField("PintuDouble2", &VehicleDoors::PintuDouble2),
+        InspectField("PintuKanan", &VehicleDoors::PintuKanan),
+        InspectField("PintuAtas", &VehicleDoors::PintuAtas),
+        InspectField("PintuBawah", &VehicleDoors::PintuBawah));
 };
 
 }  // namespace kv

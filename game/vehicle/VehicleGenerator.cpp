@@ -89,7 +89,7 @@ int VehicleGenerator::ParseTruckIndex(std::string_view templateName, int previou
 }
 
 void VehicleGenerator::Inspect(Inspector& in) {
-    in.Field("PlayerModel", PlayerModel);
+    InspectFields(in, *this, inspected);
     in.Bind("UnPrefab", this, &VehicleGenerator::UnPrefab);
 }
 

@@ -32,6 +32,9 @@ public:
     static int ParseTruckIndex(std::string_view templateName, int previous);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("PlayerModel", &VehicleGenerator::PlayerModel));
 };
 
 }  // namespace kv

@@ -54,10 +54,7 @@ void VehicleInput::ApplyInput() {
 }
 
 void VehicleInput::Inspect(Inspector& in) {
-    in.Field("Steer", Steer);
-    in.Field("Accell", Accell);
-    in.Field("Brake", Brake);
-    in.Field("Handbrake", Handbrake);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

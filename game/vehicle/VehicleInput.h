@@ -28,6 +28,14 @@ public:
     void Start() override;
     void FixedUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Steer", &VehicleInput::Steer),
+        InspectField("Accell", &VehicleInput::Accell),
+        InspectField("Brake", &VehicleInput::Brake),
+        InspectField("Handbrake", &VehicleInput::Handbrake),
+        InspectField("networkView", &VehicleInput::networkView),
+        InspectField("vehicleController", &VehicleInput::vehicleController));
 };
 
 }  // namespace kv

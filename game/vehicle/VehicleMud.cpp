@@ -26,11 +26,7 @@ void VehicleMud::Update() {
 }
 
 void VehicleMud::Inspect(Inspector& in) {
-    in.Field("MudFL", MudFL);
-    in.Field("MudFR", MudFR);
-    in.Field("MudRL", MudRL);
-    in.Field("MudRR", MudRR);
-    in.Field("SpeedThreshold", SpeedThreshold);
+    InspectFields(in, *this, inspected);
     in.Field("onMud", vehicleController ? OnMud() : false);
     bool spraying = false;
     for (const auto& emitter : {MudFL, MudFR, MudRL, MudRR}) spraying = spraying || (emitter && emitter->isEmitting());

@@ -19,6 +19,15 @@ public:
 
     /// Whether some wheel stands on ground tagged "Mud".
     bool OnMud() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("MudFL", &VehicleMud::MudFL),
+        InspectField("MudFR", &VehicleMud::MudFR),
+        InspectField("MudRL", &VehicleMud::MudRL),
+        InspectField("MudRR", &VehicleMud::MudRR),
+        InspectField("SpeedThreshold", &VehicleMud::SpeedThreshold),
+        InspectField("vehicleController", &VehicleMud::vehicleController),
+        InspectField("rb", &VehicleMud::rb));
 };
 
 }  // namespace kv

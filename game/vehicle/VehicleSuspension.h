@@ -67,6 +67,36 @@ private:
     void Apply();
     std::array<float*, 6> xs_ = {&WheelFL_X, &WheelFR_X, &WheelRL_X, &WheelRR_X, &WheelRL2_X, &WheelRR2_X};
     std::array<float*, 6> ys_ = {&WheelFL_Y, &WheelFR_Y, &WheelRL_Y, &WheelRR_Y, &WheelRL2_Y, &WheelRR2_Y};
+
+    static constexpr auto inspected = InspectList(
+        InspectField("VehicleID", &VehicleSuspension::VehicleID),
+        InspectField("networkView", &VehicleSuspension::networkView),
+        InspectField("WheelFL", &VehicleSuspension::WheelFL),
+        InspectField("WheelFR", &VehicleSuspension::WheelFR),
+        InspectField("WheelRL", &VehicleSuspension::WheelRL),
+        InspectField("WheelRR", &VehicleSuspension::WheelRR),
+        InspectField("WheelRL2", &VehicleSuspension::WheelRL2),
+        InspectField("WheelRR2", &VehicleSuspension::WheelRR2),
+        InspectField("LampFront", &VehicleSuspension::LampFront),
+        InspectField("LampRear", &VehicleSuspension::LampRear),
+        InspectField("CamberFront", &VehicleSuspension::CamberFront),
+        InspectField("CamberRear", &VehicleSuspension::CamberRear),
+        InspectField("TravelFront", &VehicleSuspension::TravelFront),
+        InspectField("TravelRear", &VehicleSuspension::TravelRear),
+        InspectField("OffsetFront", &VehicleSuspension::OffsetFront),
+        InspectField("OffsetRear", &VehicleSuspension::OffsetRear),
+        InspectField("WheelFL_Y", &VehicleSuspension::WheelFL_Y),
+        InspectField("WheelFR_Y", &VehicleSuspension::WheelFR_Y),
+        InspectField("WheelRL_Y", &VehicleSuspension::WheelRL_Y),
+        InspectField("WheelRR_Y", &VehicleSuspension::WheelRR_Y),
+        InspectField("WheelRL2_Y", &VehicleSuspension::WheelRL2_Y),
+        InspectField("WheelRR2_Y", &VehicleSuspension::WheelRR2_Y),
+        InspectField("WheelFL_X", &VehicleSuspension::WheelFL_X),
+        InspectField("WheelFR_X", &VehicleSuspension::WheelFR_X),
+        InspectField("WheelRL_X", &VehicleSuspension::WheelRL_X),
+        InspectField("WheelRR_X", &VehicleSuspension::WheelRR_X),
+        InspectField("WheelRL2_X", &VehicleSuspension::WheelRL2_X),
+        InspectField("WheelRR2_X", &VehicleSuspension::WheelRR2_X));
 };
 
 }  // namespace kv

@@ -49,18 +49,7 @@ void VehicleView::LateUpdate() {
 }
 
 void VehicleView::Inspect(Inspector& in) {
-    in.Field("carCamera", carCamera);
-    in.Field("cameraController", cameraController);
-    in.Field("Driver", Driver);
-    in.Field("Spion", Spion);
-    in.Field("centerView", centerView);
-    in.Field("driverView", driverView);
-    in.Field("steeringWheel", steeringWheel);
-    in.Field("degreesOfRotation", degreesOfRotation);
-    in.Field("viewDistance", viewDistance);
-    in.Field("viewHeight", viewHeight);
-    in.Field("vehicleController", vehicleController);
-    in.Field("networkView", networkView);
+    InspectFields(in, *this, inspected);
     if (steeringWheel) in.Field("steeringWheelTurn", steeringWheel->localEulerAngles().z);
 }
 

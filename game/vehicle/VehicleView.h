@@ -35,6 +35,20 @@ public:
     void Update() override;
     void LateUpdate() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("carCamera", &VehicleView::carCamera),
+        InspectField("cameraController", &VehicleView::cameraController),
+        InspectField("Driver", &VehicleView::Driver),
+        InspectField("Spion", &VehicleView::Spion),
+        InspectField("centerView", &VehicleView::centerView),
+        InspectField("driverView", &VehicleView::driverView),
+        InspectField("steeringWheel", &VehicleView::steeringWheel),
+        InspectField("degreesOfRotation", &VehicleView::degreesOfRotation),
+        InspectField("viewDistance", &VehicleView::viewDistance),
+        InspectField("viewHeight", &VehicleView::viewHeight),
+        InspectField("vehicleController", &VehicleView::vehicleController),
+        InspectField("networkView", &VehicleView::networkView));
 };
 
 }  // namespace kv

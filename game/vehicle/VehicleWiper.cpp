@@ -26,10 +26,7 @@ void VehicleWiper::Awake() {
 }
 
 void VehicleWiper::Inspect(Inspector& in) {
-    in.Field("Wiper", Wiper);
-    in.Field("WiperKiri", WiperKiri);
-    in.Field("WiperKanan", WiperKanan);
-    in.Field("SuaraWiper", SuaraWiper);
+    InspectFields(in, *this, inspected);
 }
 
 }  // namespace kv

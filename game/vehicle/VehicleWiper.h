@@ -17,6 +17,12 @@ public:
     /// The wiper's sound stays off until the scene's wiper binding plays it.
     void Awake() override;
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("Wiper", &VehicleWiper::Wiper),
+        InspectField("WiperKiri", &VehicleWiper::WiperKiri),
+        InspectField("WiperKanan", &VehicleWiper::WiperKanan),
+        InspectField("SuaraWiper", &VehicleWiper::SuaraWiper));
 };
 
 }  // namespace kv

@@ -1,7 +1,9 @@
 #pragma once
 // kestrovan-server's room service on ENet: the lobby and its room list, rooms with properties,
 // capacity and a master client, networked objects, relayed state streams and remote calls, and
-// the ordered buffer of buffered calls that late joiners receive.
+// the ordered buffer of buffered calls that late joiners receive. Its parts, each a file of its
+// own here: Connections (a connection's life, one state each), MessageTable (which messages each
+// state accepts, and their handlers), Lobby and SharedLobby, RoomMembership, Relay, PeerLimits.
 //
 // The server is the authority: it checks room passwords itself and never publishes them, stamps
 // the real sender on everything it relays, lets only an object's owner stream it or call through
@@ -10,6 +12,7 @@
 // those checks is disconnected.
 //
 // Single-threaded: Service() and everything else run on the thread that owns the server.
+#include "server/common/ServerLog.h"
 #include "server/rooms/RoomRegistry.h"
 
 #include <cstddef>
@@ -19,8 +22,6 @@
 #include <string>
 
 namespace kv::server {
-
-enum class LogLevel { Info, Warning, Error };
 
 struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";  ///< "0.0.0.0" or "::" to serve a network
@@ -43,8 +44,8 @@ struct RoomServerOptions {
     double streamBurst = 160.0;
     std::size_t maxBufferedPerRoom = 20000;  ///< buffered calls a room keeps; more are refused
     RegistryOptions registry;                ///< the lobby shared with other servers (Redis); off when empty
-    /// Receives the server's log lines; stderr when empty.
-    std::function<void(LogLevel, const std::string&)> log;
+    /// Receives the server's log lines (the same sink as the HTTP side's); stderr when empty.
+    ServerLogSink log;
 };
 
 struct RoomServerStats {

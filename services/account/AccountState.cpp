@@ -10,10 +10,8 @@ namespace kv {
 
 namespace {
 
-AccountSettings& Settings() {
-    static AccountSettings settings;
-    return settings;
-}
+const PerRun<AccountSettings> accountSettings;
+AccountSettings& Settings() { return accountSettings; }
 
 AccountTaskPtr Failed(std::string error, std::string message) {
     auto task = std::make_shared<AccountTask>();

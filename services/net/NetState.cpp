@@ -92,7 +92,7 @@ void NetState::EndFrame() {
     // faster than that, and the server holds every player to its rate.
     double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (now < nextSend) return;
-    double period = 1.0 / std::max(1, Network::sendRate);
+    double period = 1.0 / std::max(1, *Network::sendRate);
     nextSend = std::max(nextSend + period, now);
     for (auto& [id, ref] : views) {
         NetworkView* view = ref.get();
@@ -234,6 +234,11 @@ void NetState::OnRoomLeft() {
     state = ClientState::ConnectedToMasterServer;
     RefreshLocal();
     Raise([](NetworkCallbacks& cb) { cb.OnLeftRoom(); });
+}
+
+void NetState::OnKicked(const std::string& roomName, const std::string& by) {
+    Log::Info("[Network] {} removed this player from room \"{}\"", by, roomName);
+    Raise([&](NetworkCallbacks& cb) { cb.OnKickedFromRoom(roomName, by); });
 }
 
 void NetState::OnPlayerEntered(const Player& player) {

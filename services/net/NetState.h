@@ -40,6 +40,7 @@ public:
     void OnRoomFailed(bool creating, RoomError error, const std::string& message) override;
     void OnRoomJoined(const Room& room, int localActor) override;
     void OnRoomLeft() override;
+    void OnKicked(const std::string& room, const std::string& by) override;
     void OnPlayerEntered(const Player& player) override;
     void OnPlayerLeft(int actorNumber) override;
     void OnMasterChanged(int actorNumber) override;

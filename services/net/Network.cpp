@@ -9,8 +9,6 @@
 
 namespace kv {
 
-bool Network::automaticallySyncScene = false;
-int Network::sendRate = 20;
 
 namespace {
 NetState& S() { return NetState::Get(); }

@@ -149,11 +149,7 @@ void NetworkView::SendRpcTo(std::string_view name, const Player& player, const N
 }
 
 void NetworkView::Inspect(Inspector& inspector) {
-    inspector.Field("viewID", viewID);
-    inspector.Field("ownerActorNumber", ownerActorNumber);
-    inspector.Field("ownerNickName", ownerNickName);
-    inspector.Field("isMine", isMine);
-    inspector.Field("templateName", templateName);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

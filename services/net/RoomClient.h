@@ -3,7 +3,9 @@
 // It knows nothing of the engine, so the load generator and the server tests use it as it is.
 #include "services/net/RoomLink.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,25 +32,16 @@ public:
     void Poll() override;
     void Close() override;
     std::string Address() const override;
-    void JoinLobby() override;
-    void LeaveLobby() override;
-    void CreateRoom(const std::string& name, const RoomOptions& options) override;
-    void JoinRoom(const std::string& name, const std::string& password) override;
-    void LeaveRoom() override;
-    void SetRoomFlags(bool open, bool visible) override;
-    void SetRoomProperties(const Properties& props) override;
-    void SetPlayerProperties(const Properties& props) override;
-    void Kick(int actorNumber) override;
-    void Instantiate(int viewID, const std::string& templateName, const Vector3& position, const Quaternion& rotation,
-                     uint8_t group, int viewCount) override;
-    void Destroy(int viewID) override;
-    void Rpc(int viewID, const std::string& name, RpcTarget target, int toActor, const NetArgs& args) override;
-    void Stream(int viewID, const Bytes& data) override;
+    void Send(wire::BodyUnion&& message) override;
 
     /// Forgets the connection without a goodbye, as a machine that vanished would: for tests.
     void Vanish();
     /// Sends raw bytes as a packet: for tests that speak to the server as a faulty client would.
     void SendRaw(const Bytes& bytes, bool stream = false);
+    /// Sees every packet from the server as it arrives, before it is read: for tests and tools
+    /// that record the traffic.
+    using PacketTap = std::function<void(const uint8_t* data, std::size_t size, uint8_t channel)>;
+    void SetPacketTap(PacketTap tap);
 
     struct Impl;
 

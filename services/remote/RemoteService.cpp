@@ -17,10 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-RemoteSettings& Settings() {
-    static RemoteSettings settings;
-    return settings;
-}
+const PerRun<RemoteSettings> remoteSettings;
+RemoteSettings& Settings() { return remoteSettings; }
 
 double NowUnix() {
     return std::chrono::duration<double>(Time::now().time_since_epoch()).count();

@@ -30,7 +30,6 @@ protected:
     }
     ~FreshMachine() override {
         engine.reset();
-        RemoteService::Configure({});
         std::filesystem::remove_all(data);
     }
     std::filesystem::path data;

@@ -2,7 +2,6 @@
 // The real content on a headless engine: the game as a player launches it.
 #include "app/console/Console.h"
 #include "content/Content.h"
-#include "content/ProcessState.h"
 #include "game/ads/GoogleMobileAdsController.h"
 #include "platform/ads.h"
 #include "game/flow/CharacterMenu.h"
@@ -24,12 +23,11 @@ class GameFixture : public SceneFixture {
 protected:
     GameFixture() { NewProcess(); }
 
-    /// What a fresh launch of the app starts from: the per-process first-run flags are clear.
+    /// What a fresh launch of the app starts from (the per-run values come fresh with the engine).
     /// The ad network fills nothing and consent is answered, so that no overlay covers the
     /// menu; tests of the ads turn them on with UseAds.
     /// `answerConsent` false leaves the consent form to be answered, as on a real first run.
     void NewProcess(bool answerConsent = true) {
-        ResetProcessState();
         AdNetworkSettings none;
         none.fillRate = 0.0;
         MobileAds::Configure(none);

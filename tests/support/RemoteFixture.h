@@ -31,7 +31,6 @@ protected:
     }
     ~RemoteFixture() override {
         engine.reset();
-        RemoteService::Configure({});
         if (service) service->Stop();
         odd.Stop();
         std::filesystem::remove_all(root);

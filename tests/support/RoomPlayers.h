@@ -49,7 +49,6 @@ public:
         ++roomListUpdates;
         for (auto& r : list) rooms[r.name] = r;
     }
-    void OnRoomCreated() override {}
     void OnRoomFailed(bool, RoomError e, const std::string&) override { lastError = e; ++failures; }
     void OnRoomJoined(const Room& r, int actor) override {
         room = r;
@@ -61,6 +60,7 @@ public:
         inRoom = false;
         ++roomsLeft;
     }
+    void OnKicked(const std::string& roomName, const std::string& by) override { kicks.push_back({roomName, by}); }
     void OnPlayerEntered(const Player& p) override { room.players.push_back(p); }
     void OnPlayerLeft(int actor) override {
         std::erase_if(room.players, [&](const Player& p) { return p.actorNumber == actor; });
@@ -74,7 +74,6 @@ public:
     void OnRoomProperties(const Properties& p) override {
         for (auto& [k, v] : p) room.customProperties[k] = v;
     }
-    void OnPlayerProperties(int, const Properties&) override {}
     void OnInstantiate(int owner, int viewID, const std::string& name, const Vector3&, const Quaternion&, int) override {
         objects[viewID] = {owner, name};
         events.push_back("instantiate " + std::to_string(viewID));
@@ -102,6 +101,10 @@ public:
     Room room;
     int localActor = 0;
     int roomsLeft = 0;
+    struct Kick {
+        std::string room, by;
+    };
+    std::vector<Kick> kicks;  ///< the kick notices, in order
     std::vector<int> left;
     struct Obj {
         int owner;
@@ -119,7 +122,7 @@ class RoomServerFixture : public ::testing::Test {
 protected:
     explicit RoomServerFixture(server::RoomServerOptions options = {}) {
         options.bindAddress = "127.0.0.1";
-        options.log = [this](server::LogLevel, const std::string& line) {
+        options.log = [this](server::ServerLogLevel, const std::string& line) {
             std::lock_guard lock(logMutex);
             serverLog.push_back(line);
         };

@@ -1,7 +1,6 @@
 #pragma once
-// Boots the engine headless: in-memory preferences, a deterministic 60 fps clock, a fixed seed,
-// and the game's process-wide values as a fresh launch has them, before and after each test.
-#include "content/ProcessState.h"
+// Boots the engine headless: in-memory preferences, a deterministic 60 fps clock, a fixed seed.
+// The game's per-run values live in the engine, so each new engine starts them from defaults.
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +14,10 @@ protected:
     SceneFixture() {
         Log::SetEcho(false);
         logCursor = Log::Capture().Next();
-        ResetProcessState();
         StartEngine(nullptr);
     }
     ~SceneFixture() override {
         engine.reset();
-        ResetProcessState();
     }
 
     /// Replaces the engine by a fresh one on `prefs` (in memory when null), as a new run would.

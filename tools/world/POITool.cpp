@@ -229,9 +229,7 @@ void POITool::CombineFence(Transform* fenceRoot) {
 }
 
 void POITool::Inspect(Inspector& inspector) {
-    inspector.Field("currentPOI", currentPOI);
-    inspector.Field("groundOffset", groundOffset);
-    inspector.Field("useFence", useFence);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("controlPoints", static_cast<int>(controlPoints.size()));
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr const char* CATEGORY_NAME = "POI";
     static constexpr const char* GROUP_PREFIX = "POI_";
     /// Shared parent of the authored content; when set, the "POI" folder lives under it.
-    static inline Ref<GameObject> GlobalParentTarget;
+    static inline const PerRun<Ref<GameObject>> GlobalParentTarget;
 
     std::vector<Vector3> controlPoints;            ///< the outline, local to the current group
     std::vector<std::pair<int, int>> gateEdges;    ///< edges left without fence, either order
@@ -60,6 +60,14 @@ public:
 private:
     bool IsGate(int i, int j) const;
     float PieceLength() const;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("groundOffset", &POITool::groundOffset),
+        InspectField("useFence", &POITool::useFence),
+        InspectField("currentPOI", &POITool::currentPOI),
+        InspectField("editGateEdges", &POITool::editGateEdges),
+        InspectField("editMode", &POITool::editMode),
+        InspectField("savedGroupIndex", &POITool::savedGroupIndex));
 };
 
 /// Attaches an object to one side of a road segment made by the road tool (authoring data).

@@ -393,10 +393,7 @@ void RoadTool::BuildMedian(const std::vector<Vector3>& points, Transform* meshFo
 
 void RoadTool::Inspect(Inspector& inspector) {
     inspector.Field("samplingMode", static_cast<int>(samplingMode));
-    inspector.Field("cornerRadius", cornerRadius);
-    inspector.Field("maxIncline", maxIncline);
-    inspector.Field("roadWidth", roadWidth);
-    inspector.Field("roadLength", roadLength);
+    InspectFields(inspector, *this, inspected);
 }
 
 }  // namespace kv

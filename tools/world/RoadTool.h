@@ -68,6 +68,34 @@ public:
                      const std::string& name);
 
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("cornerRadius", &RoadTool::cornerRadius),
+        InspectField("maxIncline", &RoadTool::maxIncline),
+        InspectField("roadWidth", &RoadTool::roadWidth),
+        InspectField("roadLength", &RoadTool::roadLength),
+        InspectField("cornerSegments", &RoadTool::cornerSegments),
+        InspectField("splineSubdivisions", &RoadTool::splineSubdivisions),
+        InspectField("catmullTangentScale", &RoadTool::catmullTangentScale),
+        InspectField("dirtWidth", &RoadTool::dirtWidth),
+        InspectField("roadRaiseHeight", &RoadTool::roadRaiseHeight),
+        InspectField("generateTerrain", &RoadTool::generateTerrain),
+        InspectField("terrainWidthLeft", &RoadTool::terrainWidthLeft),
+        InspectField("terrainWidthRight", &RoadTool::terrainWidthRight),
+        InspectField("generateBackground", &RoadTool::generateBackground),
+        InspectField("backgroundHeight", &RoadTool::backgroundHeight),
+        InspectField("backgroundVerticalOffset", &RoadTool::backgroundVerticalOffset),
+        InspectField("backgroundOffset", &RoadTool::backgroundOffset),
+        InspectField("generateMedian", &RoadTool::generateMedian),
+        InspectField("medianWidth", &RoadTool::medianWidth),
+        InspectField("medianHeight", &RoadTool::medianHeight),
+        InspectField("uvScaleRoad", &RoadTool::uvScaleRoad),
+        InspectField("uvScaleDirt", &RoadTool::uvScaleDirt),
+        InspectField("uvScaleTerrain", &RoadTool::uvScaleTerrain),
+        InspectField("uvScaleBackground", &RoadTool::uvScaleBackground),
+        InspectField("uvScaleMedian", &RoadTool::uvScaleMedian),
+        InspectField("resolutionPerSegment", &RoadTool::resolutionPerSegment),
+        InspectField("editMode", &RoadTool::editMode));
 };
 
 }  // namespace kv

@@ -127,10 +127,7 @@ void TerrainTool::GenerateMeshTerrain() {
 }
 
 void TerrainTool::Inspect(Inspector& inspector) {
-    inspector.Field("stripWidth", stripWidth);
-    inspector.Field("stripHeight", stripHeight);
-    inspector.Field("baseHeight", baseHeight);
-    inspector.Field("groundOffset", groundOffset);
+    InspectFields(inspector, *this, inspected);
     inspector.Field("controlPoints", static_cast<int>(controlPoints.size()));
     inspector.Bind("GenerateMeshTerrain", this, &TerrainTool::GenerateMeshTerrain);
 }

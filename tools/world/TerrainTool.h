@@ -41,6 +41,22 @@ public:
 
     void Awake() override { EnsureComponents(); }
     void Inspect(Inspector& inspector) override;
+
+    static constexpr auto inspected = InspectList(
+        InspectField("stripWidth", &TerrainTool::stripWidth),
+        InspectField("stripHeight", &TerrainTool::stripHeight),
+        InspectField("baseHeight", &TerrainTool::baseHeight),
+        InspectField("groundOffset", &TerrainTool::groundOffset),
+        InspectField("repeatFloorH", &TerrainTool::repeatFloorH),
+        InspectField("repeatFloorV", &TerrainTool::repeatFloorV),
+        InspectField("repeatWallH", &TerrainTool::repeatWallH),
+        InspectField("repeatWallV", &TerrainTool::repeatWallV),
+        InspectField("generateFrontWall", &TerrainTool::generateFrontWall),
+        InspectField("generateBackWall", &TerrainTool::generateBackWall),
+        InspectField("editMode", &TerrainTool::editMode),
+        InspectField("mf", &TerrainTool::mf),
+        InspectField("mr", &TerrainTool::mr),
+        InspectField("mc", &TerrainTool::mc));
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include "engine/render/UiGeometry.h"
+#include "engine/render/WorldTextGeometry.h"
 #include "engine/render/gl/GlLights.h"
 #include "engine/window/SdlWindow.h"
 #include "platform/rendering.h"
@@ -184,7 +185,31 @@ struct GlTexture {
     std::weak_ptr<const Texture> source;
     uint64_t version = 0;
     GLuint id = 0;
+    bool mipmapped = false;
+    int mipLevels = 1;
+    int mipmapLimit = -1;     // as last set on it
+    float anisotropy = -1.0f;
 };
+
+// The quality settings' mip-map limit and anisotropic filtering, on a mip-mapped texture that is
+// bound; set again only when they change.
+void ApplySampling(GlTexture& g, float maxAnisotropy) {
+    if (!g.mipmapped) return;
+    int limit = std::min(QualitySettings::globalTextureMipmapLimit(), g.mipLevels - 1);
+    if (limit != g.mipmapLimit) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, limit);
+        g.mipmapLimit = limit;
+    }
+    if (maxAnisotropy <= 1.0f) return;
+    AnisotropicFiltering mode = QualitySettings::anisotropicFiltering();
+    float anisotropy = mode == AnisotropicFiltering::Disable  ? 1.0f
+                       : mode == AnisotropicFiltering::Enable ? std::min(4.0f, maxAnisotropy)
+                                                              : maxAnisotropy;
+    if (anisotropy != g.anisotropy) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+        g.anisotropy = anisotropy;
+    }
+}
 
 struct GlTarget {
     std::weak_ptr<const RenderTexture> source;
@@ -252,6 +277,7 @@ struct GlState {
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint dynVao = 0, dynVbo = 0;  // particles and deformed meshes
+    GLuint textVao = 0, textVbo = 0;  // world texts
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     Matrix4x4 lightViewProj;
@@ -261,11 +287,13 @@ struct GlState {
     std::unordered_map<const RenderTexture*, GlTarget> targets;
     std::unordered_map<const SkinnedMeshRenderer*, GlMesh> skinned;
     UiGeometry uiGeometry;
+    WorldTextGeometry worldText;
     bool captureWanted = false;
     std::shared_ptr<Texture2D> capture;
     double drawSeconds = 0.0;
     int drawCalls = 0, lastDrawCalls = 0;  // glDraw* calls of the frame being drawn, of the last one
     int frames = 0;
+    float maxAnisotropy = 1.0f;  // 1: the driver has no anisotropic filtering
 
     GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
@@ -370,7 +398,13 @@ struct GlState {
         auto* t2 = dynamic_cast<const Texture2D*>(tex.get());
         if (!t2) return fallback;
         GlTexture& g = textures[t2];
-        if (g.source.lock() == tex && g.version == t2->version()) return g.id;
+        if (g.source.lock() == tex && g.version == t2->version()) {
+            if (g.mipmapped) {
+                glBindTexture(GL_TEXTURE_2D, g.id);
+                ApplySampling(g, maxAnisotropy);
+            }
+            return g.id;
+        }
         if (!g.id) glGenTextures(1, &g.id);
         g.source = tex;
         g.version = t2->version();
@@ -389,6 +423,12 @@ struct GlState {
                                                                : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.mipmapped = mip;
+        g.mipLevels = 1;
+        for (int side = std::max(t2->width(), t2->height()); side > 1; side /= 2) ++g.mipLevels;
+        g.mipmapLimit = -1;
+        g.anisotropy = -1.0f;
+        ApplySampling(g, maxAnisotropy);
         return g.id;
     }
 
@@ -435,6 +475,8 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
     g.depth = Program(kDepthVertex, kDepthFragment);
     g.ui = Program(kUiVertex, kUiFragment);
     if (!g.scene || !g.depth || !g.ui) return;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &g.maxAnisotropy);
     g.white = g.SolidTexture({255, 255, 255, 255});
     g.black = g.SolidTexture({0, 0, 0, 255});
     // A soft round spot for particles.
@@ -495,6 +537,8 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &g.uiVbo);
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
+    if (g.textVao) glDeleteVertexArrays(1, &g.textVao);
+    if (g.textVbo) glDeleteBuffers(1, &g.textVbo);
     glDeleteProgram(g.scene);
     glDeleteProgram(g.depth);
     glDeleteProgram(g.ui);
@@ -712,6 +756,57 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
     for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
 }
 
+// The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
+void BindDynamic(GlState& g) {
+    if (!g.dynVao) {
+        glGenVertexArrays(1, &g.dynVao);
+        glGenBuffers(1, &g.dynVbo);
+        glBindVertexArray(g.dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    glBindVertexArray(g.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+}
+
+// Those vertices into the stream buffer, bound.
+void UploadDynamic(GlState& g, const std::vector<float>& vertices) {
+    BindDynamic(g);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+}
+
+// The debug overlay's lines, over everything the camera drew, blended by their alpha.
+void DrawDebugLines(GlState& g, const Matrix4x4& viewProj) {
+    const auto& lines = DebugLines::Current();
+    if (lines.empty()) return;
+    std::vector<float> vertices;
+    vertices.reserve(lines.size() * 24);
+    for (const DebugLine& l : lines)
+        for (const Vector3& p : {l.from, l.to})
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, 0, 1, 0, 0, 0, l.color.r, l.color.g, l.color.b, l.color.a});
+    UploadDynamic(g, vertices);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+    glUniform1i(g.U(g.scene, "uLit"), 0);
+    glUniform1i(g.U(g.scene, "uEmission"), 0);
+    glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 12));
+    glEnable(GL_DEPTH_TEST);
+    ++g.drawCalls;
+}
+
 // Particles: quads facing the camera. A system whose material is Transparent (mud, smoke)
 // covers what is behind it; any other is added to it (sparks glow).
 void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
@@ -733,21 +828,7 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
         }
     }
     if (covering.empty() && glowing.empty()) return;
-    if (!g.dynVao) {
-        glGenVertexArrays(1, &g.dynVao);
-        glGenBuffers(1, &g.dynVbo);
-        glBindVertexArray(g.dynVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
-        const int sizes[] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
-            offset += sizes[a] * sizeof(float);
-        }
-    }
-    glBindVertexArray(g.dynVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.dynVbo);
+    BindDynamic(g);
     glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -767,6 +848,54 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     draw(glowing, GL_ONE);
 }
 
+// The world texts: unlit glyphs blended over the scene, hidden by what stands in front, writing no
+// depth, seen from both sides.
+void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
+    g.worldText.Build(cam);
+    const auto& verts = g.worldText.vertices();
+    if (verts.empty()) return;
+    std::vector<float> data;
+    data.reserve(verts.size() * 12);
+    for (const WorldTextVertex& v : verts)
+        data.insert(data.end(), {v.position.x, v.position.y, v.position.z, 0, 0, 1, v.uv.x, v.uv.y, v.color.r, v.color.g,
+                                 v.color.b, v.color.a});
+    if (!g.textVao) {
+        glGenVertexArrays(1, &g.textVao);
+        glGenBuffers(1, &g.textVbo);
+        glBindVertexArray(g.textVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
+        const int sizes[] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
+            offset += sizes[a] * sizeof(float);
+        }
+    }
+    glBindVertexArray(g.textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glUseProgram(g.scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
+    glUniform1i(g.U(g.scene, "uLit"), 0);
+    glUniform1i(g.U(g.scene, "uEmission"), 0);
+    glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
+    glUniform1i(g.U(g.scene, "uShadows"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const WorldTextBatch& b : g.worldText.batches()) {
+        glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++g.drawCalls;
+    }
+}
+
 // Cameras with a target texture first, so the screen cameras can show what they saw.
 void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight& sun, int screenW, int screenH) {
     auto cameras = Camera::allCameras();
@@ -775,7 +904,9 @@ void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight&
         ClearView(g, *cam, screenW, screenH);
         Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
         DrawRenderers(g, *cam, items, sun, viewProj, cam->transform()->position());
+        DrawWorldText(g, *cam, viewProj);
         DrawParticles(g, *cam, viewProj);
+        if (!cam->targetTexture) DrawDebugLines(g, viewProj);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

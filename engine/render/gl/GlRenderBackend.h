@@ -9,6 +9,7 @@
 //    "_EmissionColor"; "_MudAmount" blends "_MudTex" or "_MudColor" over the surface;
 //    transparent materials last, far to near, blended; invertCulling swaps the faces culled;
 //  - particles as camera-facing additive quads;
+//  - the debug lines of the frame (DebugLines) over what the screen cameras drew;
 //  - the interface over everything, from UiGeometry;
 //  - a copy of the frame when one was asked for; then the buffers are swapped.
 #include "engine/render/RenderBackend.h"

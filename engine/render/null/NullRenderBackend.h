@@ -1,6 +1,9 @@
 #pragma once
-// The headless backend: every rendering state stays in the platform objects and nothing is drawn.
+// The headless backend: every rendering state stays in the platform objects (the frame's debug
+// lines too, in DebugLines::Current) and nothing is drawn.
 // No window, no GL. Resize still changes the Screen, so layouts can be checked at any size.
+// World texts stay in their components: WorldTextGeometry builds what a camera would draw of
+// them headless as well, for tests and the console.
 #include "engine/render/RenderBackend.h"
 
 namespace kv {

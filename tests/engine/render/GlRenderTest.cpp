@@ -269,6 +269,39 @@ TEST_F(GlFrames, ACameraDrawsIntoItsTextureForAMirror) {
     EXPECT_LT(seen.g, 0.1f);
 }
 
+// Adds one line each frame, as an overlay does: across the view, `metres` ahead of the camera.
+class LineAcrossTheView final : public Component {
+public:
+    Ref<Camera> cam;
+    float metres = 6.0f;
+    void LateUpdate() override {
+        if (!cam) return;
+        const Transform* t = cam->transform();
+        const Vector3 mid = t->position() + t->forward() * metres;
+        DebugLines::Add(mid - t->right() * 20.0f, mid + t->right() * 20.0f, Color::green);
+    }
+};
+
+TEST_F(GlFrames, DebugLinesShowOverWhatStandsBeforeThemForTheFrameTheyWereAddedIn) {
+    Camera* cam = StillPlayCamera();
+    auto red = std::make_shared<Material>(ShaderKind::Unlit, "Red");
+    red->SetColor(Color::red);
+    BoxBefore(cam, 3.0f, red, {2, 2, 0.1f});  // nearer than the line
+    auto* drawer = GameObject::Create("Lines")->AddComponent<LineAcrossTheView>();
+    drawer->cam = cam;
+    const Rect middle{kWidth / 2.0f - 10, kHeight / 2.0f - 10, 20, 20};
+    auto green = [](Color c) { return c.g > 0.8f && c.r < 0.3f; };
+    auto redPixel = [](Color c) { return c.r > 0.8f && c.g < 0.3f; };
+
+    auto shot = Frame();
+    EXPECT_GT(Count(*shot, middle, green), 10) << "the line crosses the box in front of it";
+    EXPECT_GT(Count(*shot, middle, redPixel), 100) << "and leaves the box around it";
+
+    drawer->SetEnabled(false);
+    shot = Frame();
+    EXPECT_EQ(Count(*shot, middle, green), 0) << "a frame without lines draws none";
+}
+
 TEST_F(GlFrames, TheConsoleWritesTheNextFrameAsAPng) {
     OpenPlay("Offline");
     RenderHost::Of(*engine).Attach(renderer.get());
@@ -339,6 +372,32 @@ TEST_F(GlFrames, TextRendersWithItsRichTextColours) {
     EXPECT_GT(Count(*shot, box, red), 100) << "the coloured word is drawn in its colour";
     Rect leftHalf{box.xMin(), box.yMin(), box.width / 2, box.height};
     EXPECT_EQ(Count(*shot, leftHalf, red), 0) << "the colour starts at its tag";
+}
+
+TEST_F(GlFrames, AWorldTextDrawsInTheSceneAndWhatStandsInFrontHidesIt) {
+    Camera* cam = StillPlayCamera();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::black;
+    const Rect middle{kWidth / 2.0f - 100, kHeight / 2.0f - 35, 200, 70};
+    auto white = [](Color c) { return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f; };
+    const int before = Count(*Frame(), middle, white);  // the interface's own white, over the scene
+
+    auto* go = GameObject::Create("Sign");
+    go->transform()->SetPosition(cam->transform()->position() + cam->transform()->forward() * 5.0f);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("HHHH");
+    text->SetFontSize(1000);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    auto* world = go->AddComponent<WorldText>();
+    world->facing = WorldText::Facing::Camera;
+    world->metresPerUnit = 0.001f;
+    world->size = {4, 1.5f};
+    EXPECT_GT(Count(*Frame(), middle, white), before + 300) << "the letters are drawn where the camera looks";
+
+    auto wall = std::make_shared<Material>(ShaderKind::Unlit, "Wall");
+    wall->SetColor(Color::blue);
+    BoxBefore(cam, 3.0f, wall, {3.5f, 1.5f, 0.1f});
+    EXPECT_LE(Count(*Frame(), middle, white), before) << "a wall nearer the camera hides them (the interface stays over it)";
 }
 
 TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {

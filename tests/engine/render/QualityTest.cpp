@@ -28,6 +28,32 @@ TEST_F(Quality, LevelsSetShadowsAndAntiAliasing) {
     EXPECT_EQ(CountLogged("[QualitySettings]"), 2);
 }
 
+TEST_F(Quality, LevelsSetTheTextureLimitAndAnisotropicFiltering) {
+    struct Case {
+        int level;
+        int mipmapLimit;
+        AnisotropicFiltering anisotropic;
+    };
+    for (Case c : {Case{0, 1, AnisotropicFiltering::Disable}, Case{1, 0, AnisotropicFiltering::Enable},
+                   Case{2, 0, AnisotropicFiltering::ForceEnable}}) {
+        QualitySettings::SetQualityLevel(c.level);
+        EXPECT_EQ(QualitySettings::globalTextureMipmapLimit(), c.mipmapLimit);
+        EXPECT_EQ(QualitySettings::anisotropicFiltering(), c.anisotropic);
+    }
+    QualitySettings::SetGlobalTextureMipmapLimit(9);
+    EXPECT_EQ(QualitySettings::globalTextureMipmapLimit(), 3);
+    QualitySettings::SetGlobalTextureMipmapLimit(-1);
+    EXPECT_EQ(QualitySettings::globalTextureMipmapLimit(), 0);
+}
+
+TEST_F(Quality, AnAntiAliasingCountOutsideTheFourTakesTheNearestWithAWarning) {
+    for (auto [asked, used] : {std::pair{1, 2}, {3, 4}, {5, 4}, {6, 8}, {100, 8}, {-1, 0}, {8, 8}, {0, 0}}) {
+        QualitySettings::SetAntiAliasing(asked);
+        EXPECT_EQ(QualitySettings::antiAliasing(), used) << asked;
+    }
+    EXPECT_EQ(CountLogged("[QualitySettings] SetAntiAliasing("), 6) << "one line for each count taken to another";
+}
+
 TEST_F(Quality, ParticlesPlayStopAndDie) {
     auto* go = GameObject::Create("Smoke");
     auto* ps = go->AddComponent<ParticleSystem>();

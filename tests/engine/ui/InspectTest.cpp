@@ -58,6 +58,34 @@ RecordingInspector InspectOf(Component* c) {
 
 using Inspection = UiFixture;
 
+// A component that declares what get shows: two members under their own and another name, a
+// per-run static and an object reference; `hidden` is left out.
+class ListedFields final : public Component {
+public:
+    float speed = 2.5f;
+    bool hidden = true;
+    Ref<GameObject> target;
+    static inline const PerRun<int> runs{3};
+    void Inspect(Inspector& in) override { InspectFields(in, *this, inspected); }
+
+private:
+    int count_ = 7;
+    static constexpr auto inspected = InspectList(InspectField("speed", &ListedFields::speed),
+                                                  InspectField("count", &ListedFields::count_),
+                                                  InspectField("runs", &ListedFields::runs),
+                                                  InspectField("target", &ListedFields::target));
+};
+
+TEST_F(Inspection, AComponentShowsTheFieldsItsListDeclaresAndOnlyThose) {
+    auto* c = GameObject::Create("Listed")->AddComponent<ListedFields>();
+    c->target = canvasObject;
+    ListedFields::runs = 4;
+    auto in = InspectOf(c);
+    const std::map<std::string, std::string> expected = {
+        {"speed", "2.5"}, {"count", "7"}, {"runs", "4"}, {"target", canvasObject->Path()}};
+    EXPECT_EQ(in.fields, expected);
+}
+
 TEST_F(Inspection, ShowsTheVisibleStateOfEachComponent) {
     auto* group = GameObject::Create("Panel", root())->AddComponent<CanvasGroup>();
     group->SetAlpha(0.5f);

@@ -1,7 +1,6 @@
 #pragma once
 // A headless engine with a full-screen canvas and an event system, and builders of interface
 // elements placed in screen pixels (the canvas scale is 1 at the default 1920 x 1080 screen).
-#include "content/ProcessState.h"
 #include "engine/core/Engine.h"
 #include "platform/ui.h"
 
@@ -15,7 +14,6 @@ namespace kv::test {
 class UiFixture : public ::testing::Test {
 public:
     UiFixture() {
-        ResetProcessState();
         Log::SetEcho(false);
         logCursor = Log::Capture().Next();
         canvasObject = GameObject::Create("Canvas");
@@ -26,7 +24,6 @@ public:
     // The screen outlives the engine: leave it as the next test expects it.
     ~UiFixture() override {
         Screen::SetResolution(Screen::kDefaultWidth, Screen::kDefaultHeight);
-        ResetProcessState();
     }
 
     bool Logged(std::string_view fragment) const { return Log::Capture().Contains(fragment, logCursor); }

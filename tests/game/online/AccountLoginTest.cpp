@@ -45,7 +45,6 @@ protected:
     ~AccountLoginTest() override {
         engine.reset();
         services.reset();
-        Account::Configure({});
         std::filesystem::remove_all(data);
     }
     void Launch(GameConfig config = {}) {

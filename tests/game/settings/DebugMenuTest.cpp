@@ -21,7 +21,9 @@ TEST_F(DebugPanel, ListsTheEngineSettingsAndRefreshesEveryHalfSecond) {
     const std::string first = Report();
     EXPECT_EQ(first.rfind("Engine Settings\n", 0), 0u);
     for (const char* line : {"High : Quality\n", "1920 x 1080 : Resolution\n", "Medium : ShadorResolution\n",
-                             "2 : AA\n", "0 : Vol Main\n", "0 : Vol FXs\n", "Stereo : SpeakerMode\n"})
+                             "Windowed : ScreenMode\n", "2 : AA\n", "0 : TextureQuality\n",
+                             "ForceEnable : AnisoFilteringMode\n", "0 : Vol Main\n", "0 : Vol FXs\n",
+                             "Stereo : SpeakerMode\n"})
         EXPECT_NE(first.find(line), std::string::npos) << line << "in\n" << first;
 
     Get<GraphicsSettingsMenu>("CanvasMenu")->UI_SetAntiAliasing(8);
@@ -29,6 +31,18 @@ TEST_F(DebugPanel, ListsTheEngineSettingsAndRefreshesEveryHalfSecond) {
     EXPECT_EQ(Report(), first) << "not before the half second is up";
     engine->RunFor(0.3);
     EXPECT_NE(Report().find("8 : AA\n"), std::string::npos);
+}
+
+TEST_F(DebugPanel, TheScreenModeTextureLimitAndFilteringLinesFollowTheEngine) {
+    BootAndWait();
+    ASSERT_TRUE(Tap("CanvasMenu/HomePanel/ButtonSound"));
+    Screen::SetFullScreenMode(FullScreenMode::FullScreenWindow);
+    Get<GraphicsSettingsMenu>("CanvasMenu")->UI_SetQualityLevel(-2);  // Low: half-size textures, no filtering
+    engine->RunFor(0.6);
+    const std::string report = Report();
+    for (const char* line : {"Low : Quality\n", "FullScreenWindow : ScreenMode\n", "1 : TextureQuality\n",
+                             "Disable : AnisoFilteringMode\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "in\n" << report;
 }
 
 TEST_F(DebugPanel, VolumeRowsShowTheMixerLevelInDecibels) {

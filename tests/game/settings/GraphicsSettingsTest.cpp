@@ -88,20 +88,38 @@ TEST_F(GraphicsSettings, QualityBelowZeroReappliesNothingAndAChangeReappliesAllF
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 2) << "kept to the last level";
 }
 
-TEST_F(GraphicsSettings, ShadowAndAntiAliasingOutsideTheirValuesAreStoredButChangeNothing) {
+TEST_F(GraphicsSettings, AShadowValueOutsideItsRangeIsStoredButChangesNothing) {
     Boot();
     screen()->UI_SetShadowResolution(4);
     EXPECT_EQ(screen()->CurrentSettings.ShadowResolution, 4);
     EXPECT_EQ(QualitySettings::shadowResolution(), ShadowResolution::Medium);
     EXPECT_EQ(Shown("ShadowResolutionText"), "Medium");
 
-    screen()->UI_SetAntiAliasing(3);
-    EXPECT_EQ(screen()->CurrentSettings.AntiAliaslevel, 3);
-    EXPECT_EQ(QualitySettings::antiAliasing(), 2);
-    EXPECT_EQ(Shown("AntiAliasingText"), "2x");
-
     screen()->UI_SaveSettings();
     EXPECT_EQ(Prefs().GetInt("ShadowResolution"), 4);
+}
+
+TEST_F(GraphicsSettings, AnAntiAliasingCountOutsideTheFourIsStoredAndTheEngineTakesTheNearest) {
+    Boot();
+    struct Case {
+        int asked;
+        int engine;
+    };
+    // Halfway between two counts the higher one is taken.
+    for (Case c : {Case{3, 4}, Case{1, 2}, Case{5, 4}, Case{6, 8}, Case{7, 8}, Case{16, 8}, Case{-2, 0}}) {
+        SCOPED_TRACE(c.asked);
+        screen()->UI_SetAntiAliasing(2);
+        screen()->UI_SetAntiAliasing(c.asked);
+        EXPECT_EQ(screen()->CurrentSettings.AntiAliaslevel, c.asked);
+        EXPECT_EQ(QualitySettings::antiAliasing(), c.engine);
+        EXPECT_EQ(Shown("AntiAliasingText"), "2x") << "the text names only 0, 2, 4 and 8";
+    }
+    screen()->UI_SaveSettings();
+    EXPECT_EQ(Prefs().GetInt("AntiAliaslevel"), -2);
+
+    // Stored so, it is applied so when the screen opens again.
+    Reopen();
+    EXPECT_EQ(QualitySettings::antiAliasing(), 0);
 }
 
 TEST_F(GraphicsSettings, AStoredQualityTheEngineLacksIsKeptToItsLevels) {

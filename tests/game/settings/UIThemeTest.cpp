@@ -1,5 +1,6 @@
 #include "tests/support/GameFixture.h"
 
+#include "engine/render/Font.h"
 #include "game/settings/OnGameobjectDisabled.h"
 #include "game/settings/TogglePanel.h"
 #include "game/settings/UIHeader.h"
@@ -27,7 +28,9 @@ protected:
         theme->NavbarColor = {1, 0, 0, 1};
         theme->MainColor = {0, 1, 0, 1};
         theme->buttonFontSize = 20;
+        theme->buttonFont = "DejaVuSans-Bold";
         theme->headerFontSize = 30;
+        theme->headerFont = "DejaVuSansCondensed-Bold";
         theme->NavbarButtonImage = std::make_shared<const Sprite>(Sprite{"Navbar"});
         theme->modalButtonImage = std::make_shared<const Sprite>(Sprite{"Modal"});
         return theme;
@@ -56,6 +59,8 @@ TEST_F(UITheme, PaintersColourEachListAndSetOnlyTheSpritesTheThemeHas) {
     EXPECT_EQ(ColorOf(nav), (Color{1, 0, 0, 1}));
     EXPECT_EQ(SpriteOf(nav)->name, "Navbar");
     EXPECT_EQ(nav->GetComponentInChildren<Text>()->fontSize(), 20);
+    EXPECT_EQ(nav->GetComponentInChildren<Text>()->font(), "DejaVuSans-Bold");
+    EXPECT_EQ(side->GetComponentInChildren<Text>()->font(), "") << "only the navigation bar's labels take the face";
     EXPECT_EQ(ColorOf(side), (Color{0, 1, 0, 1}));
     EXPECT_EQ(SpriteOf(side), authoredSprite.get()) << "a theme without a side-bar sprite changes only the colour";
     EXPECT_EQ(SpriteOf(main), authoredSprite.get());
@@ -87,9 +92,32 @@ TEST_F(UITheme, AHeaderPaintsItselfFromTheThemeWhenItStarts) {
     engine->Tick();
     EXPECT_EQ(header->headerImage->color(), (Color{0, 1, 0, 1}));
     EXPECT_EQ(header->headerText->fontSize(), 30);
+    EXPECT_EQ(header->headerText->font(), "DejaVuSansCondensed-Bold");
     EXPECT_EQ(ColorOf(header->buttonYes), (Color{0, 1, 0, 1}));
     EXPECT_EQ(ColorOf(header->buttonNo), (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(SpriteOf(header->buttonNo)->name, "Modal");
+}
+
+TEST_F(UITheme, AThemeWithoutFacesKeepsTheAuthoredOnes) {
+    Button* nav = MakeButton("Nav");
+    nav->GetComponentInChildren<Text>()->SetFont("DejaVuSansCondensed-Bold");
+    auto* manager = GameObject::Create("UIThemeManager")->AddComponent<UIThemeManager>();
+    auto theme = Theme();
+    theme->buttonFont.clear();
+    theme->headerFont.clear();
+    manager->themeConfig = theme;
+    manager->navbarButtons = {nav};
+    manager->ApplyThemeInEditor();
+    EXPECT_EQ(nav->GetComponentInChildren<Text>()->font(), "DejaVuSansCondensed-Bold");
+    EXPECT_EQ(nav->GetComponentInChildren<Text>()->fontSize(), 20) << "the size applies all the same";
+
+    auto* go = GameObject::Create("Header");
+    go->AddComponent<RectTransform>();
+    auto* header = go->AddComponent<UIHeader>();
+    header->headerText = GameObject::Create("Title", go->transform())->AddComponent<Text>();
+    header->headerText->SetFont("DejaVuSans-Bold");
+    engine->Tick();
+    EXPECT_EQ(header->headerText->font(), "DejaVuSans-Bold");
 }
 
 TEST_F(UITheme, OneInstanceAndAMissingRecordIsReported) {
@@ -131,11 +159,16 @@ TEST_F(MenuTheme, TheMenuButtonsAndHeadersWearTheRegisteredTheme) {
     EXPECT_EQ(Get<Image>("CanvasMenu/HomePanel/ControlPanel/ButtonSteer")->color(), theme->MainColor);
     EXPECT_EQ(Get<Image>("CanvasMenu/HomePanel/ButtonPlay")->color(), theme->MainColor);
     EXPECT_EQ(Get<Text>("CanvasMenu/HomePanel/ButtonDriver/Text")->fontSize(), static_cast<int>(theme->buttonFontSize));
+    EXPECT_FALSE(theme->buttonFont.empty());
+    EXPECT_EQ(Get<Text>("CanvasMenu/HomePanel/ButtonDriver/Text")->font(), theme->buttonFont);
 
     Get<MenuManager>("MenuManager")->TombolSetting();
     engine->Tick();
     EXPECT_EQ(Get<Image>("CanvasMenu/SettingPanel/Header/ButtonClose")->color(), theme->buttonColorNo);
     EXPECT_EQ(Get<Image>("CanvasMenu/SettingPanel/Header")->color(), theme->MainColor);
+    EXPECT_FALSE(theme->headerFont.empty());
+    EXPECT_EQ(Get<Text>("CanvasMenu/SettingPanel/Header/Title")->font(), theme->headerFont);
+    EXPECT_TRUE(Font::IsKnown(theme->buttonFont) && Font::IsKnown(theme->headerFont)) << "faces the engine has";
 }
 
 }  // namespace

@@ -53,11 +53,21 @@ TEST_F(RoomServerTest, OnlyTheMasterClientKicks) {
     Settle();
     EXPECT_TRUE(b.inRoom) << "a kick from a player who is not the master must be refused";
     EXPECT_TRUE(ServerLogged("only the master client may kick"));
+    EXPECT_TRUE(b.kicks.empty()) << "a refused kick tells the player nothing";
 
     master.client->Kick(b.localActor);
     ASSERT_TRUE(Pump([&] { return !b.inRoom; }));
     EXPECT_TRUE(Pump([&] { return a.room.players.size() == 2 && master.room.players.size() == 2; }));
     EXPECT_TRUE(b.connected) << "a kicked player leaves the room, not the server";
+    ASSERT_EQ(b.kicks.size(), 1u) << "the kicked player is told, once";
+    EXPECT_EQ(b.kicks[0].room, "Kicking");
+    EXPECT_EQ(b.kicks[0].by, "Master");
+    EXPECT_TRUE(a.kicks.empty() && master.kicks.empty()) << "only the kicked player is told";
+
+    // Leaving on one's own is no kick.
+    a.client->LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return !a.inRoom; }));
+    EXPECT_TRUE(a.kicks.empty());
 }
 
 TEST_F(RoomServerTest, OnlyTheOwnerStreamsOrCallsThroughItsObjectAndTheSenderIsStamped) {
@@ -278,7 +288,7 @@ TEST_F(RoomServerTest, AJunkFloodCostsTheSenderItsConnectionAndRealStreamsKeepFl
 TEST(RoomServerLog, AJunkFloodGetsAFewLinesASecondAndACountOfTheRest) {
     std::vector<std::string> lines;
     server::RoomServerOptions options;
-    options.log = [&](server::LogLevel, const std::string& text) { lines.push_back(text); };
+    options.log = [&](server::ServerLogLevel, const std::string& text) { lines.push_back(text); };
     server::RoomServer srv(options);
     auto count = [&](const char* what) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });

@@ -125,7 +125,7 @@ protected:
         server::RoomServerOptions o;
         o.registry.redis = redisAddress;
         o.registry.prefix = "test" + std::to_string(getpid()) + ":";
-        o.log = [this](server::LogLevel, const std::string& line) { log.push_back(line); };
+        o.log = [this](server::ServerLogLevel, const std::string& line) { log.push_back(line); };
         servers.push_back(std::make_unique<server::RoomServer>(o));
         std::string error;
         EXPECT_TRUE(servers.back()->Start(error)) << error;

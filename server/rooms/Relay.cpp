@@ -1,0 +1,102 @@
+#include "server/rooms/Relay.h"
+
+#include "server/rooms/WireFields.h"
+
+namespace kv::server {
+
+using namespace kv::wire;
+
+Verdict Relay::OnInstantiate(Peer& p, InstantiateT& m) {
+    Room& room = *p.room;
+    int first = p.actor * kViewsPerActor;
+    if (m.view_count < 1 || m.view_count > kMaxViewsPerObject) return "bad view count";
+    if (m.view_id <= first || m.view_id + m.view_count > first + kViewsPerActor)
+        return "view id " + std::to_string(m.view_id) + " outside the sender's range";
+    for (int v = m.view_id; v < m.view_id + m.view_count; ++v)
+        if (room.viewOwner.count(v)) return "view id " + std::to_string(v) + " in use";
+    if (m.template_name.empty() || !ValidText(m.template_name, kMaxTemplateName)) return "bad template name";
+    if (!m.position || !m.rotation) return "instantiation without a pose";
+    if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
+    room.objects[m.view_id] = {p.actor, m.view_id, m.view_count};
+    for (int v = m.view_id; v < m.view_id + m.view_count; ++v) room.viewOwner[v] = p.actor;
+    m.owner = p.actor;
+    auto bytes = Encode(m);
+    room.buffer.push_back({p.actor, m.view_id, true, bytes, {}});
+    core_.ToRoom(room, bytes, p.actor);
+    return {};
+}
+
+Verdict Relay::OnDestroy(Peer& p, DestroyT& m) {
+    Room& room = *p.room;
+    auto it = room.objects.find(m.view_id);
+    if (it == room.objects.end() || it->second.owner != p.actor) return "destroy of an object not the sender's";
+    for (int v = it->second.baseView; v < it->second.baseView + it->second.viewCount; ++v) room.viewOwner.erase(v);
+    room.objects.erase(it);
+    room.DropOrphanedCalls();
+    core_.ToRoom(room, Encode(m), p.actor);
+    return {};
+}
+
+Verdict Relay::OnRpc(Peer& p, RpcT& m) {
+    Room& room = *p.room;
+    if (m.name.empty() || !ValidText(m.name, kMaxRpcNameLength)) return "bad remote call name";
+    if (m.args.size() > kMaxRpcArgs) return "too many arguments";
+    std::vector<WireValue> values;
+    for (auto& a : m.args) {
+        if (!a) return "missing argument";
+        auto v = FromWire(*a);
+        if (!v) return "argument of unknown type";
+        if (std::holds_alternative<std::string>(*v) && ValueLength(*v) > kMaxStringValue)
+            return "string argument over " + std::to_string(kMaxStringValue) + " bytes";
+        values.push_back(std::move(*v));
+    }
+    if (!room.MayUse(p.actor, m.view_id, false))
+        return "remote call \"" + m.name + "\" on view " + std::to_string(m.view_id) + ", not the sender's";
+    m.sender = p.actor;  // the server says who sent it, never the message
+    m.timestamp = core_.Now();
+    if (m.to_actor != 0) {
+        auto it = room.players.find(m.to_actor);
+        if (it == room.players.end()) return {};  // gone meanwhile
+        m.target = Target::Others;
+        core_.SendPacket(*it->second, Encode(m));
+        ++core_.counters.relayed;
+        return {};
+    }
+    switch (m.target) {
+        case Target::MasterClient: {
+            if (room.master == p.actor) return {};  // the master ran it itself
+            auto master = room.players.find(room.master);
+            if (master != room.players.end()) core_.SendPacket(*master->second, Encode(m));
+            ++core_.counters.relayed;
+            return {};
+        }
+        case Target::AllBuffered:
+        case Target::OthersBuffered: return Buffer(p, m, values);
+        case Target::All:
+        case Target::Others: core_.ToRoom(room, Encode(m), p.actor); return {};
+    }
+    return "unknown target";
+}
+
+Verdict Relay::Buffer(Peer& p, RpcT& m, const std::vector<WireValue>& values) {
+    Room& room = *p.room;
+    std::string why;
+    auto livery = ReadLiveryTag(m.name, values, why);
+    if (!livery) return why;
+    if (!KeepLatestLivery(room.buffer, m.view_id, *livery)) return "livery chunk beyond the size of its picture";
+    if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
+    auto bytes = Encode(m);
+    room.buffer.push_back({p.actor, m.view_id, false, bytes, *livery});
+    core_.ToRoom(room, bytes, p.actor);
+    return {};
+}
+
+Verdict Relay::OnStream(Peer& p, StreamT& m) {
+    if (!p.room->MayUse(p.actor, m.view_id, true)) return "stream for view " + std::to_string(m.view_id) + ", not the sender's";
+    m.sender = p.actor;
+    m.timestamp = core_.Now();
+    core_.ToRoom(*p.room, Encode(m), p.actor, kChannelStream);
+    return {};
+}
+
+}  // namespace kv::server
