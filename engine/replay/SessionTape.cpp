@@ -7,6 +7,7 @@
 #include "engine/web/WebSystem.h"
 #include "platform/ads.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 #include <fmt/format.h>
 
