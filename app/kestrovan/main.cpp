@@ -17,6 +17,7 @@
 #include "game/flow/GameConfig.h"
 #include "platform/ads.h"
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/rendering.h"
 #include "platform/sky.h"
@@ -139,11 +140,11 @@ void RunReplay(kv::Engine& engine, kv::SdlWindow* window, ReplayPace* pace) {
     }
 }
 
+// A starting file as the recording keeps it: only a regular file is read (a FIFO or a folder in
+// its place is the game's own problem to report, not the recorder's to hang on).
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    kv::FileResult read = kv::ReadRegularFile(path, 16 << 20);
+    return read.ok() ? read.bytes : std::string();
 }
 
 void WriteText(const fs::path& path, const std::string& text) {

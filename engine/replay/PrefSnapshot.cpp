@@ -9,10 +9,37 @@
 
 namespace kv {
 
+namespace {
+
+// Keys and values as hex: a stored string need not be UTF-8, and JSON takes only that.
+std::string SnapshotHex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+bool SnapshotUnhex(const std::string& hex, std::string& out) {
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    if (hex.size() % 2) return false;
+    out.clear();
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string SnapshotPrefs(const PreferenceStore& store) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& e : store.Entries())
-        list.push_back({{"key", e.key}, {"type", PrefTypeName(e.type)}, {"value", e.value}});
+        list.push_back({{"key", SnapshotHex(e.key)}, {"type", PrefTypeName(e.type)}, {"value", SnapshotHex(e.value)}});
     return list.dump();
 }
 
@@ -27,7 +54,10 @@ bool RestorePrefs(PreferenceStore& store, const std::string& snapshot) {
         if (!e.is_object() || !e.value("key", nlohmann::json()).is_string() ||
             !e.value("type", nlohmann::json()).is_string() || !e.value("value", nlohmann::json()).is_string())
             return false;
-        values.push_back({e["key"].get<std::string>(), e["type"].get<std::string>(), e["value"].get<std::string>()});
+        Value v{{}, e["type"].get<std::string>(), {}};
+        if (!SnapshotUnhex(e["key"].get<std::string>(), v.key) || !SnapshotUnhex(e["value"].get<std::string>(), v.text))
+            return false;
+        values.push_back(std::move(v));
     }
     for (const Value& v : values) {
         if (v.type == "int") {

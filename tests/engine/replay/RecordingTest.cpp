@@ -72,12 +72,14 @@ TEST(Recording, PreferencesComeBackWithTheirTypes) {
     from->SetInt("Coins", -7);
     from->SetFloat("Volume", 0.1f);
     from->SetString("Name", "Budi \"B\"");
+    from->SetString("Raw", std::string("\xff\xfe\0z", 4));  // not UTF-8
     auto to = PreferenceStore::OpenInMemory();
     ASSERT_TRUE(RestorePrefs(*to, SnapshotPrefs(*from)));
     EXPECT_EQ(to->GetInt("Coins"), -7);
     EXPECT_EQ(to->GetFloat("Volume"), 0.1f);
     EXPECT_EQ(to->GetString("Name"), "Budi \"B\"");
-    EXPECT_FALSE(RestorePrefs(*to, R"([{"key":"x","type":"int","value":"seven"}])"));
+    EXPECT_EQ(to->GetString("Raw"), std::string("\xff\xfe\0z", 4));
+    EXPECT_FALSE(RestorePrefs(*to, R"([{"key":"78","type":"int","value":"736576656e"}])"));
     EXPECT_FALSE(to->HasKey("x"));
 }
 
