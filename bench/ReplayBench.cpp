@@ -66,9 +66,11 @@ BENCHMARK(BM_DrivingFrameRecorded)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_StateHash(benchmark::State& state) {
     auto engine = DrivingEngine();
-    for (auto _ : state) benchmark::DoNotOptimize(HashState(*engine).hash);
+    auto depth = state.range(0) ? HashDepth::Quick : HashDepth::Full;
+    for (auto _ : state) benchmark::DoNotOptimize(HashState(*engine, {}, depth).hash);
+    state.SetLabel(state.range(0) ? "quick (every second)" : "full (the end, state-hash)");
 }
-BENCHMARK(BM_StateHash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A minute of driving with a key pressed or let go twice a second, written as the file is.
 void BM_MinuteRecordingSize(benchmark::State& state) {

@@ -126,8 +126,10 @@ void SessionTape::EndFrame() {
     auto second = static_cast<long long>(std::floor(stepSeconds_));
     if (second <= lastWholeSecond_) return;
     lastWholeSecond_ = second;
-    if (mode_ == Mode::Recording && !truncated_) tape_.hashes.push_back(HashState(Engine::Current(), neutral_));
-    else if (mode_ == Mode::Replaying && !divergence_) Check(HashState(Engine::Current(), neutral_));
+    if (mode_ == Mode::Recording && !truncated_)
+        tape_.hashes.push_back(HashState(Engine::Current(), neutral_, HashDepth::Quick));
+    else if (mode_ == Mode::Replaying && !divergence_)
+        Check(HashState(Engine::Current(), neutral_, HashDepth::Quick));
 }
 
 void SessionTape::Check(const HashMark& now) {

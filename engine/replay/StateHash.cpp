@@ -1,6 +1,8 @@
 #include "engine/replay/StateHash.h"
 
 #include "engine/core/EngineInternal.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
 
 #include <fmt/format.h>
 
@@ -84,7 +86,19 @@ private:
     const NeutralTexts& neutral_;
 };
 
-void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral) {
+// What moves and what is lit: a rigid body's velocities, a light's colour and strength.
+void HashQuick(StateHasher& h, Component* c) {
+    h.Value(c->enabled());
+    if (auto* body = dynamic_cast<Rigidbody*>(c)) {
+        h.Value(body->velocity());
+        h.Value(body->angularVelocity());
+    } else if (auto* light = dynamic_cast<Light*>(c)) {
+        h.Value(light->color);
+        h.Value(light->intensity);
+    }
+}
+
+void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral, HashDepth depth) {
     h.Text(go->name());
     h.Value(go->activeSelf());
     h.Text(go->tag());
@@ -93,6 +107,10 @@ void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral) {
     h.Value(t->localPosition());
     h.Value(t->localRotation());
     h.Value(t->localScale());
+    if (depth == HashDepth::Quick) {
+        for (Component* c : go->components()) HashQuick(h, c);
+        return;
+    }
     for (Component* c : go->components()) {
         h.Text(c->TypeName());
         h.Value(c->enabled());
@@ -105,7 +123,7 @@ void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral) {
 
 std::string HashText(uint64_t hash) { return fmt::format("{:016x}", hash); }
 
-HashMark HashState(Engine& engine, const NeutralTexts& neutral) {
+HashMark HashState(Engine& engine, const NeutralTexts& neutral, HashDepth depth) {
     HashMark mark;
     mark.frame = static_cast<uint32_t>(Time::frameCount());
     StateHasher whole;
@@ -123,7 +141,7 @@ HashMark HashState(Engine& engine, const NeutralTexts& neutral) {
             if (subtree.empty()) continue;  // already destroyed
             StateHasher h;
             h.Text(scene->name());
-            for (GameObject* go : subtree) HashObject(h, go, neutral);
+            for (GameObject* go : subtree) HashObject(h, go, neutral, depth);
             int n = ++seen[root->name()];
             part(n == 1 ? root->name() : fmt::format("{}#{}", root->name(), n), h);
         }

@@ -12,9 +12,14 @@ class Engine;
 /// hashed as its placeholder: a replay runs elsewhere and must hash alike.
 using NeutralTexts = std::vector<std::pair<std::string, std::string>>;
 
+/// What a hash reads of every object: everything its components list (the end's hash and the
+/// console's), or only what moves and what is switched on (poses, activity, rigid bodies' velocities,
+/// lights), cheap enough to take every second of a recorded session.
+enum class HashDepth { Full, Quick };
+
 /// The whole hash and one part per root object ("NAME" or "NAME#2" for the second of a name),
 /// then "clock", "random" and "prefs".
-HashMark HashState(Engine& engine, const NeutralTexts& neutral = {});
+HashMark HashState(Engine& engine, const NeutralTexts& neutral = {}, HashDepth depth = HashDepth::Full);
 
 /// The hash as the console and the replay print it: 16 hex digits.
 std::string HashText(uint64_t hash);
