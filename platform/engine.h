@@ -10,6 +10,7 @@
 #include "platform/sequence.h"
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -484,6 +485,9 @@ public:
     static float timeScale();
     static void SetTimeScale(float scale);
     static float maximumDeltaTime();   ///< a longer frame is cut to this, bounding the physics steps
+    /// The calendar: the wall clock as it read when the engine started, plus the real time since
+    /// (a recorded session replays on the calendar it was recorded on).
+    static std::chrono::system_clock::time_point now();
 };
 
 /// Facts about the running application.

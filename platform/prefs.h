@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -49,6 +50,14 @@ public:
     [[nodiscard]] bool Flush();
 
     const std::filesystem::path& Path() const;  ///< empty for an in-memory store
+
+    struct Entry {
+        std::string key;
+        PrefType type;
+        std::string value;  ///< as text; a float with every digit it needs to read back the same
+    };
+    /// Every stored value, by key.
+    std::vector<Entry> Entries() const;
 
     struct Impl;
 

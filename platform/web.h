@@ -79,6 +79,7 @@ public:
     const Spec& spec() const { return spec_; }
     void Finish(WebResult result, std::string error, long code, std::vector<uint8_t> data);
     void* transfer = nullptr;  ///< the backend's handle while in progress
+    uint64_t number = 0;       ///< the order the engine's requests were made in, from 1
 
 private:
     Spec spec_;

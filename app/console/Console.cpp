@@ -1,12 +1,24 @@
 #include "app/console/Console.h"
 
 #include "app/console/ConsoleCommands.h"
+#include "engine/input/InputTap.h"
 
+#include <algorithm>
 #include <istream>
+#include <iterator>
 
 namespace kv {
 
 namespace {
+
+// Commands a recording does not keep as lines: they only advance or look at the game, or what
+// they do enters through the input tap (keys, text, touches, controllers) and is kept there.
+bool KeptAsLine(std::string_view name) {
+    static constexpr std::string_view kNotKept[] = {"frames", "wait", "quit", "screenshot", "key", "keydown",
+                                                    "keyup", "type", "pad", "touch", "get", "find", "log",
+                                                    "sounds", "help", "state-hash"};
+    return std::find(std::begin(kNotKept), std::end(kNotKept), name) == std::end(kNotKept);
+}
 
 GameObject* FirstActiveWithType(std::string_view type) {
     for (GameObject* go : GameObject::FindAll(false))
@@ -97,12 +109,20 @@ bool Console::Execute(const std::string& line, int lineNumber) {
         call.Error("unknown command: " + call[0]);
         return true;
     }
+    // A kept line runs again in a replay: what it queues on its way must not be kept twice.
+    auto& tap = InputTap::Of(engine_);
+    bool kept = KeptAsLine(call[0]) && !tap.muted();
+    if (kept) {
+        tap.Tell(InputEvent::Typed(InputEvent::Kind::Command, line));
+        tap.SetMuted(true);
+    }
     try {
         command->run(call);
     } catch (const MissingReferenceError& e) {
         ReportMissingReference(nullptr, "the console's " + call[0], e);
         call.Error(call[0] + ": " + e.what());
     }
+    if (kept) tap.SetMuted(false);
     return !call.quit() && !Application::quitRequested();
 }
 

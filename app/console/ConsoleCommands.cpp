@@ -11,6 +11,7 @@ void AddConsoleCommands(CommandTable& table) {
     AddReportCommands(table);
     AddDeviceCommands(table);
     AddNetworkCommands(table);
+    AddReplayCommands(table);
 }
 
 }  // namespace kv

@@ -13,6 +13,7 @@ void AddScreenCommands(CommandTable& table);  // screenshot, resize
 void AddReportCommands(CommandTable& table);  // log, sounds
 void AddDeviceCommands(CommandTable& table);  // gallery
 void AddNetworkCommands(CommandTable& table); // network
+void AddReplayCommands(CommandTable& table);  // state-hash
 
 /// Every group above.
 void AddConsoleCommands(CommandTable& table);

@@ -26,6 +26,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), in_(std::m
     g_current = this;
     prefs_ = options_.prefs ? std::move(options_.prefs) : PreferenceStore::OpenInMemory();
     in_->random.Seed(options_.seed);
+    calendarStart_ = options_.calendarStart.value_or(std::chrono::system_clock::now());
     if (options_.realClock) in_->realStart = options_.realClock();
 
     auto boot = std::make_unique<Scene>();
@@ -96,6 +97,8 @@ float Engine::fixedStepFraction() const {
 void Engine::Tick(double dt) {
     auto& in = *in_;
     if (dt < 0) dt = options_.frameDelta;
+    if (frameTimeFilter_) dt = frameTimeFilter_(dt);
+    ticking_ = true;
     dt = std::clamp(dt, 0.0, in.maximumDeltaTime);
     in.unscaledDeltaTime = dt;
     in.deltaTime = dt * in.timeScale;
@@ -113,6 +116,7 @@ void Engine::Tick(double dt) {
     RunLateUpdate();
     RunSystems([](EngineSystem& s) { s.EndFrame(); });
     EndOfFrame();
+    ticking_ = false;
 }
 
 void Engine::TickFrames(int frames) {

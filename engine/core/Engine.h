@@ -4,7 +4,9 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -43,6 +45,8 @@ struct EngineOptions {
     double frameDelta = 1.0 / 60.0;
     /// Wall clock in seconds; when set, realtimeSinceStartup follows it.
     std::function<double()> realClock;
+    /// The calendar at the engine's start (Time::now()); the wall clock's when not set.
+    std::optional<std::chrono::system_clock::time_point> calendarStart;
     uint32_t seed = 0;
     /// The store; an in-memory one when null.
     std::unique_ptr<PreferenceStore> prefs;
@@ -81,6 +85,12 @@ public:
     const EngineOptions& options() const { return options_; }
     void SetFrameDelta(double dt) { options_.frameDelta = dt; }
     PreferenceStore& prefs() { return *prefs_; }
+    std::chrono::system_clock::time_point calendarStart() const { return calendarStart_; }
+    /// Sees, and may replace, every frame's time step before it is used: a session's recorder
+    /// keeps it, its replay gives the recorded one back.
+    void SetFrameTimeFilter(std::function<double(double)> filter) { frameTimeFilter_ = std::move(filter); }
+    /// True while a frame runs (false between two frames, where the console's commands run).
+    bool ticking() const { return ticking_; }
     Scene& activeScene() { return *active_; }
     Scene& dontDestroyOnLoadScene() { return *ddol_; }
     /// The loaded scenes in load order, the survivors' scene last.
@@ -124,6 +134,9 @@ private:
 
     std::vector<EngineSystem*> systems_;
     bool systemsRunning_ = false;
+    bool ticking_ = false;
+    std::chrono::system_clock::time_point calendarStart_;
+    std::function<double(double)> frameTimeFilter_;
     std::ptrdiff_t runningSystem_ = 0;  // while systemsRunning_: the index of the system whose hook runs
     // Outlive every object: ~Engine destroys the objects in its body, the services after it.
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;

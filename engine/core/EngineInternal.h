@@ -19,6 +19,8 @@ public:
     explicit RandomSource(uint32_t seed = 0) { Seed(seed); }
     void Seed(uint32_t seed);
     uint32_t Next();
+    /// The generator's words, for the state hash.
+    const uint32_t* state() const { return s_; }
 
 private:
     uint32_t s_[4]{};

@@ -1,4 +1,5 @@
 #include "engine/input/Gamepads.h"
+#include "engine/input/InputTap.h"
 
 #include "engine/input/InputNames.h"
 
@@ -42,6 +43,7 @@ Gamepads::State* Gamepads::Pad(int joystick) {
 const Gamepads::State* Gamepads::Pad(int joystick) const { return const_cast<Gamepads*>(this)->Pad(joystick); }
 
 int Gamepads::Connect() {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::PadConnect));
     int number = 1;
     while (std::any_of(pads_.begin(), pads_.end(), [&](const State& s) { return s.number == number; })) ++number;
     State s;
@@ -51,6 +53,7 @@ int Gamepads::Connect() {
 }
 
 void Gamepads::Disconnect(int joystick) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::PadDisconnect, joystick));
     State* s = Pad(joystick);
     if (!s) return;
     s->leaving = true;
@@ -60,6 +63,7 @@ void Gamepads::Disconnect(int joystick) {
 }
 
 void Gamepads::QueueButton(int joystick, GamepadButton button, bool down) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::PadButton, joystick, static_cast<int32_t>(button), down ? 1.0f : 0.0f));
     if (!Pad(joystick) || Index(button) >= kButtons) {
         Log::Warning("[Input] button {} of joystick {}, which is not connected: ignored", Index(button), joystick);
         return;
@@ -68,6 +72,7 @@ void Gamepads::QueueButton(int joystick, GamepadButton button, bool down) {
 }
 
 void Gamepads::SetAxis(int joystick, GamepadAxis axis, float value) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::PadAxis, joystick, static_cast<int32_t>(axis), value));
     State* s = Pad(joystick);
     auto a = static_cast<std::size_t>(axis);
     if (!s || a >= kAxes || !std::isfinite(value)) return;
@@ -76,6 +81,7 @@ void Gamepads::SetAxis(int joystick, GamepadAxis axis, float value) {
 }
 
 void Gamepads::SetGyro(int joystick, Vector3 radiansPerSecond) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::PadGyro, joystick, 0, radiansPerSecond.x, radiansPerSecond.y, radiansPerSecond.z));
     if (State* s = Pad(joystick)) {
         s->hasGyro = true;
         s->gyro = radiansPerSecond;

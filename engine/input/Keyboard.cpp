@@ -1,4 +1,5 @@
 #include "engine/input/Keyboard.h"
+#include "engine/input/InputTap.h"
 
 #include "engine/input/InputNames.h"
 
@@ -62,6 +63,7 @@ bool Keyboard::Types(KeyCode k) {
 }
 
 void Keyboard::QueueText(std::string_view text) {
+    InputTap::Note(InputEvent::Typed(InputEvent::Kind::Text, std::string(text)));
     std::size_t room = kMaxQueuedText - std::min(kMaxQueuedText, textQueue_.size());
     if (text.size() > room) {
         // Back to the start of the character that does not fit whole.

@@ -4,6 +4,7 @@
 // While a text field asks for text, the keys that type (letters, digits, space) go to the field
 // as text and do not go down as keys, so typing a chat line does not drive the truck.
 #include "engine/core/Engine.h"
+#include "engine/input/InputTap.h"
 #include "platform/input.h"
 
 #include <array>
@@ -20,8 +21,14 @@ public:
 
     static Keyboard& Of(Engine& engine) { return engine.Service<Keyboard>(); }
 
-    void QueueDown(KeyCode key) { queue_.push_back({key, true}); }
-    void QueueUp(KeyCode key) { queue_.push_back({key, false}); }
+    void QueueDown(KeyCode key) {
+        InputTap::Note(InputEvent::Of(InputEvent::Kind::KeyDown, static_cast<int32_t>(key)));
+        queue_.push_back({key, true});
+    }
+    void QueueUp(KeyCode key) {
+        InputTap::Note(InputEvent::Of(InputEvent::Kind::KeyUp, static_cast<int32_t>(key)));
+        queue_.push_back({key, false});
+    }
     /// UTF-8 text as the device or the console typed it; more than kMaxQueuedText bytes between
     /// two frames is cut (a paste flood), at a character boundary.
     void QueueText(std::string_view text);

@@ -1,4 +1,5 @@
 #include "engine/input/TouchScreen.h"
+#include "engine/input/InputTap.h"
 
 #include "platform/ui.h"
 
@@ -38,20 +39,34 @@ TouchScreen::~TouchScreen() {
 }
 
 void TouchScreen::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::Touch, fingerId, static_cast<int32_t>(phase), position.x, position.y));
     if (fingerId < 0 || phase == TouchPhase::Stationary) {
         Log::Warning("[Input] touch {} {} refused", fingerId, TouchPhaseName(phase));
         return;
     }
     queue_.push_back({Kind::Touch, fingerId, phase, false, position, 0.0f});
 }
-void TouchScreen::QueueMouseMove(Vector2 position) { queue_.push_back({Kind::MouseMove, 0, {}, false, position, 0.0f}); }
+void TouchScreen::QueueMouseMove(Vector2 position) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::MouseMove, 0, 0, position.x, position.y));
+    queue_.push_back({Kind::MouseMove, 0, {}, false, position, 0.0f});
+}
 void TouchScreen::QueueMouseButton(int button, bool down, Vector2 position) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::MouseButton, button, down ? 1 : 0, position.x, position.y));
     if (!Valid(button)) return;  // the side buttons of some mice: nothing reads them
     queue_.push_back({Kind::MouseButton, button, {}, down, position, 0.0f});
 }
-void TouchScreen::QueueMouseWheel(float steps) { queue_.push_back({Kind::MouseWheel, 0, {}, false, {}, steps}); }
-void TouchScreen::QueueMouseLeave() { queue_.push_back({Kind::MouseLeave, 0, {}, false, {}, 0.0f}); }
-void TouchScreen::QueueCancelAll() { queue_.push_back({Kind::CancelAll, 0, {}, false, {}, 0.0f}); }
+void TouchScreen::QueueMouseWheel(float steps) {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::MouseWheel, 0, 0, steps));
+    queue_.push_back({Kind::MouseWheel, 0, {}, false, {}, steps});
+}
+void TouchScreen::QueueMouseLeave() {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::MouseLeave));
+    queue_.push_back({Kind::MouseLeave, 0, {}, false, {}, 0.0f});
+}
+void TouchScreen::QueueCancelAll() {
+    InputTap::Note(InputEvent::Of(InputEvent::Kind::CancelAll));
+    queue_.push_back({Kind::CancelAll, 0, {}, false, {}, 0.0f});
+}
 
 Touch* TouchScreen::Find(int fingerId) {
     for (Touch& t : touches_)

@@ -4,9 +4,11 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -492,5 +494,20 @@ void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 void PreferenceStore::DeleteAll() { impl_->DeleteAll(); }
 bool PreferenceStore::Flush() { return impl_->Flush(); }
 const std::filesystem::path& PreferenceStore::Path() const { return impl_->path; }
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(impl_->cache.size());
+    for (const auto& [key, value] : impl_->cache) {
+        std::string text;
+        if (const auto* i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
+        else if (const auto* f = std::get_if<float>(&value)) text = fmt::format("{:.9g}", *f);
+        else text = std::get<std::string>(value);
+        out.push_back({key, TypeOfPrefValue(value), std::move(text)});
+    }
+    // The cache is unordered: sorted, two stores with the same values list them alike.
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
 
 }  // namespace kv

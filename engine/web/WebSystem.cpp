@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -78,12 +79,18 @@ WebSystem::~WebSystem() {
 
 void WebSystem::Start(const std::shared_ptr<WebRequest>& request) {
     const auto& spec = request->spec();
-    if (StartsWithNoCase(spec.url, "file://")) {
-        files_.push_back(request);
+    request->number = ++started_;
+    bool file = StartsWithNoCase(spec.url, "file://");
+    if (!file && !StartsWithNoCase(spec.url, "http://") && !StartsWithNoCase(spec.url, "https://")) {
+        request->Finish(WebResult::ConnectionError, "only http, https and file addresses are fetched", 0, {});
         return;
     }
-    if (!StartsWithNoCase(spec.url, "http://") && !StartsWithNoCase(spec.url, "https://")) {
-        request->Finish(WebResult::ConnectionError, "only http, https and file addresses are fetched", 0, {});
+    if (replaying_) {
+        waiting_.emplace_back(request->number, request);
+        return;
+    }
+    if (file) {
+        files_.push_back(request);
         return;
     }
     auto t = std::make_unique<Transfer>();
@@ -130,10 +137,57 @@ void WebSystem::Abort(WebRequest& request) {
         request.transfer = nullptr;
     }
     std::erase_if(files_, [&](auto& r) { return r.get() == &request; });
+    std::erase_if(waiting_, [&](auto& w) { return w.second.get() == &request; });
     if (!request.isDone()) request.Finish(WebResult::ConnectionError, "aborted", 0, {});
 }
 
+void WebSystem::Answer(uint64_t number, WebResult result, std::string error, long code, std::vector<uint8_t> body) {
+    answers_.push_back({number, result, std::move(error), code, std::move(body)});
+}
+
+InputEvent WebSystem::AnswerEvent(uint64_t number, WebResult result, const std::string& error, long code,
+                                  const std::vector<uint8_t>& body) {
+    std::string text = std::to_string(error.size()) + ":" + error;
+    text.append(body.begin(), body.end());
+    InputEvent e = InputEvent::Typed(InputEvent::Kind::WebAnswer, std::move(text));
+    e.a = static_cast<int32_t>(number);
+    e.b = static_cast<int32_t>(result) * 1000 + static_cast<int32_t>(std::clamp(code, 0L, 999L));
+    return e;
+}
+
+void WebSystem::AnswerFrom(const InputEvent& e) {
+    auto colon = e.text.find(':');
+    std::size_t length = colon == std::string::npos ? 0 : std::strtoul(e.text.c_str(), nullptr, 10);
+    if (colon == std::string::npos || length > e.text.size() - colon - 1) {
+        Log::Warning("[Web] A recorded answer is damaged: request {} is left unanswered", e.a);
+        return;
+    }
+    std::string error = e.text.substr(colon + 1, length);
+    std::vector<uint8_t> body(e.text.begin() + static_cast<std::ptrdiff_t>(colon + 1 + length), e.text.end());
+    Answer(static_cast<uint64_t>(e.a), static_cast<WebResult>(e.b / 1000), std::move(error), e.b % 1000, std::move(body));
+}
+
+void WebSystem::Deliver(WebRequest& request, WebResult result, std::string error, long code, std::vector<uint8_t> body) {
+    InputTap::Note(AnswerEvent(request.number, result, error, code, body));
+    request.Finish(result, std::move(error), code, std::move(body));
+}
+
 void WebSystem::Poll() {
+    if (replaying_) {
+        auto answers = std::move(answers_);
+        answers_.clear();
+        for (Recorded& a : answers) {
+            auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](auto& w) { return w.first == a.number; });
+            if (it == waiting_.end()) {
+                Log::Warning("[Web] The recording answers request {}, which this replay did not make", a.number);
+                continue;
+            }
+            auto request = std::move(it->second);
+            waiting_.erase(it);
+            request->Finish(a.result, std::move(a.error), a.code, std::move(a.body));
+        }
+        return;
+    }
     auto files = std::move(files_);
     files_.clear();
     for (auto& request : files) {
@@ -141,11 +195,11 @@ void WebSystem::Poll() {
         std::error_code ec;
         auto size = std::filesystem::file_size(path, ec);
         if (ec) {
-            request->Finish(WebResult::ConnectionError, "cannot read " + path.string(), 0, {});
+            Deliver(*request, WebResult::ConnectionError, "cannot read " + path.string(), 0, {});
         } else if (size > request->spec().limits.maxBytes) {
-            request->Finish(WebResult::ConnectionError, "larger than the limit", 0, {});
+            Deliver(*request, WebResult::ConnectionError, "larger than the limit", 0, {});
         } else {
-            request->Finish(WebResult::Success, {}, 200, Files::ReadAllBytes(path));
+            Deliver(*request, WebResult::Success, {}, 200, Files::ReadAllBytes(path));
         }
     }
     if (active_.empty()) return;
@@ -182,7 +236,7 @@ void WebSystem::Complete(Transfer& t, int curlCode) {
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
     request->transfer = nullptr;
     std::erase_if(active_, [&](auto& p) { return p.get() == &t; });  // t is gone from here on
-    request->Finish(result, std::move(error), code, std::move(body));
+    Deliver(*request, result, std::move(error), code, std::move(body));
 }
 
 // ---- the platform API ----

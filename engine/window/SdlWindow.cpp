@@ -1,3 +1,4 @@
+#include "engine/input/InputTap.h"
 #include "engine/window/SdlWindow.h"
 
 #include "engine/input/Keyboard.h"
@@ -92,7 +93,10 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::SyncScreen() {
     int w = drawableWidth(), h = drawableHeight();
-    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetResolution(w, h);
+    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) {
+        InputTap::Note(InputEvent::Of(InputEvent::Kind::Resize, w, h));
+        Screen::SetResolution(w, h);
+    }
     if (!window_) return;
     Uint32 flags = SDL_GetWindowFlags(window_);
     FullScreenMode mode = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP ? FullScreenMode::FullScreenWindow

@@ -17,7 +17,7 @@ public:
     AdPtr _appOpenAd;  ///< loaded ad, or none
     std::string adUnitId = MobileAds::settings().UnitId("AppOpen");
     /// The date and time; the wall clock unless a test sets another.
-    Clock now = [] { return std::chrono::system_clock::now(); };
+    Clock now = [] { return Time::now(); };
 
     bool IsAdReady() const;
 

@@ -13,7 +13,7 @@ namespace kv {
 namespace {
 
 double DeviceHour() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::time_t now = std::chrono::system_clock::to_time_t(Time::now());
     std::tm local{};
     localtime_r(&now, &local);
     return local.tm_hour + local.tm_min / 60.0 + local.tm_sec / 3600.0;

@@ -21,7 +21,7 @@ const PerRun<RemoteSettings> remoteSettings;
 RemoteSettings& Settings() { return remoteSettings; }
 
 double NowUnix() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(Time::now().time_since_epoch()).count();
 }
 
 fs::path DataFile(const char* name) {

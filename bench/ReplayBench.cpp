@@ -1,0 +1,94 @@
+// What recording a session costs: a play-scene frame among traffic with and without the recorder
+// (its steps, its events and one world hash a second), the hash on its own, and the size of a
+// minute's recording.
+#include "content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Keyboard.h"
+#include "engine/replay/SessionTape.h"
+#include "engine/replay/StateHash.h"
+#include "game/flow/CharacterMenu.h"
+#include "game/flow/MenuManager.h"
+#include "game/vehicle/GameInput.h"
+#include "platform/prefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace kv {
+namespace {
+
+std::unique_ptr<Engine> DrivingEngine() {
+    Log::SetEcho(false);
+    auto engine = std::make_unique<Engine>();
+    MenuManager::isInitialized = false;
+    CharacterMenu::isInitialized = false;
+    RegisterContent();
+    Prefs().SetString("GameType", "Offline");
+    engine->LoadSceneNow("Play");
+    engine->Tick();
+    if (GameObject* truck = GameObject::FindWithTag("Player"))
+        truck->transform()->SetPositionAndRotation({-600, 0.5f, 2.5f}, Quaternion::Euler(0, 90, 0));
+    GameInput::accelAmount = 1.0f;
+    engine->RunFor(20.0);
+    return engine;
+}
+
+// Frames in whole seconds (the hash's period), the mean per frame.
+void RunSeconds(benchmark::State& state, Engine& engine) {
+    double micros = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        engine.TickFrames(60);
+        micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        frames += 60;
+    }
+    state.counters["frame_us"] = micros / static_cast<double>(std::max(1L, frames));
+}
+
+void BM_DrivingFrame(benchmark::State& state) {
+    auto engine = DrivingEngine();
+    RunSeconds(state, *engine);
+}
+BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_DrivingFrameRecorded(benchmark::State& state) {
+    auto engine = DrivingEngine();
+    auto& tape = SessionTape::Of(*engine);
+    tape.Record(*engine, Recording{});
+    RunSeconds(state, *engine);
+    tape.Finish(*engine);
+}
+BENCHMARK(BM_DrivingFrameRecorded)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_StateHash(benchmark::State& state) {
+    auto engine = DrivingEngine();
+    auto depth = state.range(0) ? HashDepth::Quick : HashDepth::Full;
+    for (auto _ : state) benchmark::DoNotOptimize(HashState(*engine, {}, depth).hash);
+    state.SetLabel(state.range(0) ? "quick (every second)" : "full (the end, state-hash)");
+}
+BENCHMARK(BM_StateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A minute of driving with a key pressed or let go twice a second, written as the file is.
+void BM_MinuteRecordingSize(benchmark::State& state) {
+    auto engine = DrivingEngine();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto& tape = SessionTape::Of(*engine);
+        tape.Record(*engine, Recording{});
+        for (int half = 0; half < 120; ++half) {
+            if (half % 2) Keyboard::Of(*engine).QueueUp(KeyCode::D);
+            else Keyboard::Of(*engine).QueueDown(KeyCode::D);
+            engine->TickFrames(30);
+        }
+        bytes = tape.Finish(*engine).Write().size();
+    }
+    state.counters["bytes_per_minute"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MinuteRecordingSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace kv
