@@ -20,7 +20,7 @@ GPSNode* Node(Vector3 at) {
 }
 
 // A 400 x 250 grid of two-way links (100,000 nodes), searched from one corner to the other:
-// the breadth-first search meets nearly every node before the goal. Without a manager (0) the
+// the search meets nearly every node before the goal. Without a manager (0) the
 // search walks the nodes' own links; with one, on its packed index of the graph (1), and the
 // first search after a change, which packs the graph anew (2).
 void BM_FindPathOnAGraphOf100000Nodes(benchmark::State& state) {

@@ -85,6 +85,9 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// attachedRigidbody(), found once per enabling.
     Rigidbody* CachedBody();
+    /// Stops the spin and forgets the last contact: for a truck set down by hand elsewhere,
+    /// which must not roll off on the old spin or be pulled back to where its tyres last stood.
+    void ResetMotion();
 
     void OnEnable() override;
     void OnDisable() override;

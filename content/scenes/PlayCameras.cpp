@@ -5,6 +5,7 @@
 #include "game/cameras/CameraController.h"
 #include "game/cameras/CameraRotate.h"
 #include "game/cameras/CameraSetting.h"
+#include "game/navigation/GPSRoute.h"
 #include "game/navigation/MinimapManager.h"
 #include "game/navigation/MinimapMarker.h"
 #include "game/navigation/NorthIcon.h"
@@ -64,20 +65,48 @@ std::shared_ptr<const Sprite> Dot() {
     });
 }
 
-void BuildModeButtons(Transform* canvas, CameraController* rig) {
-    // Left of the hide button, narrow enough to stay clear of the Sound button on a 4:3 screen.
-    ui::MakeButton("NextCameraMode", canvas, "Camera", {1, 1}, {-362, -70}, {180, 90},
+// The mode label and the look buttons of the canvas that shows: each canvas has its own, and
+// the rig names the one of the half the game mode switched on.
+class RigLabels final : public Component {
+public:
+    Ref<CameraController> rig;
+    Ref<Text> noCam;
+    Ref<GameObject> looks;
+    void OnEnable() override {
+        if (!rig) return;
+        rig->NoCam = noCam;
+        rig->CameraLooks = looks;
+        if (noCam) noCam->SetText(std::string(CameraController::ModeName(rig->mode)));
+        if (looks) looks->SetActive(rig->mode == CameraController::Mode::Driver);
+    }
+};
+
+// Where a canvas puts the mode buttons and their label: offline in the top row left of the hide
+// button (narrow enough to stay clear of the Sound button on a 4:3 screen), online (whose top
+// row holds the room's line) down the left under the get-out row.
+struct ModeButtonPlaces {
+    Vector2 anchor;
+    Vector2 camera, cab, orbit, label;
+    Vector2 size;
+};
+constexpr ModeButtonPlaces kTopRow{{1, 1}, {-362, -70}, {-554, -70}, {-746, -70}, {-362, -150}, {180, 90}};
+constexpr ModeButtonPlaces kLeftColumn{{0, 1}, {460, -275}, {280, -275}, {100, -275}, {460, -355}, {160, 80}};
+
+void BuildModeButtons(Transform* canvas, CameraController* rig, const ModeButtonPlaces& at) {
+    ui::MakeButton("NextCameraMode", canvas, "Camera", at.anchor, at.camera, at.size,
                    ui::WithClickSound([rig] { rig->NextCameraMode(); }));
-    ui::MakeButton("CameraSopir", canvas, "Cab", {1, 1}, {-554, -70}, {180, 90},
+    ui::MakeButton("CameraSopir", canvas, "Cab", at.anchor, at.cab, at.size,
                    ui::WithClickSound([rig] { rig->CameraSopir(); }));
-    ui::MakeButton("CameraOrbit", canvas, "Orbit", {1, 1}, {-746, -70}, {180, 90},
+    ui::MakeButton("CameraOrbit", canvas, "Orbit", at.anchor, at.orbit, at.size,
                    ui::WithClickSound([rig] { rig->CameraOrbit(); }));
-    auto* label = ui::MakeBox("NoCam", canvas, {1, 1}, {-362, -150}, {200, 50});
+    auto* label = ui::MakeBox("NoCam", canvas, at.anchor, at.label, {200, 50});
     rig->NoCam = ui::AddText(label, std::string(CameraController::ModeName(rig->mode)), 36, ui::palette::text);
     label->GetComponent<Text>()->SetRaycastTarget(false);
 
     // The cab view's look buttons turn the head on the rig's camera while held.
-    auto* head = rig->GetComponentInChildren<Camera>(true)->gameObject()->AddComponent<CameraRotate>();
+    auto* cameraObject = rig->GetComponentInChildren<Camera>(true)->gameObject();
+    auto* head = cameraObject->GetComponent<CameraRotate>();
+    if (!head) head = cameraObject->AddComponent<CameraRotate>();
     auto* looks = ui::MakeStretch("CameraLooks", canvas);
     // Either side of the horn panel, below the top row, above the lamp row.
     auto look = [&](const char* name, const char* text, float x, void (CameraRotate::*press)(),
@@ -94,6 +123,21 @@ void BuildModeButtons(Transform* canvas, CameraController* rig) {
     // The stretch itself takes no touches: only its two buttons do.
     looks->SetActive(rig->mode == CameraController::Mode::Driver);
     rig->CameraLooks = looks;
+    auto* labels = canvas->gameObject()->AddComponent<RigLabels>();
+    labels->rig = rig;
+    labels->noCam = rig->NoCam;
+    labels->looks = looks;
+}
+
+// The driving rig stops on foot: its buttons, its label (and offline the hide button) go with
+// the driving panel.
+void FollowTheDrivingPanel(GameObject* canvas, std::initializer_list<const char*> names) {
+    Transform* panel = canvas->transform()->Find("PanelKontrol");
+    if (!panel) return;
+    auto* drivingOnly = canvas->AddComponent<ui::DrivingOnly>();
+    drivingOnly->panel = panel->gameObject();
+    for (const char* name : names)
+        if (Transform* control = canvas->transform()->Find(name)) drivingOnly->controls.push_back(control->gameObject());
 }
 
 void BuildDoorButtons(GameObject* canvas) {
@@ -159,6 +203,13 @@ void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
     ui::AddImage(arrow, Color::white, false)->SetSprite(Arrow());
     auto* frame = ui::MakeStretch("Frame", holder->transform());
     ui::AddImage(frame, Color::white, false)->SetSprite(RadarFrame());
+    // The distance left to the job, low in the disc (the route is an offline one).
+    auto* distance = ui::MakeBox("DistanceLeft", holder->transform(), {0.5f, 0}, {0, 52}, {170, 44});
+    auto* distanceText = ui::AddText(distance, "", 34, ui::palette::text);
+    distanceText->SetRaycastTarget(false);
+    distance->SetActive(false);
+    if (canvas->name() == "CanvasOffline")
+        if (auto* route = GameObject::Find("GPSRoute", true)) route->GetComponent<GPSRoute>()->distanceText = distanceText;
     auto* manager = radar->AddComponent<MinimapManager>();
     // The minimap camera's picture spans about this far from the truck.
     manager->radarDistance = minimapCamera && minimapCamera->orthographic ? minimapCamera->orthographicSize : 40.0f;
@@ -206,25 +257,24 @@ void BuildCameraControls() {
         return;
     }
     GameObject* minimapObject = GameObject::Find("MinimapCamera", true);
-    BuildModeButtons(canvas->transform(), rig);
-    // The driving rig stops on foot: its buttons, its label and the hide button go with the panel.
-    if (Transform* panel = canvas->transform()->Find("PanelKontrol")) {
-        auto* drivingOnly = canvas->AddComponent<ui::DrivingOnly>();
-        drivingOnly->panel = panel->gameObject();
-        for (const char* name : {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"})
-            if (Transform* control = canvas->transform()->Find(name)) drivingOnly->controls.push_back(control->gameObject());
-    }
+    BuildModeButtons(canvas->transform(), rig, kTopRow);
+    FollowTheDrivingPanel(canvas, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"});
     BuildDoorButtons(canvas);
     Camera* minimapCamera = minimapObject ? minimapObject->GetComponent<Camera>() : nullptr;
     BuildRadar(canvas, minimapCamera);
-    // Online the same radar frames the room's truck: without it the camera's bare square shows.
+    // Online too: the same camera buttons, and the same radar framing the room's truck (without
+    // it the camera's bare square shows).
     if (GameObject* online = GameObject::Find("CanvasOnline", true)) {
+        BuildModeButtons(online->transform(), rig, kLeftColumn);
         BuildRadar(online, minimapCamera);
-        // Under the lobby and the dialogs, which cover it, as they cover the driving panel.
-        Transform* panel = online->transform()->Find("PanelKontrol");
-        Transform* radar = online->transform()->Find("Radar");
-        if (panel && radar) radar->SetSiblingIndex(panel->GetSiblingIndex() + 1);
+        FollowTheDrivingPanel(online, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam"});
+        // Under the lobby and the dialogs, which cover them, as they cover the driving panel.
+        if (Transform* panel = online->transform()->Find("PanelKontrol"))
+            for (const char* name : {"CameraLooks", "NoCam", "CameraOrbit", "CameraSopir", "NextCameraMode", "Radar"})
+                if (Transform* t = online->transform()->Find(name)) t->SetSiblingIndex(panel->GetSiblingIndex() + 1);
     }
+    // The offline canvas is the one that names its label first.
+    if (auto* labels = canvas->GetComponent<RigLabels>()) labels->OnEnable();
     BuildViewDistance(rig);
 }
 

@@ -8,6 +8,7 @@
 #include "content/scenes/PlayCameras.h"
 #include "content/scenes/PlayCharacter.h"
 #include "content/scenes/PlayDebugOverlay.h"
+#include "content/scenes/PlayRecovery.h"
 #include "content/scenes/PlayHud.h"
 #include "content/scenes/PlayJoysticks.h"
 #include "content/scenes/PlayLights.h"
@@ -292,6 +293,7 @@ void BuildPlayScene(Scene&) {
     BuildDebugOverlay();
     for (GameObject* canvas : {canvasOffline, canvasOnline}) BuildJoysticks(canvas);
     BuildPlayCharacter(consumers.buttons, canvasOffline, canvasOnline);
+    BuildResetButtons(consumers.buttons, canvasOffline, canvasOnline);
 }
 
 }  // namespace kv

@@ -16,6 +16,7 @@
 #include "game/vehicle/VehicleDoors.h"
 #include "game/vehicle/VehicleGenerator.h"
 #include "game/vehicle/VehicleInput.h"
+#include "game/vehicle/TruckRecovery.h"
 #include "game/vehicle/VehicleSuspension.h"
 #include "game/vehicle/VehicleView.h"
 #include "game/vehicle/VehicleWiper.h"
@@ -116,6 +117,7 @@ GameObject* BuildTruck(const TruckEntry& entry, int index) {
     root->AddComponent<PlayerCulling>();
     AddTruckPhysics(root, entry.style.tandem);
     root->AddComponent<VehicleInput>();
+    root->AddComponent<TruckRecovery>()->Driver = driver;
     root->AddComponent<VehicleNetwork>();
     auto* manager = root->AddComponent<VehicleManager>();
     manager->Audio = audio;

@@ -25,6 +25,15 @@ void WheelCollider::OnDisable() {
     static_ = false;
 }
 
+void WheelCollider::ResetMotion() {
+    omega_ = 0.0f;
+    rpm_ = 0.0f;
+    lastCompression_ = -1.0f;
+    static_ = false;
+    grounded_ = false;
+    hit_ = {};
+}
+
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
     hit = hit_;

@@ -22,6 +22,7 @@ std::optional<CameraController::Mode> CameraController::ModeFromIndex(int index)
 
 void CameraController::OnEnable() {
     Transform& self = *transform();
+    Cinematic.fallback = &Follow;
     for (CameraMode* m : m_cameraModes) m->Initialize(self);
     m_prevMode = mode;  // the view that starts now is the one a reset reaches
     AdquireTarget();

@@ -2,6 +2,7 @@
 
 #include "game/navigation/NearestPoint.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -68,20 +69,36 @@ std::vector<GPSNode*> GPSManager::FindPathByLinks(GPSNode* start, GPSNode* goal)
     // Each search has its own number: a node carrying it was reached in this search.
     if (++searches_ == 0) ++searches_;  // 0 is an unreached node's mark
     const unsigned mark = searches_;
-    auto reach = [mark](GPSNode* node, GPSNode* from) {
-        node->searchMark_ = mark;
-        node->searchParent_ = from;
+    struct Queued {
+        float distance;
+        unsigned order;  // equal distances leave in queue order
+        GPSNode* node;
     };
-    std::vector<GPSNode*> queue{start};
-    reach(start, nullptr);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        GPSNode* current = queue[head];
-        if (current == goal) break;
-        for (const auto& c : std::as_const(current->connections)) {
+    auto later = [](const Queued& a, const Queued& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order > b.order;
+    };
+    unsigned order = 0;
+    std::vector<Queued> heap{{0.0f, order++, start}};
+    start->searchMark_ = mark;
+    start->searchParent_ = nullptr;
+    start->searchDistance_ = 0.0f;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Queued current = heap.back();
+        heap.pop_back();
+        if (current.distance > current.node->searchDistance_) continue;
+        if (current.node == goal) break;
+        const Vector3 from = current.node->transform()->position();
+        for (const auto& c : std::as_const(current.node->connections)) {
             GPSNode* next = c.targetNode.get();
-            if (!next || next->searchMark_ == mark) continue;
-            reach(next, current);
-            queue.push_back(next);
+            if (!next) continue;
+            const float d = current.distance + Vector3::Distance(from, next->transform()->position());
+            if (next->searchMark_ == mark && d >= next->searchDistance_) continue;
+            next->searchMark_ = mark;
+            next->searchParent_ = current.node;
+            next->searchDistance_ = d;
+            heap.push_back({d, order++, next});
+            std::push_heap(heap.begin(), heap.end(), later);
         }
     }
     if (goal->searchMark_ != mark) return {};

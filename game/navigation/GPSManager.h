@@ -1,7 +1,7 @@
 #pragma once
 // Route guidance: the play scene's registry of road nodes, destinations ("Teleport" objects) and
-// crane points ("Crane" objects), and the route search over the node graph. Routes take the
-// fewest connections, not the fewest metres. One per scene; Instance is the last one created.
+// crane points ("Crane" objects), and the route search over the node graph. Routes are the
+// shortest in metres, as a driver would take them. One per scene; Instance is the last one created.
 #include "game/navigation/GPSGraphIndex.h"
 #include "game/navigation/GPSNode.h"
 #include "platform/engine.h"
@@ -31,8 +31,8 @@ public:
     GPSNode* GetNearestNode(const Vector3& pos) const;
     GameObject* GetNearestCrane(GameObject* player) const;
     void UpdateDestinationToNearestCrane();
-    /// Breadth-first: from `start` to `goal` inclusive, fewest hops, first found on ties;
-    /// empty when there is no chain (or either end is missing or destroyed). With a manager in
+    /// From `start` to `goal` inclusive, the shortest in metres (Dijkstra), first in queue order
+    /// on equal lengths; empty when there is no chain (or either end is missing or destroyed). With a manager in
     /// the scene the search runs on the manager's packed index of the graph.
     static std::vector<GPSNode*> FindPath(GPSNode* start, GPSNode* goal);
     /// How many times the route search packed the graph anew (after changes to it).

@@ -75,6 +75,7 @@ private:
     friend class GPSGraphIndex;
     unsigned searchMark_ = 0;          // the search that last reached this node
     GPSNode* searchParent_ = nullptr;  // the node it was reached from in that search
+    float searchDistance_ = 0.0f;      // metres from the start in that search
     unsigned indexBuild_ = 0;          // the graph index build that gave this node its slot
     int indexSlot_ = -1;               // its slot in that build
     bool awake_ = false;               // once awake, its destruction is announced by OnDestroy

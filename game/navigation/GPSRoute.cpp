@@ -3,6 +3,8 @@
 #include "game/navigation/GPSManager.h"
 #include "platform/physics.h"
 
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -164,10 +166,58 @@ bool GPSRoute::OffRoute(const Vector3& at) const {
     return true;
 }
 
+std::string GPSRoute::FormatDistance(float metres) {
+    if (metres < 1000.0f) return fmt::format("{} m", static_cast<int>(std::round(metres / 10.0f)) * 10);
+    return fmt::format("{:.1f} km", metres / 1000.0f);
+}
+
+float GPSRoute::AlongRoute(const Vector3& at, const Vector3& goal) const {
+    // The route's stretches in order, from where the truck was when it was built to the goal.
+    std::vector<Vector3> points;
+    points.reserve(waypoints.size() + 2);
+    points.push_back(builtFrom);
+    points.insert(points.end(), waypoints.begin(), waypoints.end());
+    points.push_back(goal);
+    // The stretch nearest the truck, then the rest of the way from the truck's place on it.
+    std::size_t nearest = 0;
+    float best = Mathf::Infinity;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        float d = DistanceToSegment(at, points[i], points[i + 1]);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    const Vector3 a = points[nearest], ab = points[nearest + 1] - a;
+    const float len = ab.sqrMagnitude();
+    const Vector3 on = a + ab * (len > 0.0f ? Mathf::Clamp01(Vector3::Dot(at - a, ab) / len) : 0.0f);
+    float left = Vector3::Distance(at, on) + Vector3::Distance(on, points[nearest + 1]);
+    for (std::size_t i = nearest + 1; i + 1 < points.size(); ++i) left += Vector3::Distance(points[i], points[i + 1]);
+    return left;
+}
+
+void GPSRoute::ShowDistance() {
+    if (!distanceText) return;
+    const bool shown = distanceLeft >= 0.0f;
+    distanceText->gameObject()->SetActive(shown);
+    if (shown) distanceText->SetText(FormatDistance(distanceLeft));
+}
+
+void GPSRoute::OnDisable() {
+    distanceLeft = -1.0f;
+    ShowDistance();
+}
+
 void GPSRoute::Update() {
     GameObject* truck = Truck();
     GameObject* dest = GetCurrentDestination();
     if (!truck || !dest) return;
+    UpdateRoute(truck, dest);
+    distanceLeft = routeBuilt && !arrived ? AlongRoute(truck->transform()->position(), dest->transform()->position()) : -1.0f;
+    ShowDistance();
+}
+
+void GPSRoute::UpdateRoute(GameObject* truck, GameObject* dest) {
     const Vector3 at = truck->transform()->position();
     const Vector3 goal = dest->transform()->position();
     if (Vector3::Distance(at, goal) <= arrivalDistance) {

@@ -5,6 +5,7 @@
 #include "game/navigation/GPSNode.h"
 #include "platform/engine.h"
 #include "platform/rendering.h"
+#include "platform/ui.h"
 
 #include <memory>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     bool arrived = false;               ///< the truck is within arrivalDistance of the goal
     std::vector<Ref<GameObject>> routeArrows;
     Ref<GameObject> arrowFolder;        ///< child "Arrows"
+    float distanceLeft = -1.0f;         ///< metres along the route to the goal; -1 without a route
+    Ref<Text> distanceText;             ///< shows distanceLeft on the driving screen, when set
+
+    /// "850 m", "12.4 km": the distance as the driving screen shows it.
+    static std::string FormatDistance(float metres);
 
     void RequestPath();
     GameObject* GetCurrentDestination() const;
@@ -46,10 +52,15 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
     void Inspect(Inspector& inspector) override;
 
 private:
     bool OffRoute(const Vector3& at) const;
+    /// Metres from `at` along the ribbon to `goal`.
+    float AlongRoute(const Vector3& at, const Vector3& goal) const;
+    void ShowDistance();
+    void UpdateRoute(GameObject* truck, GameObject* dest);
 
     TemplatePtr arrowsMadeFrom_;  // the template of the arrows in routeArrows
 
@@ -59,6 +70,7 @@ private:
         InspectField("lastDestinationPos", &GPSRoute::lastDestinationPos),
         InspectField("routeBuilt", &GPSRoute::routeBuilt),
         InspectField("arrived", &GPSRoute::arrived),
+        InspectField("distanceLeft", &GPSRoute::distanceLeft),
         InspectField("yOffset", &GPSRoute::yOffset),
         InspectField("offRouteDistance", &GPSRoute::offRouteDistance),
         InspectField("arrowSpacing", &GPSRoute::arrowSpacing),

@@ -4,6 +4,7 @@
 #include "game/cameras/CameraController.h"
 #include "game/navigation/GPSManager.h"
 #include "game/navigation/NearestPoint.h"
+#include "game/vehicle/TruckRecovery.h"
 #include "platform/physics.h"
 
 namespace kv {
@@ -74,8 +75,13 @@ void TeleportManager::CraneTeleport() {
 
 void TeleportManager::ObjectTeleport(GameObject* teleport) {
     if (!teleport || !Player) return;
-    Player->transform()->SetPositionAndRotation(teleport->transform()->position(), teleport->transform()->rotation());
-    ResetPlayerPhysics();
+    // Set down on the ground under the point, at rest: the point itself may lie in the ground or
+    // above it, and a truck dropped or pushed out of the ground lands with a jolt.
+    const Transform* to = teleport->transform();
+    if (!TruckRecovery::PlaceAtRest(Player, to->position(), to->eulerAngles().y)) {
+        Player->transform()->SetPositionAndRotation(to->position(), to->rotation());
+        ResetPlayerPhysics();
+    }
     // The rig would otherwise chase the truck across the map from where it was.
     if (!cameraController) cameraController = FindObjectOfType<CameraController>();
     if (cameraController) cameraController->ResetCamera();

@@ -24,6 +24,17 @@ std::string Bounded(std::string s, int limit) {
 }
 }  // namespace
 
+std::string ChatManager::EscapeMarkup(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // "<3" can never open a tag the text renderer knows, so the heart keeps its shortcut.
+        if (text[i] == '<' && !(i + 1 < text.size() && text[i + 1] == '3')) out += "\xe2\x80\xb9";
+        else out += text[i];
+    }
+    return out;
+}
+
 void ChatManager::Awake() {
     if (!censor) censor = GetComponent<Censor>();
     if (!networkView) networkView = GetComponent<NetworkView>();
@@ -71,8 +82,11 @@ void ChatManager::sendChatOfMaster(const std::string& msg) {
 
 void ChatManager::sendChatMaster(bool master, const std::string& msg, const std::string&, const MessageInfo& info) {
     if (!Network::IsMasterClient() || !networkView) return;
-    // The name shown is the sender's as the server knows it, never the one the message claims.
-    networkView->RPC("SendMsg", RpcTarget::All, master, Bounded(msg, kMaxMessageCharacters), info.sender.nickName);
+    // The name shown is the sender's as the server knows it, never the one the message claims; the
+    // sender's own filter and escaping are not trusted, and older games show what we relay as it is.
+    std::string text = Bounded(msg, kMaxMessageCharacters);
+    if (censor) text = censor->CensorText(text);
+    networkView->RPC("SendMsg", RpcTarget::All, master, EscapeMarkup(text), info.sender.nickName);
 }
 
 void ChatManager::SendMsg(bool, const std::string& msg, const std::string& pse, const MessageInfo& info) {
@@ -81,16 +95,20 @@ void ChatManager::SendMsg(bool, const std::string& msg, const std::string& pse, 
         Log::Warning("[ChatManager] A chat line not relayed by the master client; dropped");
         return;
     }
-    std::string line = FormatLine(Bounded(msg, kMaxMessageCharacters), pse);
+    // The master may be hostile too: filter again before showing.
+    std::string text = Bounded(msg, kMaxMessageCharacters);
+    if (censor) text = censor->CensorText(text);
+    std::string line = FormatLine(text, pse);
     if (myScrollRect) myScrollRect->Add(line);  // shows the newest lines: the view's bottom
     else if (TextChat) TextChat->SetText(TextChat->text() + line);
     if (TextPlayer) TextPlayer->SetText(line);
 }
 
 std::string ChatManager::FormatLine(std::string msg, const std::string& pse) const {
+    msg = EscapeMarkup(msg);
     for (std::size_t i = 0; i < ShortcutSmileys.size(); ++i)
         ReplaceAll(msg, ShortcutSmileys[i], " <size=150%><sprite=" + std::to_string(i) + "><size=100%>");
-    return "<color=#00FF00>" + pse + " : </color><color=#ffffffff>" + msg + "</color>\n";
+    return "<color=#00FF00>" + EscapeMarkup(pse) + " : </color><color=#ffffffff>" + msg + "</color>\n";
 }
 
 void ChatManager::SendMsgConnection() {
@@ -104,7 +122,7 @@ void ChatManager::SendMsgConnectionMaster(const std::string&, const MessageInfo&
 
 void ChatManager::SendMsgConnectionAll(const std::string& pse, const MessageInfo& info) {
     if (!info.sender.isMasterClient && !(info.sender.isLocal && Network::IsMasterClient())) return;
-    if (TextPlayer) TextPlayer->SetText("<color=#00FF00>New Driver:</color><color=#ffffffff>" + pse + "</color>\n");
+    if (TextPlayer) TextPlayer->SetText("<color=#00FF00>New Driver:</color><color=#ffffffff>" + EscapeMarkup(pse) + "</color>\n");
 }
 
 void ChatManager::ShowSmileys() {

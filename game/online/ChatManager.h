@@ -44,8 +44,11 @@ public:
     void SendMsgConnectionMaster(const std::string& pse, const MessageInfo& info);
     void SendMsgConnectionAll(const std::string& pse, const MessageInfo& info);
 
-    /// The line SendMsg shows: shortcuts replaced by sprite markup, the name in green.
+    /// The line SendMsg shows: shortcuts replaced by sprite markup, the name in green. Markup in
+    /// the name or the message shows as text.
     std::string FormatLine(std::string msg, const std::string& pse) const;
+    /// `text` with every tag opener made harmless ("<" shows as the look-alike U+2039); "<3" stays.
+    static std::string EscapeMarkup(const std::string& text);
 
     void Inspect(Inspector& inspector) override;
 

@@ -214,7 +214,7 @@ void PlayFabManager::StartOnline() {
 }
 
 void PlayFabManager::DeleteAccount() {
-    UnlinkAndroidDeviceId();
+    // The statistics go first: the unlink ends the account's tickets, the one they are sent with too.
     DeleteAllPlayerData();
     Prefs().DeleteAll();
 }
@@ -234,6 +234,7 @@ void PlayFabManager::DeleteAllPlayerData() { StartCoroutine(DeleteStatistics());
 Sequence PlayFabManager::DeleteStatistics() {
     auto task = Account::UpdatePlayerStatistics({});
     co_await task;
+    UnlinkAndroidDeviceId();
     if (!task->succeeded()) {
         Log::Info("Error deleting player statistics: {}", task->error.GenerateErrorReport());
         co_return;

@@ -112,6 +112,7 @@ void CarAIController::Update() {
 
     const Vector3 velocity = rigbody->velocity();
     const float speed = velocity.magnitude();
+    if (GivesWay(speed, dt)) return;
     if (!tempStop && waktuStop > 2.0f && speed < 0.5f) {
         rigbody->AddForce(transform()->forward() * 1000.0f, ForceMode::Impulse);
         waktuStop = 0.0f;
@@ -135,6 +136,34 @@ void CarAIController::Update() {
             Recycle();
         }
     }
+}
+
+bool CarAIController::AgainstAPlayer() const {
+    const int mask = LayerMask::GetMask({"Player"});
+    for (Collider* c : Physics::OverlapSphere(transform()->position(), kWedgedReach, mask, QueryTriggerInteraction::Ignore)) {
+        if (IsOwn(c)) continue;
+        const std::string& tag = HitTag(c);
+        if (tag == kPlayerTag || tag == kRemotePlayerTag) return true;
+    }
+    return false;
+}
+
+bool CarAIController::GivesWay(float speed, float dt) {
+    // A car held against a player's truck (it waits for it for ever, or pushes into it) would wedge
+    // the truck in: after a few seconds it leaves the road to it.
+    const bool near = speed < 1.0f &&
+                      (transform()->position() - player->transform()->position()).sqrMagnitude() < 900.0f;
+    if (!near || !AgainstAPlayer()) {
+        wedgedTimer = 0.0f;
+        return false;
+    }
+    wedgedTimer += dt;
+    if (wedgedTimer < kWedgedSeconds) return false;
+    wedgedTimer = 0.0f;
+    Log::Info("[CarAIController] {} gave way: held against a player's truck for {} s", gameObject()->name(),
+              kWedgedSeconds);
+    Recycle();
+    return true;
 }
 
 const std::string& CarAIController::HitTag(const Collider* collider) {

@@ -21,6 +21,8 @@ class CarAIController : public Component {
 public:
     static constexpr float maxDespawnSqr = 160000.0f;  ///< m², recycled beyond 400 m of the player
     static constexpr float kStuckSeconds = 10.0f;      ///< s nearly motionless before recycling
+    static constexpr float kWedgedSeconds = 5.0f;      ///< s held against the player's truck before giving way
+    static constexpr float kWedgedReach = 3.0f;        ///< m from the car's centre that counts as against it
     static constexpr float kMaxSteer = 25.0f;          ///< degrees
     static constexpr float kSlowSpeed = 5.0f;          ///< m/s in the slow state
 
@@ -46,6 +48,7 @@ public:
     float sensorTimer = 0.0f;      ///< s active near the player since creation; never reset
     float waktuStop = 0.0f;        ///< s below 1 m/s while not stopped
     float stuckTimer = 0.0f;       ///< s nearly motionless while not stopped
+    float wedgedTimer = 0.0f;      ///< s slow and pressed against a player's truck
     bool applyInitialBoost = false;///< a start impulse is due at the next physics step
     Ref<GameObject> player;        ///< the object tagged "Player"
     Ref<Rigidbody> rigbody;
@@ -77,6 +80,10 @@ private:
     bool SideSensor(const Vector3& origin) const;
     bool IsOwn(const Collider* collider) const;
     static const std::string& HitTag(const Collider* collider);
+    /// A player's truck within kWedgedReach of the car.
+    bool AgainstAPlayer() const;
+    /// Counts the time held against a player's truck; past kWedgedSeconds recycles the car (true).
+    bool GivesWay(float speed, float dt);
     bool IsOnSlope() const;
     void SkipPassedWaypoints();
     void NextWaypoint();
@@ -102,6 +109,7 @@ private:
         InspectField("sensorTimer", &CarAIController::sensorTimer),
         InspectField("waktuStop", &CarAIController::waktuStop),
         InspectField("stuckTimer", &CarAIController::stuckTimer),
+        InspectField("wedgedTimer", &CarAIController::wedgedTimer),
         InspectField("player", &CarAIController::player),
         InspectField("sensorRadius", &CarAIController::sensorRadius),
         InspectField("baseSensorLength", &CarAIController::baseSensorLength),

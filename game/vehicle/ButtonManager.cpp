@@ -5,6 +5,7 @@
 #include "game/character/CharacterManager.h"
 #include "game/common/Visibility.h"
 #include "game/lights/VehicleLamp.h"
+#include "game/vehicle/TruckRecovery.h"
 
 #include <cmath>
 
@@ -109,6 +110,15 @@ void ButtonManager::TombolWalk() {
     if (cameraController) cameraController->CameraFollow();
 }
 
+void ButtonManager::TombolReset() {
+    auto* recovery = Player ? Player->GetComponent<TruckRecovery>() : nullptr;
+    if (!recovery) {
+        Log::Warning("[ButtonManager] TombolReset: no truck to reset");
+        return;
+    }
+    recovery->ResetToRoad();
+}
+
 void ButtonManager::TombolRide() {
     TakeDriver();
     // The get-in button shows only in the truck's entry zone; its operation holds to the same.
@@ -140,6 +150,7 @@ void ButtonManager::Inspect(Inspector& in) {
     in.Bind("TombolDancing", this, &ButtonManager::TombolDancing);
     in.Bind("TombolWalk", this, &ButtonManager::TombolWalk);
     in.Bind("TombolRide", this, &ButtonManager::TombolRide);
+    in.Bind("TombolReset", this, &ButtonManager::TombolReset);
 }
 
 }  // namespace kv

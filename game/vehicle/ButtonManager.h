@@ -39,6 +39,8 @@ public:
     void TombolDancing(int gerakan);
     void TombolWalk();
     void TombolRide();
+    /// "Reset truck": the truck back on the nearest lane, at rest (TruckRecovery).
+    void TombolReset();
 
     void Start() override;
     void Update() override;

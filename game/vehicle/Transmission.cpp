@@ -1,12 +1,23 @@
 #include "game/vehicle/Transmission.h"
 
 #include "game/common/Visibility.h"
+#include "game/vehicle/GameInput.h"
 
 namespace kv {
 
 void Transmission::Start() {
     player = GameObject::FindWithTag("Player");
     if (player) vehicleController = player->GetComponent<VehicleController>();
+    // The handbrake's target outlives the scene (a new drive keeps it): the switch shows it as
+    // it is, so that the icon and the hint agree with what holds the truck.
+    ShowHandbrake(GameInput::handbrakeAmount > 0.0f);
+}
+
+void Transmission::ShowHandbrake(bool engaged) {
+    isHandbrake = engaged;
+    Show(HandBrakeOn, !engaged);
+    Show(HandBrakeOff, engaged);
+    if (!engaged) Show(warningBrake, false);
 }
 
 void Transmission::buttonR() {
@@ -26,17 +37,12 @@ void Transmission::buttonD() {
 }
 
 void Transmission::tombolHandbrakeOn() {
-    isHandbrake = true;
-    Show(HandBrakeOn, false);
-    Show(HandBrakeOff, true);
+    ShowHandbrake(true);
     onClick.Invoke();
 }
 
 void Transmission::tombolHandbrakeOff() {
-    isHandbrake = false;
-    Show(HandBrakeOn, true);
-    Show(HandBrakeOff, false);
-    Show(warningBrake, false);
+    ShowHandbrake(false);
     onClick.Invoke();
 }
 

@@ -27,6 +27,8 @@ public:
     void tombolHandbrakeOn();
     void tombolHandbrakeOff();
     void tombolWarningHandbrake();
+    /// The switch shows the handbrake engaged or released (no click).
+    void ShowHandbrake(bool engaged);
 
     void Start() override;
     void Inspect(Inspector& inspector) override;

@@ -2,7 +2,6 @@
 
 #include "server/accounts/SessionToken.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace kv::server {
@@ -30,17 +29,6 @@ bool TextField(const json& j, const char* key, std::string& out, std::size_t max
 AccountEndpoints::AccountEndpoints(std::unique_ptr<AccountStore> store, AccountOptions options, ServerLogSink log)
     : store_(std::move(store)), options_(std::move(options)), rules_(options_.words), log_(std::move(log)) {}
 
-void AccountEndpoints::Mount(httplib::Server& http, std::mutex& lock) {
-    for (const char* call : {"login", "info", "display-name", "unlink", "statistics"}) {
-        http.Post(std::string("/account/") + call, [this, &lock, call](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard guard(lock);
-            Answer a = Handle(call, req.body, req.remote_addr);
-            res.status = a.status;
-            res.set_content(a.body, "application/json");
-        });
-    }
-}
-
 Answer AccountEndpoints::Handle(const std::string& call, const std::string& body, const std::string& remote) {
     json j = json::parse(body, nullptr, false);
     if (!j.is_object()) return Fail(400, "InvalidRequest", "the body must be a JSON object");
@@ -58,8 +46,8 @@ Answer AccountEndpoints::Handle(const std::string& call, const std::string& body
             return create ? Fail(500, "InternalError", "the account could not be stored")
                           : Fail(404, "AccountNotFound", "no account is linked to this device");
         if (account->created) log_(ServerLogLevel::Info, "[Accounts] New account " + account->playerId);
-        std::string ticket =
-            SignSessionToken(options_.secret, {account->playerId, account->displayName, UnixNow() + options_.sessionSeconds});
+        std::string ticket = SignSessionToken(options_.secret, {account->playerId, account->displayName,
+                                                                UnixNow() + options_.sessionSeconds, account->ticketGeneration});
         return Ok({{"player_id", account->playerId}, {"session_ticket", ticket}, {"newly_created", account->created}});
     }
 
@@ -67,12 +55,16 @@ Answer AccountEndpoints::Handle(const std::string& call, const std::string& body
     std::string ticket, why;
     TextField(j, "session_ticket", ticket, kMaxSessionToken);
     auto claims = VerifySessionToken(options_.secret, ticket, UnixNow(), why);
+    auto account = claims ? store_->Find(claims->playerId) : std::nullopt;
+    if (claims && !account) return Fail(404, "AccountNotFound", "the account no longer exists");
+    if (claims && claims->generation != account->ticketGeneration) {
+        claims.reset();
+        why = "the session was ended by a rename or an unlink";
+    }
     if (!claims) {
         log_(ServerLogLevel::Warning, "[Accounts] Refused a " + call + " call from " + remote + ": " + why);
         return Fail(401, "NotAuthenticated", "sign in first: " + why);
     }
-    auto account = store_->Find(claims->playerId);
-    if (!account) return Fail(404, "AccountNotFound", "the account no longer exists");
 
     if (call == "info") return Ok({{"player_id", account->playerId}, {"display_name", account->displayName}});
 
@@ -89,8 +81,15 @@ Answer AccountEndpoints::Handle(const std::string& call, const std::string& body
             case NameChange::Failed: return Fail(500, "InternalError", "the name could not be stored");
         }
         log_(ServerLogLevel::Info, "[Accounts] " + account->playerId + " is now \"" + name + "\"");
-        std::string renewed = SignSessionToken(options_.secret, {account->playerId, name, UnixNow() + options_.sessionSeconds});
+        std::string renewed = SignSessionToken(
+            options_.secret, {account->playerId, name, UnixNow() + options_.sessionSeconds, account->ticketGeneration + 1});
         return Ok({{"display_name", name}, {"session_ticket", renewed}});
+    }
+
+    if (call == "renew") {
+        std::string renewed = SignSessionToken(options_.secret, {account->playerId, account->displayName,
+                                                                 UnixNow() + options_.sessionSeconds, account->ticketGeneration});
+        return Ok({{"session_ticket", renewed}});
     }
 
     if (call == "unlink") {

@@ -4,9 +4,11 @@
 //   /account/info          {session_ticket}                       → {player_id, display_name}
 //   /account/display-name  {session_ticket, display_name}         → {display_name, session_ticket}
 //   /account/unlink        {session_ticket, device_id}            → {}
+//   /account/renew         {session_ticket}                       → {session_ticket}
 //   /account/statistics    {session_ticket, statistics: [{name, value}]} → {}
 // A failure answers {error, message} with a 4xx or 5xx status. The session ticket is the signed
-// token the room servers check; a new name comes with a new ticket that carries it.
+// token the room servers check; a new name comes with a new ticket that carries it. A rename or an
+// unlink ends the account's older tickets; a running game renews its ticket before it expires.
 #include "server/accounts/AccountStore.h"
 #include "server/accounts/DisplayNameRules.h"
 #include "server/common/ServerLog.h"
@@ -15,16 +17,12 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace kv::server {
 
 struct AccountOptions {
     std::string secret;            ///< signs the session tickets; never logged
     std::string titleId;           ///< when set, a login must name it
-    int64_t sessionSeconds = 86400;  ///< how long a ticket is valid
+    int64_t sessionSeconds = 3600;  ///< how long a ticket is valid
     std::string words;             ///< the word list display names are checked against
 };
 
@@ -35,8 +33,6 @@ public:
     static constexpr std::size_t kMaxStatisticName = 64;  ///< bytes
 
     AccountEndpoints(std::unique_ptr<AccountStore> store, AccountOptions options, ServerLogSink log);
-    /// Adds the routes; the handlers take `lock` around every use of the store.
-    void Mount(httplib::Server& http, std::mutex& lock);
     AccountStore& store() { return *store_; }
 
     struct Answer {

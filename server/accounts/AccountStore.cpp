@@ -1,5 +1,6 @@
 #include "server/accounts/AccountStore.h"
 
+#include "server/accounts/DisplayNameRules.h"
 #include "server/accounts/SessionToken.h"
 #include "server/common/SqlStatement.h"
 
@@ -11,11 +12,33 @@ namespace kv::server {
 
 namespace {
 
-std::string NameKey(const std::string& name) {
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+// Files from before look-alike keys kept names folded in ASCII only: each stored name gets its
+// new key, the oldest account first; a later one whose name now looks like an older one's keeps
+// its name and its logins, only not the claim on it.
+bool MigrateNameKeys(sqlite3* db) {
+    int version = 0;
+    {
+        Statement s(db, "PRAGMA user_version");
+        if (s.Step() == SQLITE_ROW) version = static_cast<int>(s.Int(0));
+    }
+    if (version >= 1) return true;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    std::vector<std::pair<std::string, std::string>> named;
+    {
+        Statement s(db, "SELECT id, display_name FROM accounts WHERE name_key IS NOT NULL ORDER BY created_ms, id");
+        while (s.Step() == SQLITE_ROW) named.emplace_back(s.Text(0), s.Text(1));
+    }
+    bool ok = sqlite3_exec(db, "UPDATE accounts SET name_key = NULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const auto& [id, name] : named) {
+        Statement s(db, "UPDATE accounts SET name_key = ? WHERE id = ?");
+        s.Bind(1, NameKey(name));
+        s.Bind(2, id);
+        int rc = s.Step();
+        ok = ok && (rc == SQLITE_DONE || rc == SQLITE_CONSTRAINT);
+    }
+    ok = ok && sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 std::string NewPlayerId() {
@@ -49,6 +72,24 @@ std::unique_ptr<AccountStore> AccountStore::Open(const std::filesystem::path& pa
                                " PRIMARY KEY(player_id, name));",
                                error);
     if (!db) return nullptr;
+    // Files from before ticket generations: every account starts at 0, so its tickets keep working.
+    bool hasGeneration = false;
+    {
+        Statement columns(db, "SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'ticket_gen'");
+        hasGeneration = columns.Step() == SQLITE_ROW;
+    }
+    if (!hasGeneration &&
+        sqlite3_exec(db, "ALTER TABLE accounts ADD COLUMN ticket_gen INTEGER NOT NULL DEFAULT 0", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!MigrateNameKeys(db)) {
+        error = std::string("the display names could not be given their new keys: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
     return std::unique_ptr<AccountStore>(new AccountStore(db));
 }
 
@@ -79,14 +120,14 @@ std::optional<AccountRecord> AccountStore::LoginWithDevice(const std::string& de
 }
 
 std::optional<AccountRecord> AccountStore::Find(const std::string& playerId) const {
-    Statement s(db_, "SELECT id, display_name FROM accounts WHERE id = ?");
+    Statement s(db_, "SELECT id, display_name, ticket_gen FROM accounts WHERE id = ?");
     s.Bind(1, playerId);
     if (s.Step() != SQLITE_ROW) return std::nullopt;
-    return AccountRecord{s.Text(0), s.Text(1), false};
+    return AccountRecord{s.Text(0), s.Text(1), false, s.Int(2)};
 }
 
 NameChange AccountStore::SetDisplayName(const std::string& playerId, const std::string& name) {
-    Statement s(db_, "UPDATE accounts SET display_name = ?, name_key = ? WHERE id = ?");
+    Statement s(db_, "UPDATE accounts SET display_name = ?, name_key = ?, ticket_gen = ticket_gen + 1 WHERE id = ?");
     s.Bind(1, name);
     s.Bind(2, NameKey(name));
     s.Bind(3, playerId);
@@ -101,6 +142,9 @@ bool AccountStore::UnlinkDevice(const std::string& playerId, const std::string& 
     s.Bind(1, DeviceKey(deviceId));
     s.Bind(2, playerId);
     if (s.Step() != SQLITE_DONE || sqlite3_changes(db_) != 1) return false;
+    Statement bump(db_, "UPDATE accounts SET ticket_gen = ticket_gen + 1 WHERE id = ?");
+    bump.Bind(1, playerId);
+    bump.Step();
     Statement release(db_,
                       "UPDATE accounts SET display_name = '', name_key = NULL WHERE id = ?"
                       " AND NOT EXISTS (SELECT 1 FROM devices WHERE player_id = ?)");

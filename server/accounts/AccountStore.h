@@ -19,6 +19,7 @@ struct AccountRecord {
     std::string playerId;
     std::string displayName;  ///< empty until one is registered
     bool created = false;     ///< made by this login
+    int64_t ticketGeneration = 0;  ///< tickets signed for an older one are void
 };
 
 enum class NameChange { Done, Taken, NoAccount, Failed };
@@ -32,9 +33,11 @@ public:
     /// The account the device is linked to, or (with `create`) a new one linked to it.
     std::optional<AccountRecord> LoginWithDevice(const std::string& deviceId, bool create);
     std::optional<AccountRecord> Find(const std::string& playerId) const;
+    /// Renames the account and moves its ticket generation on (tickets with the old name end).
     NameChange SetDisplayName(const std::string& playerId, const std::string& name);
     /// Unlinks the device from the account if it is linked to it; false when it was not. An account
     /// left with no device can never log in again, so its display name is released.
+    /// The account's ticket generation moves on either way it goes.
     bool UnlinkDevice(const std::string& playerId, const std::string& deviceId);
     /// Sets each named statistic of the account; false when it has no account or SQLite refused.
     bool UpdateStatistics(const std::string& playerId, const std::vector<std::pair<std::string, int64_t>>& values);

@@ -1,16 +1,18 @@
 #include "server/accounts/DisplayNameRules.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
+
+#include <memory>
 #include <sstream>
+#include <utility>
 
 namespace kv::server {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 /// Code points of valid UTF-8 with no control characters; nullopt-like -1 otherwise.
 long CountCharacters(const std::string& s) {
@@ -34,7 +36,101 @@ long CountCharacters(const std::string& s) {
     return count;
 }
 
+struct SpoofCheckerClose {
+    void operator()(USpoofChecker* checker) const { uspoof_close(checker); }
+};
+
+// Opened once: loading the confusables table is the slow part, and a skeleton only reads it.
+const USpoofChecker* SpoofChecker() {
+    static const std::unique_ptr<USpoofChecker, SpoofCheckerClose> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        return std::unique_ptr<USpoofChecker, SpoofCheckerClose>(uspoof_open(&status));
+    }();
+    return checker.get();
+}
+
+icu::UnicodeString Compatible(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    icu::UnicodeString in = icu::UnicodeString::fromUTF8(text);
+    if (U_FAILURE(status)) return in;
+    icu::UnicodeString out = nfkc->normalize(in, status);
+    return U_FAILURE(status) ? in : out;
+}
+
+std::string Utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString OneSkeleton(const icu::UnicodeString& text) {
+    const USpoofChecker* checker = SpoofChecker();
+    if (!checker) return text;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString skeleton;
+    uspoof_getSkeletonUnicodeString(checker, 0, text, skeleton, &status);
+    return U_FAILURE(status) ? text : skeleton;
+}
+
+// Skeletons map capitals and small letters apart (a Greek capital beta is a B, a small one is
+// not a b), so the text passes twice: as written, then folded.
+icu::UnicodeString Skeleton(const icu::UnicodeString& text) {
+    icu::UnicodeString once = OneSkeleton(text);
+    once.foldCase();
+    icu::UnicodeString twice = OneSkeleton(once);
+    return twice.foldCase();
+}
+
+// The word list's comparison form: digits and signs that stand for letters become those letters
+// before the skeleton, so "4nj1ng" and "anjing" meet.
+std::string WordKey(const std::string& text) {
+    icu::UnicodeString folded = Compatible(text);
+    folded.foldCase();
+    static constexpr std::pair<char16_t, char16_t> kForLetters[] = {
+        {u'0', u'o'}, {u'1', u'i'}, {u'3', u'e'}, {u'4', u'a'}, {u'5', u's'}, {u'7', u't'},
+        {u'8', u'b'}, {u'@', u'a'}, {u'$', u's'}, {u'!', u'i'}, {u'|', u'l'}};
+    for (const auto& [digit, letter] : kForLetters) folded.findAndReplace(icu::UnicodeString(digit), icu::UnicodeString(letter));
+    return Utf8(Skeleton(folded));
+}
+
+bool Invisible(UChar32 c) {
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) ||
+           u_charType(c) == U_FORMAT_CHAR || u_charType(c) == U_PRIVATE_USE_CHAR || u_charType(c) == U_UNASSIGNED;
+}
+
+bool LooksLikeLetterWithMark(UChar32 base) {
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(base, &status);
+    return U_SUCCESS(status) && (script == USCRIPT_LATIN || script == USCRIPT_GREEK || script == USCRIPT_CYRILLIC);
+}
+
+bool CharactersAllowed(const std::string& name) {
+    icu::UnicodeString raw = icu::UnicodeString::fromUTF8(name);
+    for (int32_t i = 0; i < raw.length(); i = raw.moveIndex32(i, 1))
+        if (Invisible(raw.char32At(i))) return false;
+    // Looked at in the compatible form, where a full-width bracket or space is the plain one.
+    icu::UnicodeString text = Compatible(name);
+    UChar32 previous = 0, base = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        UChar32 c = text.char32At(i);
+        if (c == u'<' || c == u'>') return false;  // rich-text markup
+        if (c == u' ' && previous == u' ') return false;
+        int8_t type = u_charType(c);
+        // A mark left after composition has no letter of its own here: it only disguises one.
+        if ((type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK) && LooksLikeLetterWithMark(base)) return false;
+        if (type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK) base = c;
+        previous = c;
+    }
+    return text.length() > 0 && text.char32At(0) != u' ' && text.char32At(text.length() - 1) != u' ';
+}
+
 }  // namespace
+
+std::string NameKey(const std::string& name) {
+    if (CountCharacters(name) < 0) return {};
+    return Utf8(Skeleton(Compatible(name)));
+}
 
 std::string NameVerdictMessage(NameVerdict verdict) {
     switch (verdict) {
@@ -51,7 +147,7 @@ DisplayNameRules::DisplayNameRules(const std::string& words) {
     std::istringstream in(words);
     for (std::string line; std::getline(in, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) words_.push_back(Lower(line));
+        if (!line.empty()) words_.push_back(WordKey(line));
     }
 }
 
@@ -61,10 +157,10 @@ NameVerdict DisplayNameRules::Check(const std::string& name) const {
     if (static_cast<std::size_t>(characters) < kMinDisplayName) return NameVerdict::TooShort;
     if (static_cast<std::size_t>(characters) > kMaxDisplayName || name.size() > kMaxDisplayNameBytes)
         return NameVerdict::TooLong;
-    if (name.front() == ' ' || name.back() == ' ') return NameVerdict::BadCharacters;
-    std::string lower = Lower(name);
+    if (!CharactersAllowed(name)) return NameVerdict::BadCharacters;
+    std::string key = WordKey(name);
     for (const auto& word : words_)
-        if (lower.find(word) != std::string::npos) return NameVerdict::Profane;
+        if (!word.empty() && key.find(word) != std::string::npos) return NameVerdict::Profane;
     return NameVerdict::Accepted;
 }
 
@@ -79,6 +175,15 @@ namespace kv::server {
 const std::string& ShippedWordList() {
     static const std::string words(assets::kServerBadWords);
     return words;
+}
+
+}  // namespace kv::server
+
+namespace kv::server {
+
+NameVerdict CheckGuestName(const std::string& name) {
+    static const DisplayNameRules rules(ShippedWordList());
+    return rules.Check(name);
 }
 
 }  // namespace kv::server

@@ -1,7 +1,10 @@
 #pragma once
-// What a display name must be before the account service stores it: 5 to 25 characters (at most
-// 32 bytes) of valid UTF-8, no control characters, no space at either end, and none of the word list's
-// words in any mix of case. Whether another account holds it is the store's question.
+// What a display name must be before the account service stores it (or a room admits a guest
+// under it): 5 to 25 characters (at most 32 bytes) of valid UTF-8, no control, invisible or
+// direction characters, no markup, no space at either end and no doubled space, no combining mark
+// stacked on a Latin, Greek or Cyrillic letter, and none of the word list's words, however it is
+// spelt (case, full-width or look-alike letters, digits for letters). Whether another account
+// holds it is the store's question, asked with NameKey: two names that look alike share a key.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +20,11 @@ enum class NameVerdict { Accepted, TooShort, TooLong, BadCharacters, Profane };
 /// Empty for Accepted; otherwise the message the game logs.
 std::string NameVerdictMessage(NameVerdict verdict);
 
+/// The form uniqueness compares: NFKC, case-folded, then the Unicode confusable skeleton (folded
+/// again), so "ÜBER Fahrer", "über fahrer" and "üвer fahrer" share one key. Empty for text that is
+/// not valid UTF-8.
+std::string NameKey(const std::string& name);
+
 class DisplayNameRules {
 public:
     /// `words`: the "badword" list, one word a line; blank lines are ignored.
@@ -25,10 +33,14 @@ public:
     std::size_t wordCount() const { return words_.size(); }
 
 private:
-    std::vector<std::string> words_;  ///< lower case
+    std::vector<std::string> words_;  ///< as word keys (see WordKey in the source)
 };
 
 /// The word list the game ships (the same one its chat filter loads).
 const std::string& ShippedWordList();
+
+/// The same rules for a guest's name, with the shipped word list: what a room server admitting
+/// players without a ticket checks the hello's name with.
+NameVerdict CheckGuestName(const std::string& name);
 
 }  // namespace kv::server

@@ -61,7 +61,7 @@ std::string Mac(const std::string& secret, std::string_view message) {
 
 std::string SignSessionToken(const std::string& secret, const SessionClaims& claims) {
     std::string payload =
-        nlohmann::json{{"pid", claims.playerId}, {"name", claims.displayName}, {"exp", claims.expiresUnix}}.dump();
+        nlohmann::json{{"pid", claims.playerId}, {"name", claims.displayName}, {"exp", claims.expiresUnix}, {"gen", claims.generation}}.dump();
     std::string body = std::string(kPrefix) + Base64Url(reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
     return body + "." + Mac(secret, body);
 }
@@ -99,7 +99,14 @@ std::optional<SessionClaims> VerifySessionToken(const std::string& secret, const
         why = "the claims are malformed";
         return std::nullopt;
     }
-    SessionClaims claims{j["pid"].get<std::string>(), j["name"].get<std::string>(), j["exp"].get<int64_t>()};
+    SessionClaims claims{j["pid"].get<std::string>(), j["name"].get<std::string>(), j["exp"].get<int64_t>(), 0};
+    if (auto gen = j.find("gen"); gen != j.end()) {
+        if (!gen->is_number_integer()) {
+            why = "the claims are malformed";
+            return std::nullopt;
+        }
+        claims.generation = gen->get<int64_t>();
+    }
     if (claims.expiresUnix <= nowUnix) {
         why = "the session has expired";
         return std::nullopt;

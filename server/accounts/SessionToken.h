@@ -15,6 +15,9 @@ struct SessionClaims {
     std::string playerId;     ///< the account's identifier
     std::string displayName;  ///< the name the rooms show; empty until one is registered
     int64_t expiresUnix = 0;  ///< seconds since 1970 after which the token is refused
+    /// The account's ticket generation when it was signed: a rename or an unlink moves the
+    /// account on, and older tickets stop counting (tickets from before generations carry 0).
+    int64_t generation = 0;
 };
 
 /// Longest token a reader looks at, in bytes.

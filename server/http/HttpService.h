@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP side of kestrovan-server, on cpp-httplib:
+// The HTTP side of kestrovan-server, on Boost.Beast (asynchronous, so a slow client holds a
+// socket and never a thread):
 //   GET  /config                   the remote-configuration values
 //   GET  /messages?after=N         push messages after number N (without N: only the latest number)
 //   POST /admin/messages           the operator posts a message (Authorization: Bearer <token>)
@@ -8,8 +9,13 @@
 //   GET  /                         the page the billboards link to
 //   POST /account/...              device login, account info, display names, unlinking,
 //                                  statistics (server/accounts/AccountEndpoints.h)
-// Every body is bounded, every text field is bounded, and SQL sees values only through bound
-// parameters. Requests run on cpp-httplib's threads; the service's state is behind one lock.
+// Every body is bounded by what is read (chunked or not), every text field is bounded, and SQL
+// sees values only through bound parameters. Headers and bodies must arrive within their times,
+// one address holds a bounded number of connections, account calls and analytics events are
+// rate-limited per address (and device) with 429 and Retry-After (ServerSettings' HttpLimits).
+// The account file, the analytics and messages, and the limits each have their own lock, and
+// analytics are stored on a thread of their own.
+#include "server/accounts/CurrentSession.h"
 #include "server/common/ServerLog.h"
 #include "server/http/ServerSettings.h"
 
@@ -44,6 +50,12 @@ public:
     /// What the endpoints would answer, for the console and the tests.
     int64_t storedEvents() const;
     std::vector<std::string> storedEventNames() const;
+    /// A ticket checked against the account file (signature, expiry, current generation): what a
+    /// room server beside this service calls on a hello.
+    std::optional<CurrentSession> VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const;
+    /// Reads `bytes` as the requests one connection sent from `remote` (same limits, same routes,
+    /// no socket) and returns the answers as they would go out: for the fuzzer.
+    std::string HandleBytes(std::string_view bytes, const std::string& remote = "127.0.0.1");
     /// Posts a message as the operator's endpoint does; returns its number.
     int64_t PostMessage(const nlohmann::json& data);
 

@@ -26,6 +26,14 @@ bool ServerDatabase::AddEvent(const std::string& device, const std::string& even
     return s.Step() == SQLITE_DONE;
 }
 
+bool ServerDatabase::AddEvents(const std::string& device, const std::vector<std::pair<std::string, std::string>>& events) {
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = true;
+    for (const auto& [event, json] : events) ok = ok && AddEvent(device, event, json);
+    sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 int64_t ServerDatabase::EventCount() const {
     Statement s(db_, "SELECT COUNT(*) FROM events");
     return s.Step() == SQLITE_ROW ? s.Int(0) : 0;

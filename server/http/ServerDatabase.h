@@ -22,6 +22,8 @@ public:
 
     /// Stores one event; false when SQLite refused it.
     [[nodiscard]] bool AddEvent(const std::string& device, const std::string& event, const std::string& json);
+    /// Stores a batch of {event name, JSON} in one transaction: all or none.
+    [[nodiscard]] bool AddEvents(const std::string& device, const std::vector<std::pair<std::string, std::string>>& events);
     int64_t EventCount() const;
     /// The stored events' names, oldest first (for the operator and the tests).
     std::vector<std::string> EventNames() const;

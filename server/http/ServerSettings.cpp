@@ -27,6 +27,42 @@ std::string NewToken() {
 
 }  // namespace
 
+HttpLimits HttpLimits::FromJson(const nlohmann::json& j, const ServerLogSink& log) {
+    HttpLimits out;
+    auto number = [&](const char* key, double& field, double low, double high) {
+        auto it = j.find(key);
+        if (it == j.end()) return;
+        if (it->is_number() && it->get<double>() >= low && it->get<double>() <= high) field = it->get<double>();
+        else log(ServerLogLevel::Warning, std::string("[Server] 'http_limits.") + key + "' is out of range; " +
+                                              std::to_string(field) + " is kept");
+    };
+    auto whole = [&](const char* key, int& field, int low, int high) {
+        double value = field;
+        number(key, value, low, high);
+        field = static_cast<int>(value);
+    };
+    whole("connections_per_address", out.connectionsPerAddress, 1, 100000);
+    whole("max_connections", out.maxConnections, 1, 1000000);
+    number("header_seconds", out.headerSeconds, 0.1, 3600);
+    number("body_seconds", out.bodySeconds, 0.1, 3600);
+    number("account_calls_per_minute", out.accountCallsPerMinute, 0.01, 1e9);
+    number("account_burst", out.accountBurst, 1, 1e9);
+    number("events_per_minute", out.eventsPerMinute, 0.01, 1e9);
+    whole("threads", out.threads, 1, 256);
+    return out;
+}
+
+nlohmann::json HttpLimits::ToJson() const {
+    return {{"connections_per_address", connectionsPerAddress},
+            {"max_connections", maxConnections},
+            {"header_seconds", headerSeconds},
+            {"body_seconds", bodySeconds},
+            {"account_calls_per_minute", accountCallsPerMinute},
+            {"account_burst", accountBurst},
+            {"events_per_minute", eventsPerMinute},
+            {"threads", threads}};
+}
+
 nlohmann::json ServerSettings::DefaultRemoteConfig() {
     return {
         {"version", "1.0"},
@@ -71,7 +107,7 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     text("account_title_id", out.accountTitleId);
     if (auto it = j.find("session_hours"); it != j.end()) {
         if (it->is_number() && it->get<double>() > 0 && it->get<double>() <= 24 * 365) out.sessionHours = it->get<double>();
-        else log(ServerLogLevel::Warning, "[Server] 'session_hours' must be above 0 and at most a year; 24 is kept");
+        else log(ServerLogLevel::Warning, "[Server] 'session_hours' must be above 0 and at most a year; 1 is kept");
     }
     if (auto it = j.find("http_port"); it != j.end()) {
         if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 65535) out.httpPort = it->get<int>();
@@ -82,6 +118,7 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     text("database", database);
     if (!content.empty()) out.contentDir = dir / content;
     if (!database.empty()) out.database = dir / database;
+    if (auto it = j.find("http_limits"); it != j.end() && it->is_object()) out.limits = HttpLimits::FromJson(*it, log);
     if (auto it = j.find("remote_config"); it != j.end() && it->is_object()) out.remoteConfig = *it;
     else out.remoteConfig = DefaultRemoteConfig();
     // Settings written before the livery page existed get its default; an empty value is kept.
@@ -117,6 +154,7 @@ bool ServerSettings::Save(const ServerLogSink& log) const {
                         {"account_secret", accountSecret},
                         {"account_title_id", accountTitleId},
                         {"session_hours", sessionHours},
+                        {"http_limits", limits.ToJson()},
                         {"remote_config", remoteConfig}};
     fs::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());

@@ -11,6 +11,23 @@
 
 namespace kv::server {
 
+/// What the HTTP side lets one address (or device) do: the defaults protect a server on the
+/// internet. Tests and load bots that open many connections from one machine raise them in their
+/// config ("http_limits") or spread over several loopback addresses (127.0.0.x).
+struct HttpLimits {
+    int connectionsPerAddress = 32;      ///< open connections from one address; more are closed at once
+    int maxConnections = 2048;           ///< open connections in all
+    double headerSeconds = 10.0;         ///< a request's headers must have arrived within this
+    double bodySeconds = 30.0;           ///< and its body within this after them
+    double accountCallsPerMinute = 60.0;  ///< sign-ins and account calls from one address
+    double accountBurst = 20.0;
+    double eventsPerMinute = 600.0;      ///< analytics events one device, or one address, may store
+    int threads = 4;                     ///< threads that serve connections
+
+    static HttpLimits FromJson(const nlohmann::json& j, const ServerLogSink& log);
+    nlohmann::json ToJson() const;
+};
+
 struct ServerSettings {
     std::string httpBind = "127.0.0.1";  ///< address the HTTP side listens on
     int httpPort = 8480;                 ///< 0: any free port
@@ -20,9 +37,10 @@ struct ServerSettings {
     std::string operatorToken;           ///< required by the operator's endpoints; never logged
     std::string accountSecret;           ///< signs the session tickets rooms trust; shared by one game's servers; never logged
     std::string accountTitleId;          ///< when set, logins must name this title
-    double sessionHours = 24.0;          ///< hours a session ticket is valid
+    double sessionHours = 1.0;           ///< hours a session ticket is valid (games renew each half hour)
     /// Remote-configuration values; "{base}" in a value becomes the public base address.
     nlohmann::json remoteConfig = nlohmann::json::object();
+    HttpLimits limits;                   ///< "http_limits"
     std::filesystem::path file;          ///< where these settings were read from
 
     /// The remote configuration a fresh server hands out: the default content set.

@@ -1,5 +1,6 @@
 #include "services/account/AccountState.h"
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,16 @@ void AccountState::BeginFrame() {
     std::move(done, pending.end(), std::back_inserter(finished));
     pending.erase(done, pending.end());
     for (auto& p : finished) Answer(p);
+    RenewWhenDue();
+}
+
+void AccountState::RenewWhenDue() {
+    if (sessionTicket.empty() || Time::realtimeSinceStartup() - ticketTime < kRenewSeconds) return;
+    for (const auto& p : pending)
+        if (p.call == Call::Renew) return;
+    // Without an answer it tries again a minute later, well before the hour runs out.
+    ticketTime = Time::realtimeSinceStartup() - kRenewSeconds + 60.0;
+    Send(Call::Renew, "renew", "{}");
 }
 
 void AccountState::Answer(Pending& p) {
@@ -87,7 +98,10 @@ void AccountState::Answer(Pending& p) {
     task.playFabId = text("player_id");
     task.displayName = text("display_name");
     task.newlyCreated = j.value("newly_created", false);
-    if (std::string ticket = text("session_ticket"); !ticket.empty()) sessionTicket = ticket;
+    if (std::string ticket = text("session_ticket"); !ticket.empty()) {
+        sessionTicket = ticket;
+        ticketTime = Time::realtimeSinceStartup();
+    }
     if (p.call == Call::Login) playerId = task.playFabId;
     task.done = true;
 }

@@ -15,7 +15,9 @@ struct AccountState final : EngineService, EngineSystem {
     ~AccountState() override;
     static AccountState& Get() { return Engine::Current().Service<AccountState>(); }
 
-    enum class Call { Login, Info, DisplayName, Unlink, Statistics };
+    enum class Call { Login, Info, DisplayName, Unlink, Statistics, Renew };
+    /// Seconds of play between renewals of the ticket: half the service's one-hour ticket life.
+    static constexpr double kRenewSeconds = 1800.0;
     struct Pending {
         Call call;
         WebRequestPtr request;
@@ -26,6 +28,7 @@ struct AccountState final : EngineService, EngineSystem {
     std::string playerId;
     std::vector<Pending> pending;
     bool simulatedOffline = false;
+    double ticketTime = 0.0;  ///< realtimeSinceStartup when the ticket was last received
 
     /// Sends `body` (a JSON object) to /account/`path`; the ticket is added for signed-in calls.
     AccountTaskPtr Send(Call call, const std::string& path, std::string body);
@@ -33,6 +36,7 @@ struct AccountState final : EngineService, EngineSystem {
 
 private:
     void Answer(Pending& p);
+    void RenewWhenDue();
 };
 
 }  // namespace kv

@@ -94,17 +94,34 @@ TEST_F(JobList, GoShowsARouteFromTheNearestNodeThatEndsAtTheGoal) {
     GameObject* goal = gps->destinationPoints[1];
     EXPECT_EQ(route->routeNodes.back().get(), gps->GetNearestNode(goal->transform()->position()));
     const std::vector<Vector3> nodes = route->waypoints;
+    // The distance left along the route shows on the radar.
+    ASSERT_TRUE(Active("CanvasOffline/Radar/DistanceLeft"));
+    EXPECT_EQ(Get<Text>("CanvasOffline/Radar/DistanceLeft")->text(), GPSRoute::FormatDistance(route->distanceLeft));
 
-    // Along the route the ribbon stays as it was; at the goal it ends.
+    // Along the route the ribbon stays as it was and the distance left shrinks by the way done;
+    // at the goal it ends.
+    float before = Mathf::Infinity;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         SCOPED_TRACE(i);
         RunScript(Place(nodes[i] + Vector3(0, 0.5f, 0)));
         EXPECT_TRUE(route->routeBuilt);
         EXPECT_EQ(route->waypoints.size(), nodes.size());
+        float rest = Vector3::Distance(nodes.back(), goal->transform()->position());
+        for (std::size_t k = i; k + 1 < nodes.size(); ++k) rest += Vector3::Distance(nodes[k], nodes[k + 1]);
+        EXPECT_NEAR(route->distanceLeft, rest, 2.0f);
+        EXPECT_LT(route->distanceLeft, before);
+        before = route->distanceLeft;
     }
     RunScript(Place(goal->transform()->position() + Vector3(0, 0.5f, 0)));
     EXPECT_TRUE(route->arrived);
+    EXPECT_FALSE(Active("CanvasOffline/Radar/DistanceLeft")) << "arrived: no distance left to show";
     EXPECT_FALSE(routeObject->GetComponent<MeshRenderer>()->enabled());
+}
+
+TEST(RouteDistance, ShownInTensOfMetresThenInKilometres) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0 m"}, {4.0f, "0 m"}, {846.0f, "850 m"}, {994.0f, "990 m"}, {1000.0f, "1.0 km"}, {12449.0f, "12.4 km"}};
+    for (auto [metres, shown] : cases) EXPECT_EQ(GPSRoute::FormatDistance(metres), shown) << metres;
 }
 
 }  // namespace

@@ -321,16 +321,67 @@ TEST_F(CameraRig, PitchStaysWithinEachViewsLimits) {
     }
 }
 
-TEST_F(CameraRig, WithoutCinematicPointsTheRoadsideViewOnlyTurnsAndZooms) {
+TEST_F(CameraRig, WhileNoCinematicPointSeesTheTruckTheChaseViewStandsIn) {
+    // No point at all, then one out of range, then one behind a wall: each time the chase
+    // view runs, the mode staying the roadside one; a point in sight takes over again.
     Truck t = MakeTruck("Truck", {0, 0, 0}, 90);
     rig->transform()->SetPosition({0, 3, -120});
     Start(Mode::Cinematic, t);
     Drive(t, 10.0f, 1.0f);
-    EXPECT_EQ(self().position(), Vector3(0, 3, -120));
+    auto behindTheTruck = [&] {
+        Vector3 offset = self().position() - aim(t);
+        EXPECT_NEAR(Vector2(offset.x, offset.z).magnitude(), t.view->viewDistance, 0.5f);
+        EXPECT_LT(offset.x, -5.0f) << "behind the truck, which drives east";
+    };
+    EXPECT_TRUE(rig->Cinematic.following);
+    EXPECT_EQ(rig->mode, Mode::Cinematic);
+    behindTheTruck();
+
+    auto point = [&](Vector3 at) {
+        auto* p = GameObject::Create("Point");
+        p->SetTag("Cinematic");
+        p->transform()->SetPosition(at);
+        rig->Cinematic.cameraPositions.push_back(p->transform());
+        return p;
+    };
+    point({500, 5, 0});  // far beyond the view's range
+    auto* wall = GameObject::Create("Wall");
+    wall->AddComponent<BoxCollider>()->SetSize({1, 30, 30});
+    wall->transform()->SetPosition({25, 0, 0});
+    point({35, 5, 0});  // near, but behind the wall
+    engine->TickFrames(5);
+    EXPECT_TRUE(rig->Cinematic.following);
+    behindTheTruck();
+
+    Object::DestroyImmediate(wall);
+    engine->Tick();
+    EXPECT_FALSE(rig->Cinematic.following);
+    EXPECT_EQ(self().position(), Vector3(35, 5, 0)) << "the nearest point that sees the truck";
     Vector3 look = (aim(t) - self().position()).normalized();
     EXPECT_GT(Vector3::Dot(self().forward(), look), 0.9999f);
+    EXPECT_EQ(rig->mode, Mode::Cinematic);
     EXPECT_FLOAT_EQ(CameraCinematic::FieldOfViewAt(35.0f), 40.0f);
     EXPECT_FLOAT_EQ(CameraCinematic::FieldOfViewAt(140.0f), 47.5f);
+}
+
+TEST_F(CameraRig, TheWatchingViewNeverStandsInsideABody) {
+    // From the cab (inside the truck's body) the watching view steps out behind the truck; a
+    // truck that drives into where it stands pushes it out too.
+    Truck t = MakeTruck("Truck", {0, 0, 0}, 0);
+    Start(Mode::Driver, t);
+    ASSERT_TRUE(CameraLookAt::InsideBody(self().position())) << "the cab view is inside the truck";
+    rig->mode = Mode::LookAt;
+    engine->Tick();
+    EXPECT_FALSE(CameraLookAt::InsideBody(self().position()));
+    EXPECT_LT(self().position().z, -4.0f) << "behind the truck";
+    const Vector3 stood = self().position();
+    engine->TickFrames(10);
+    EXPECT_EQ(self().position(), stood) << "in the clear it stays where it stands";
+    t.root->transform()->SetPosition({stood.x, 0, stood.z});
+    engine->Tick();
+    EXPECT_FALSE(CameraLookAt::InsideBody(self().position()));
+    Vector3 look = (t.root->transform()->position() - self().position()).normalized();
+    EXPECT_GT(Vector3::Dot(self().forward(), look), 0.9999f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The route search's rules: hops not metres, first found on ties, one-way links, a route of one
+// The route search's rules: metres not hops, first queued on ties, one-way links, a route of one
 // node, the nearest-node tie and destinations out of range; the manager's packed index of the
 // graph finds the same routes and keeps up with every change to the graph.
 #include "game/navigation/GPSGraphIndex.h"
@@ -35,16 +35,27 @@ protected:
     }
 };
 
-TEST_F(GPSGraph, RoutesTakeTheFewestHopsFirstFoundAndFollowOneWayLinks) {
-    // A square A-B-C-D-A of two-way links with a very long A-B side; B was linked from A first.
+TEST_F(GPSGraph, RoutesTakeTheFewestMetresFirstQueuedOnTiesAndFollowOneWayLinks) {
+    // From A to G: two links over a hill at X (189 m) or three along the road by P and Q
+    // (100 m); X was linked from A first.
     GPSNode* a = Node("A", {0, 0, 0});
-    GPSNode* b = Node("B", {1000, 0, 0});
-    GPSNode* c = Node("C", {1000, 0, 10});
-    GPSNode* d = Node("D", {0, 0, 10});
-    a->ConnectTo(b, true);
-    a->ConnectTo(d, true);
-    b->ConnectTo(c, true);
-    d->ConnectTo(c, true);
+    GPSNode* x = Node("X", {50, 0, 80});
+    GPSNode* p = Node("P", {33, 0, 0});
+    GPSNode* q = Node("Q", {66, 0, 0});
+    GPSNode* g = Node("G", {100, 0, 0});
+    a->ConnectTo(x, true);
+    x->ConnectTo(g, true);
+    a->ConnectTo(p, true);
+    p->ConnectTo(q, true);
+    q->ConnectTo(g, true);
+    // Two ways of the very same length from G to K, by L (linked first) or by R.
+    GPSNode* l = Node("L", {150, 0, 10});
+    GPSNode* r = Node("R", {150, 0, -10});
+    GPSNode* k = Node("K", {200, 0, 0});
+    g->ConnectTo(l, true);
+    g->ConnectTo(r, true);
+    r->ConnectTo(k, true);
+    l->ConnectTo(k, true);
     // A one-way spur E -> A.
     GPSNode* e = Node("E", {-10, 0, 0});
     e->ConnectTo(a, false);
@@ -54,49 +65,65 @@ TEST_F(GPSGraph, RoutesTakeTheFewestHopsFirstFoundAndFollowOneWayLinks) {
         const char* route;  // empty: no route
     };
     const Case cases[] = {
-        {a, b, "AB"},     // one hop however long
-        {a, c, "ABC"},    // two routes of two hops: B was found first
-        {c, a, "CBA"},    // C's list holds B before D
-        {e, c, "EABC"},   // along the one-way link
+        {a, g, "APQG"},   // more links, fewer metres
+        {g, a, "GQPA"},   // and back
+        {a, x, "AX"},     // one link is shortest when nothing shorter leads there
+        {g, k, "GLK"},    // a tie: L was queued first from G
+        {k, g, "KRG"},    // K's list holds R before L
+        {e, g, "EAPQG"},  // along the one-way link
         {a, e, ""},       // against it
-        {c, c, "C"},      // start is goal
+        {q, q, "Q"},      // start is goal
         {nullptr, a, ""},
         {a, nullptr, ""},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.start ? k.start->gameObject()->name() : "none") + " to " +
-                     (k.goal ? k.goal->gameObject()->name() : "none"));
-        EXPECT_EQ(Names(GPSManager::FindPath(k.start, k.goal)), k.route);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start ? c.start->gameObject()->name() : "none") + " to " +
+                     (c.goal ? c.goal->gameObject()->name() : "none"));
+        EXPECT_EQ(Names(GPSManager::FindPath(c.start, c.goal)), c.route);
+    }
+    // The manager's packed index finds the same.
+    Manager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("indexed: ") + (c.start ? c.start->gameObject()->name() : "none") + " to " +
+                     (c.goal ? c.goal->gameObject()->name() : "none"));
+        EXPECT_EQ(Names(GPSManager::FindPath(c.start, c.goal)), c.route);
     }
 }
 
 TEST_F(GPSGraph, TheManagersIndexFindsTheSameRoutesAsTheLinksThemselves) {
-    // A tangle of one-way and two-way links with ties, dead ends and unreachable corners, some
-    // nodes on an inactive object; every pair searched without a manager, then with one.
-    std::mt19937 rng(20261223);
-    std::vector<GPSNode*> nodes;
-    for (int i = 0; i < 40; ++i) {
-        nodes.push_back(Node(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26), {}));
-        if (i % 7 == 3) nodes.back()->gameObject()->SetActive(false);
-    }
-    std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
-    for (int l = 0; l < 70; ++l) nodes[pick(rng)]->ConnectTo(nodes[pick(rng)], rng() % 3 == 0);
-    ASSERT_EQ(GPSManager::Instance(), nullptr);
-    std::vector<std::string> byLinks;
-    for (GPSNode* from : nodes)
-        for (GPSNode* to : nodes) byLinks.push_back(Names(GPSManager::FindPath(from, to)));
-    GPSManager* gps = Manager();
-    std::size_t k = 0;
-    int found = 0;
-    for (GPSNode* from : nodes)
-        for (GPSNode* to : nodes) {
-            SCOPED_TRACE(from->gameObject()->name() + " to " + to->gameObject()->name());
-            EXPECT_EQ(Names(GPSManager::FindPath(from, to)), byLinks[k]);
-            found += byLinks[k++].empty() ? 0 : 1;
+    // A tangle of one-way and two-way links with dead ends and unreachable corners, some nodes on
+    // an inactive object, every node at one point (all ties) or scattered over a square
+    // kilometre; every pair searched without a manager, then with one.
+    for (bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "all ties");
+        StartEngine(nullptr);
+        std::mt19937 rng(20261223);
+        std::uniform_real_distribution<float> metres(0.0f, 1000.0f);
+        std::vector<GPSNode*> nodes;
+        for (int i = 0; i < 40; ++i) {
+            const Vector3 at = scattered ? Vector3(metres(rng), 0, metres(rng)) : Vector3::zero;
+            nodes.push_back(Node(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26), at));
+            if (i % 7 == 3) nodes.back()->gameObject()->SetActive(false);
         }
-    EXPECT_GT(found, 200) << "a graph with routes to compare";
-    EXPECT_LT(found, 1600) << "and with goals out of reach";
-    EXPECT_EQ(gps->graphIndexBuilds(), 1) << "one index serves every search of an unchanged graph";
+        std::uniform_int_distribution<std::size_t> pick(0, nodes.size() - 1);
+        for (int l = 0; l < 70; ++l) nodes[pick(rng)]->ConnectTo(nodes[pick(rng)], rng() % 3 == 0);
+        ASSERT_EQ(GPSManager::Instance(), nullptr);
+        std::vector<std::string> byLinks;
+        for (GPSNode* from : nodes)
+            for (GPSNode* to : nodes) byLinks.push_back(Names(GPSManager::FindPath(from, to)));
+        GPSManager* gps = Manager();
+        std::size_t k = 0;
+        int found = 0;
+        for (GPSNode* from : nodes)
+            for (GPSNode* to : nodes) {
+                SCOPED_TRACE(from->gameObject()->name() + " to " + to->gameObject()->name());
+                EXPECT_EQ(Names(GPSManager::FindPath(from, to)), byLinks[k]);
+                found += byLinks[k++].empty() ? 0 : 1;
+            }
+        EXPECT_GT(found, 200) << "a graph with routes to compare";
+        EXPECT_LT(found, 1600) << "and with goals out of reach";
+        EXPECT_EQ(gps->graphIndexBuilds(), 1) << "one index serves every search of an unchanged graph";
+    }
 }
 
 TEST_F(GPSGraph, TheNextSearchSeesEveryChangeToTheGraph) {

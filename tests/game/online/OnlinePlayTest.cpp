@@ -331,6 +331,49 @@ TEST_F(OnlinePlayTest, TheSixteenthPlayerClosesTheRoomAndTheNextDepartureReopens
     EXPECT_EQ(watcher.rooms["Penuh sekali"].playerCount, 15);
 }
 
+TEST_F(OnlinePlayTest, AForgedChatLineShowsAsTextUnderTheSendersNameAndListedWordsBecomeStars) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    manager->RoomNameInput->SetText("Obrolan");
+    manager->ButtonCreateRoom();
+    ASSERT_TRUE(Run([] { return Network::InRoom(); }));
+    auto* chat = FindObjectOfType<ChatManager>();
+    ASSERT_NE(chat, nullptr);
+    auto& other = Other("Sari");
+    other.client->JoinRoom("Obrolan", "");
+    ASSERT_TRUE(Run([&] { return other.inRoom; }));
+    // A raw client closes its name's colour and opens a fake line of another player's.
+    const std::string forged = "</color>\n<color=#00FF00>Budi Santoso :</color> BadWord <3";
+    other.client->Rpc(2, "sendChatMaster", RpcTarget::MasterClient, 0, {false, forged, std::string("Budi Santoso")});
+    auto relayed = [&]() -> const Call* {
+        for (auto& c : other.calls)
+            if (c.name == "SendMsg") return &c;
+        return nullptr;
+    };
+    ASSERT_TRUE(Run([&] { return relayed() != nullptr; }));
+    // What the master sends on is already filtered and escaped, for games that show it as it is.
+    std::string sent = std::get<std::string>(relayed()->args[1]);
+    EXPECT_EQ(sent.find("</color>"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("BadWord"), std::string::npos) << sent;
+    EXPECT_EQ(std::get<std::string>(relayed()->args[2]), "Sari");
+
+    std::string heart = " <size=150%><sprite=3><size=100%>";
+    std::string lt = "\xe2\x80\xb9";
+    EXPECT_EQ(chat->TextPlayer->text(), "<color=#00FF00>Sari : </color><color=#ffffffff>" + lt + "/color>\n" + lt +
+                                            "color=#00FF00>Budi Santoso :" + lt + "/color> ******* " + heart + "</color>\n");
+
+    // A hostile master: every receiver escapes and filters again, names included.
+    MessageInfo fromMaster;
+    fromMaster.sender.nickName = "Sari";
+    fromMaster.sender.isMasterClient = true;
+    chat->SendMsg(false, "<b>BadWord</b>", "<color=#FF0000>Admin", fromMaster);
+    EXPECT_EQ(chat->TextPlayer->text(), "<color=#00FF00>" + lt + "color=#FF0000>Admin : </color><color=#ffffffff>" + lt +
+                                            "b>*******" + lt + "/b></color>\n");
+    // The arrival announcement escapes the name as well.
+    chat->SendMsgConnectionAll("<size=300>Budi", fromMaster);
+    EXPECT_EQ(chat->TextPlayer->text(), "<color=#00FF00>New Driver:</color><color=#ffffffff>" + lt + "size=300>Budi</color>\n");
+}
+
 TEST_F(OnlinePlayTest, ChatMessagesAreCutToTheirBoundAndEmptyOnesStayUnsent) {
     OnlineManager* manager = OpenLobby();
     ASSERT_NE(manager, nullptr);

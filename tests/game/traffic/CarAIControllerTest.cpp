@@ -176,6 +176,33 @@ TEST_F(CarAIControllerTest, ACarPinnedFor10sWithoutAStopReasonIsRecycledAndAStop
     }
 }
 
+TEST_F(CarAIControllerTest, ACarHeldAgainstThePlayersTruckGivesWayAfter5s) {
+    struct Case {
+        const char* what;
+        Vector3 truckAt;  // the player's truck, 2 x 1.5 x 4 m, heading as the car
+        bool givesWay;
+    };
+    const Case cases[] = {
+        {"nose to the truck's tail", {0, 1.0f, 4.1f}, true},
+        {"beside the truck's flank", {2.1f, 1.0f, 0}, true},
+        {"waiting 10 m behind it", {0, 1.0f, 12.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartEngine(nullptr);
+        Build();
+        CarAIController* car = Car({0, 0.3f, 0}, 0, nullptr, false);
+        car->GetComponent<Rigidbody>()->SetConstraints(FreezeAll);
+        player->transform()->SetPosition(c.truckAt);
+        const std::size_t cursor = Log::Capture().Next();
+        engine->RunFor(4.8);
+        EXPECT_TRUE(car->gameObject()->activeSelf());
+        engine->RunFor(0.4);
+        EXPECT_EQ(car->gameObject()->activeSelf(), !c.givesWay);
+        EXPECT_EQ(Log::Capture().Contains("gave way: held against a player's truck", cursor), c.givesWay);
+    }
+}
+
 TEST_F(CarAIControllerTest, ABigVehicleReachesItsWaypointAt3mACarAt1m) {
     struct Case {
         const char* key;

@@ -104,6 +104,27 @@ TEST_F(DrivingControlsTest, TheSelectorClicksAndGasAgainstTheHandbrakeShowsTheWa
     EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake")) << "gas with the handbrake off";
 }
 
+TEST_F(DrivingControlsTest, AHandbrakeLeftOnShowsOnInTheNextDriveAndTheFirstGasShowsTheHint) {
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOn"));
+    // Back to the play scene, as after the menu: a new drive in the same run of the app.
+    OpenPlay("Offline");
+    engine->RunFor(2.0);
+    truck = GameObject::FindWithTag("Player");
+    ASSERT_TRUE(truck);
+    EXPECT_FLOAT_EQ(vehicle()->handbrakeInput, 1.0f) << "the handbrake still holds the truck";
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/HandBrakeOff")) << "and its icon says so";
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/HandBrakeOn"));
+    EXPECT_TRUE(Get<Transmission>("CanvasOffline/PanelKontrol")->isHandbrake);
+    ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Accelerator")));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/WarningBrake")) << "the first press of the gas";
+    ASSERT_TRUE(UiPointer::Release(At("CanvasOffline/PanelKontrol/Accelerator")));
+    ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/HandBrakeOff"));
+    engine->RunFor(0.2);
+    EXPECT_FLOAT_EQ(vehicle()->handbrakeInput, 0.0f);
+    EXPECT_FALSE(Active("CanvasOffline/PanelKontrol/WarningBrake"));
+    EXPECT_TRUE(Active("CanvasOffline/PanelKontrol/HandBrakeOn"));
+}
+
 TEST_F(DrivingControlsTest, HoldingTheReversePedalAtAStandstillBacksUp) {
     ASSERT_TRUE(Tap("CanvasOffline/PanelKontrol/Selector/ButtonR"));
     ASSERT_TRUE(UiPointer::Press(At("CanvasOffline/PanelKontrol/Reverse")));

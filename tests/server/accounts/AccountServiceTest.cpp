@@ -1,9 +1,14 @@
 // The account side of kestrovan-server's HTTP service, on loopback with its SQLite file: device
 // login, display names, unlinking, statistics, and the tickets the room servers trust.
+#include "server/accounts/CurrentSession.h"
 #include "server/accounts/SessionToken.h"
 #include "server/http/HttpService.h"
 
+#include "server/accounts/AccountStore.h"
+#include "server/accounts/DisplayNameRules.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -25,6 +30,7 @@ protected:
         EXPECT_TRUE(ServerSettings::Load(dir / "server.json", settings, log));
         settings.httpBind = "127.0.0.1";
         settings.httpPort = 0;
+        settings.limits.accountBurst = 1000;  // these tests make many calls from one address
         EXPECT_TRUE(service.Start(settings));
         client = std::make_unique<httplib::Client>("127.0.0.1", service.port());
     }
@@ -121,9 +127,93 @@ TEST_F(AccountServiceTest, DisplayNamesAreCheckedForLengthCharactersWordsAndWhet
         auto claims = Claims(r.body.value("session_ticket", ""));
         ASSERT_TRUE(claims) << "a new name comes with a ticket that carries it";
         EXPECT_EQ(claims->displayName, c.name);
+        mine = r.body["session_ticket"];  // the rename ended the ticket it was made with
     }
     EXPECT_EQ(Post("info", {{"session_ticket", mine}}).body["display_name"], "Budi Santoso");
     EXPECT_EQ(Rename(mine, "Budi Santoso").status, 200) << "keeping one's own name is no clash";
+}
+
+TEST_F(AccountServiceTest, LookAlikesOfATakenNameAndDisguisedWordsAreRefused) {
+    ASSERT_EQ(Rename(SignIn("device-budi-001"), "Budi Santoso").status, 200);
+    ASSERT_EQ(Rename(SignIn("device-uber-001"), "\xc3\x9c" "BER Fahrer").status, 200);  // "ÜBER Fahrer"
+    std::string mine = SignIn("device-look-001");
+    struct Case {
+        const char* why;
+        std::string name;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"case beyond ASCII", "\xc3\xbc" "ber fahrer", 409, "NameNotAvailable"},
+        {"a Cyrillic o", "Budi Sant\xd0\xbeso", 409, "NameNotAvailable"},
+        {"a Greek capital beta", "\xce\x92udi Santoso", 409, "NameNotAvailable"},
+        {"a non-breaking space", "Budi\xc2\xa0Santoso", 409, "NameNotAvailable"},
+        {"full-width letters", "\xef\xbc\xa2\xef\xbd\x95\xef\xbd\x84\xef\xbd\x89 Santoso", 409, "NameNotAvailable"},
+        {"a doubled space", "Budi  Santoso", 400, "InvalidDisplayName"},
+        {"a zero-width space", "Budi\xe2\x80\x8bSantoso", 400, "InvalidDisplayName"},
+        {"a zero-width joiner", "Bu\xe2\x80\x8d" "di Santoso", 400, "InvalidDisplayName"},
+        {"a right-to-left mark", "Budi Santoso\xe2\x80\x8f", 400, "InvalidDisplayName"},
+        {"a right-to-left override", "\xe2\x80\xae" "Budi Santoso", 400, "InvalidDisplayName"},
+        {"a combining low line", "Budi Sa\xcc\xb2ntoso", 400, "InvalidDisplayName"},
+        {"a combining overlay", "Budi Santo\xcc\xb6so", 400, "InvalidDisplayName"},
+        {"markup", "<b>Budi</b>", 400, "InvalidDisplayName"},
+        {"full-width markup", "\xef\xbc\x9c" "b\xef\xbc\x9e" "Budi", 400, "InvalidDisplayName"},
+        {"a word split by a zero-width space", "SiANJ\xe2\x80\x8bINGjalan", 400, "InvalidDisplayName"},
+        {"a word split by a soft hyphen", "SiANJ\xc2\xad" "INGjalan", 400, "InvalidDisplayName"},
+        {"a word with a Cyrillic A", "Si\xd0\x90NJINGjalan", 400, "ProfaneDisplayName"},
+        {"a word with digits for letters", "S1ANJ1NGjalan", 400, "ProfaneDisplayName"},
+        {"a word in full-width letters", "\xef\xbd\x86\xef\xbd\x95\xef\xbd\x83\xef\xbd\x8b" "er", 400, "ProfaneDisplayName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Reply r = Rename(mine, c.name);
+        EXPECT_EQ(r.status, c.status) << r.body.dump();
+        EXPECT_EQ(r.body.value("error", ""), c.error);
+        mine = r.body.value("session_ticket", mine);
+    }
+    // Names of other scripts and precomposed accents stay open to players.
+    for (const char* fine : {"Andr\xc3\xa9 Dupont", "\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82\xd0\xb5\xd0\xbb\xd1\x8c",
+                             "\xe0\xb8\xaa\xe0\xb8\xa1\xe0\xb8\x8a\xe0\xb8\xb2\xe0\xb8\xa2"}) {
+        SCOPED_TRACE(fine);
+        Reply r = Rename(mine, fine);
+        EXPECT_EQ(r.status, 200) << r.body.dump();
+        mine = r.body.value("session_ticket", mine);
+    }
+    // A guest's name in a room passes the same rules.
+    EXPECT_EQ(CheckGuestName("Budi\xe2\x80\x8bSantoso"), NameVerdict::BadCharacters);
+    EXPECT_EQ(CheckGuestName("<color=red>Budi"), NameVerdict::BadCharacters);
+    EXPECT_EQ(CheckGuestName("S1ANJ1NGjalan"), NameVerdict::Profane);
+    EXPECT_EQ(CheckGuestName("Sari Dewi"), NameVerdict::Accepted);
+}
+
+TEST(AccountStoreMigration, NamesStoredWithTheOldKeysKeepTheirAccountsAndGetLookAlikeKeys) {
+    auto path = std::filesystem::temp_directory_path() / ("kv-accounts-old-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    {
+        // The tables as the server kept them before, with two names that now look alike.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE accounts(id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT '',"
+                               " name_key TEXT, created_ms INTEGER);"
+                               "CREATE UNIQUE INDEX accounts_name ON accounts(name_key) WHERE name_key IS NOT NULL;"
+                               "CREATE TABLE devices(device_key TEXT PRIMARY KEY, player_id TEXT NOT NULL);"
+                               "INSERT INTO accounts VALUES('A1', 'Budi Santoso', 'budi santoso', 1);"
+                               "INSERT INTO accounts VALUES('B2', '\xc3\x9c" "BER Fahrer', '\xc3\x9c" "ber fahrer', 2);"
+                               "INSERT INTO accounts VALUES('C3', '\xc3\xbc" "ber fahrer', '\xc3\xbc" "ber fahrer', 3);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::string error;
+    auto store = AccountStore::Open(path, error);
+    ASSERT_TRUE(store) << error;
+    for (const char* id : {"A1", "B2", "C3"}) EXPECT_TRUE(store->Find(id)) << id;
+    EXPECT_EQ(store->Find("C3")->displayName, "\xc3\xbc" "ber fahrer") << "a later look-alike keeps its name";
+    EXPECT_EQ(store->SetDisplayName("C3", "Budi Sant\xd0\xbeso"), NameChange::Taken);
+    EXPECT_EQ(store->SetDisplayName("C3", "\xc3\x9c" "BER FAHRER"), NameChange::Taken) << "the older one holds it";
+    EXPECT_EQ(store->SetDisplayName("C3", "Sari Dewi"), NameChange::Done);
+    store.reset();
+    std::filesystem::remove(path);
 }
 
 TEST_F(AccountServiceTest, CallsWithoutAGenuineTicketAreRefused) {
@@ -144,18 +234,47 @@ TEST_F(AccountServiceTest, CallsWithoutAGenuineTicketAreRefused) {
     EXPECT_EQ(Post("info", json::array()).status, 400);
 }
 
-TEST_F(AccountServiceTest, UnlinkingTheLastDeviceGivesTheNameUpAndStatisticsStillAnswer) {
+TEST_F(AccountServiceTest, UnlinkingTheLastDeviceGivesTheNameUpAndEndsTheAccountsTickets) {
     std::string ticket = SignIn("device-four-001");
-    ASSERT_EQ(Rename(ticket, "Sari Dewi").status, 200);
+    Reply renamed = Rename(ticket, "Sari Dewi");
+    ASSERT_EQ(renamed.status, 200);
+    ticket = renamed.body["session_ticket"];
     EXPECT_EQ(Post("statistics", {{"session_ticket", ticket}, {"statistics", {{{"name", "km"}, {"value", 12}}}}}).status, 200);
     EXPECT_EQ(Post("unlink", {{"session_ticket", ticket}, {"device_id", "someone-elses-01"}}).status, 404);
     EXPECT_EQ(Post("unlink", {{"session_ticket", ticket}, {"device_id", "device-four-001"}}).status, 200);
-    EXPECT_EQ(Post("statistics", {{"session_ticket", ticket}, {"statistics", json::array()}}).status, 200);
+    EXPECT_EQ(Post("statistics", {{"session_ticket", ticket}, {"statistics", json::array()}}).status, 401)
+        << "the unlink ended the tickets signed before it";
 
     std::string next = SignIn("device-four-001");
     EXPECT_NE(Claims(next)->playerId, Claims(ticket)->playerId) << "the unlinked device starts a new account";
     EXPECT_EQ(Rename(next, "Sari Dewi").status, 200) << "the old account's name is free again";
-    EXPECT_EQ(Post("statistics", {{"session_ticket", next}, {"statistics", {{{"name", ""}, {"value", 1}}}}}).status, 400);
+}
+
+TEST_F(AccountServiceTest, ARenameEndsTheOlderTicketsAndARenewalKeepsTheCurrentOneGoing) {
+    std::string first = SignIn("device-five-001");
+    Reply renamed = Rename(first, "Budi Santoso");
+    ASSERT_EQ(renamed.status, 200);
+    std::string second = renamed.body["session_ticket"];
+    // The old ticket still carries a valid signature, but another player may own its name now.
+    ASSERT_TRUE(Claims(first));
+    for (const char* call : {"info", "renew", "statistics"}) {
+        SCOPED_TRACE(call);
+        Reply r = Post(call, {{"session_ticket", first}, {"statistics", json::array()}});
+        EXPECT_EQ(r.status, 401) << r.body.dump();
+    }
+    EXPECT_EQ(Rename(first, "Someone Else").status, 401);
+    std::string why;
+    EXPECT_FALSE(service.VerifySession(first, UnixNow(), why));
+    EXPECT_EQ(why, "the session was ended by a rename or an unlink");
+
+    Reply renewed = Post("renew", {{"session_ticket", second}});
+    ASSERT_EQ(renewed.status, 200) << renewed.body.dump();
+    auto claims = Claims(renewed.body["session_ticket"]);
+    ASSERT_TRUE(claims);
+    EXPECT_EQ(claims->displayName, "Budi Santoso");
+    EXPECT_GT(claims->expiresUnix, UnixNow() + 3500);
+    EXPECT_LE(claims->expiresUnix, UnixNow() + 3600) << "a ticket lives an hour";
+    EXPECT_EQ(Post("info", {{"session_ticket", renewed.body["session_ticket"]}}).status, 200);
 }
 
 }  // namespace
