@@ -27,7 +27,7 @@ struct ListenerToken {
 /// During Invoke the listeners run in the order they were added. A listener may add or remove
 /// listeners, itself included, while it runs: one added is first called by the next Invoke, one
 /// removed is not called again, not even later in the Invoke in progress. Invoke may also be
-/// re-entered from a listener.
+/// re-entered from a listener, and a listener may destroy the event (the Invoke then stops).
 template <class... Args>
 class Event {
 public:
@@ -37,43 +37,62 @@ public:
     // Listeners capture their owners; copying them to another event would call them twice.
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
+    /// Destroyed by one of its own listeners: the Invokes in progress stop after that listener.
+    ~Event() {
+        for (InvokeFrame* f = innermost_; f; f = f->outer) f->eventGone = true;
+    }
 
     /// An empty callable is not added and gives the empty token.
     ListenerToken AddListener(Listener listener) {
         if (!listener) return {};
-        auto entry = std::make_shared<Entry>();
+        auto entry = std::make_unique<Entry>();
         entry->id = ++lastId_;
         entry->fn = std::move(listener);
-        entries_.push_back(entry);
-        return {entry->id};
+        const ListenerToken token{entry->id};
+        entries_.push_back(std::move(entry));
+        ++live_;
+        return token;
     }
 
     /// False when the token names no listener of this event (already removed, or another's).
     bool RemoveListener(ListenerToken token) {
         if (!token) return false;
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i]->id == token.id) {
-                entries_[i]->removed = true;
-                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-                return true;
-            }
+            Entry& e = *entries_[i];
+            if (e.id != token.id) continue;
+            if (e.removed) return false;
+            Remove(i);
+            return true;
         }
         return false;
     }
 
     void RemoveAllListeners() {
-        for (auto& e : entries_) e->removed = true;
-        entries_.clear();
+        if (!innermost_) {
+            entries_.clear();
+        } else {
+            for (auto& e : entries_) e->removed = true;
+            sweepPending_ = true;
+        }
+        live_ = 0;
     }
 
-    int listenerCount() const { return static_cast<int>(entries_.size()); }
+    int listenerCount() const { return live_; }
 
     void Invoke(Args... args) {
-        // A snapshot, so that listeners may change the list; the shared entries keep a listener
-        // alive while it runs even if it removes itself.
-        std::vector<std::shared_ptr<Entry>> snapshot = entries_;
-        for (auto& e : snapshot)
+        // The list is walked in place, without a copy (events fire every frame): entries have
+        // fixed addresses, one added during the call sits past `count` until the next Invoke, and
+        // one removed is only flagged until the outermost Invoke ends, so a listener that removes
+        // itself keeps running on a live callable.
+        InvokeFrame frame{innermost_};
+        innermost_ = &frame;
+        FrameGuard guard{this, &frame};
+        const std::size_t count = entries_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Entry* e = entries_[i].get();
             if (!e->removed) e->fn(args...);
+            if (frame.eventGone) return;
+        }
     }
 
 private:
@@ -82,7 +101,43 @@ private:
         Listener fn;
         bool removed = false;
     };
-    std::vector<std::shared_ptr<Entry>> entries_;
+    struct InvokeFrame {
+        InvokeFrame* outer = nullptr;
+        bool eventGone = false;
+    };
+    // Leaves the frame (also when a listener throws) and, at the outermost, drops the removed.
+    struct FrameGuard {
+        Event* event;
+        InvokeFrame* frame;
+        FrameGuard(Event* e, InvokeFrame* f) : event(e), frame(f) {}
+        FrameGuard(const FrameGuard&) = delete;
+        FrameGuard& operator=(const FrameGuard&) = delete;
+        ~FrameGuard() {
+            if (frame->eventGone) return;
+            event->innermost_ = frame->outer;
+            if (!event->innermost_ && event->sweepPending_) event->Sweep();
+        }
+    };
+
+    void Remove(std::size_t i) {
+        --live_;
+        if (!innermost_) {
+            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+        entries_[i]->removed = true;
+        sweepPending_ = true;
+    }
+
+    void Sweep() {
+        sweepPending_ = false;
+        std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+    }
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    InvokeFrame* innermost_ = nullptr;
+    int live_ = 0;
+    bool sweepPending_ = false;
     uint64_t lastId_ = 0;
 };
 

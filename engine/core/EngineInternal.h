@@ -82,6 +82,9 @@ struct EngineInternal {
     };
     std::vector<PendingInvoke> invokes;
 
+    // GameObject::RefreshActivity's list of the objects it changed, kept for its capacity.
+    std::vector<GameObject*> activityChanged;
+
     // Time.
     double time = 0.0, fixedTime = 0.0, realtime = 0.0, realStart = 0.0;
     double deltaTime = 0.0, unscaledDeltaTime = 0.0, fixedAccumulator = 0.0;

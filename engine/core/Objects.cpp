@@ -250,20 +250,26 @@ void GameObject::RefreshActivity() {
     if (now == activeInHierarchy_) return;
     auto& in = Engine::Current().internal();
     // Flags first, for the whole subtree; then the messages, so that callbacks see a settled tree.
-    std::vector<GameObject*> changed;
-    std::function<void(GameObject*, bool)> walk = [&](GameObject* go, bool state) {
+    // The changed objects go on the engine's reused list (objects flip every frame in traffic):
+    // a callback that changes activity again appends past this call's share and trims it back.
+    auto& changed = in.activityChanged;
+    const std::size_t first = changed.size();
+    auto walk = [&changed](auto& self, GameObject* go, bool state) -> void {
         if (go->activeInHierarchy_ == state) return;
         go->activeInHierarchy_ = state;
         changed.push_back(go);
         for (Transform* c : go->transform_->children_)
-            walk(c->gameObject(), state && c->gameObject()->activeSelf_);
+            self(self, c->gameObject(), state && c->gameObject()->activeSelf_);
     };
-    walk(this, now);
-    for (GameObject* go : changed) {
+    walk(walk, this, now);
+    const std::size_t last = changed.size();
+    for (std::size_t i = first; i < last; ++i) {
+        GameObject* go = changed[i];
         if (go->destroyed_ || go->building_) continue;
         if (now) in.SendActivation(go);
         else in.SendDeactivation(go);
     }
+    changed.resize(first);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

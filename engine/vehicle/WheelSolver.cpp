@@ -1,5 +1,7 @@
 #include "engine/vehicle/WheelSolver.h"
 
+#include "engine/physics/SphereSweep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -273,9 +275,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
         auto sweep = [&](float r, Sweep& cb) {
             // A smaller ball rides with its bottom on the tyre's: the same travel, the same distance.
             btVector3 drop = down * (radius - r);
-            btSphereShape ball(r);
-            world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from + drop),
-                                  btTransform(btQuaternion::getIdentity(), to + drop), cb);
+            SweepSphere(world, r, from + drop, to + drop, cb);
         };
         Sweep cb(from, to, ObjectOf(b.body), wc.layerMask, lightest);
         sweep(radius, cb);

@@ -243,9 +243,20 @@ void TruckRecovery::Update() {
     if (Owned()) Look();
 }
 
+// Tilted past 60 degrees and all but still: it will not come back onto its wheels by itself.
+bool TruckRecovery::LiesOverturned(const Rigidbody* body) const {
+    if (Vector3::Dot(transform()->up(), Vector3::up) > 0.5f) return false;
+    return !body || body->velocity().magnitude() < 1.0f;
+}
+
 void TruckRecovery::Look() {
     auto* body = GetComponent<Rigidbody>();
     if (auto why = OutOfWorld(transform()->position(), body)) BringBack(gameObject(), "truck", *why);
+    overturnedFor_ = LiesOverturned(body) ? overturnedFor_ + checkInterval : 0.0f;
+    if (overturnedFor_ >= overturnedSeconds) {
+        overturnedFor_ = 0.0f;
+        BringBack(gameObject(), "truck", "lying on its side or roof");
+    }
     // The walking driver is a root object of its own; seated, it rides inside the truck.
     if (Driver && Driver->activeInHierarchy() && !Driver->transform()->IsChildOf(transform()))
         if (auto why = OutOfWorld(Driver->transform()->position(), Driver->GetComponent<Rigidbody>()))
@@ -254,6 +265,7 @@ void TruckRecovery::Look() {
 
 void TruckRecovery::Inspect(Inspector& in) {
     in.Field("recoveries", recoveries);
+    in.Field("overturnedSeconds", overturnedSeconds);
     in.Field("Driver", Driver);
     in.Bind("TombolReset", this, &TruckRecovery::TombolReset);
 }

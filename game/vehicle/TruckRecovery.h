@@ -4,7 +4,8 @@
 // rolled as the ground lies, not moving. The teleport, the "Reset truck" button and the
 // automatic recovery all use it. The component on the player's truck also watches the truck and
 // its walking driver: below the ground, beyond the map's edge or falling out of the world, they
-// are put back on the nearest lane by themselves, with a line in the log.
+// are put back on the nearest lane by themselves, with a line in the log; so is a truck that lies
+// still on its side or its roof, which no pedal can get back on its wheels.
 #include "platform/engine.h"
 
 #include <optional>
@@ -28,6 +29,7 @@ public:
     float edgeMargin = 30.0f;    ///< m beyond the ground's edge that still counts as on the map
     float fallDepth = 25.0f;     ///< m below the lowest ground: out of the world
     float probeHeight = 40.0f;   ///< m above a point from which the ground under it is sought
+    float overturnedSeconds = 5.0f;  ///< s a truck lies still on its side or roof before it is righted
     Ref<GameObject> Driver;      ///< the truck's driver, watched while it walks
     int recoveries = 0;          ///< how often the truck or the driver was brought back
 
@@ -57,10 +59,12 @@ private:
     bool Owned() const;
     void Look();
     bool BringBack(GameObject* object, const char* what, const std::string& why);
+    bool LiesOverturned(const Rigidbody* body) const;
     void LearnWorld();
 
     Ref<NetworkView> networkView_;
     float sinceLook_ = 0.0f;
+    float overturnedFor_ = 0.0f;  // s the truck has lain still on its side or roof
     bool worldKnown_ = false;
     Bounds ground_;  // what the roads and the terrain cover
 };

@@ -10,8 +10,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <optional>
 #include <array>
+#include <optional>
+#include <span>
+#include <tuple>
 #include <chrono>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +27,14 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;  // per instance: the model matrix's columns,
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;  // and the normal matrix's
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+uniform int uInstanced;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
@@ -35,9 +45,11 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
+    mat4 model = uInstanced != 0 ? mat4(aModel0, aModel1, aModel2, aModel3) : uModel;
+    mat3 normalMat = uInstanced != 0 ? mat3(aNormal0, aNormal1, aNormal2) : uNormalMat;
+    vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = normalMat * aNormal;
     vUv = aUv;
     vColor = aColor;
     vLight = uLightViewProj * world;
@@ -109,9 +121,12 @@ void main() {
 
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
 )";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
@@ -217,13 +232,27 @@ struct GlTarget {
     int width = 0, height = 0;
 };
 
+// One drawn copy of a mesh as the instance attributes take it: the model matrix, then the
+// normal matrix's three columns.
+constexpr int kInstanceFloats = 16 + 9;
+
 struct DrawItem {
     Renderer* renderer;
     GlMesh* mesh;
     Matrix4x4 model;
     float distance;
     std::optional<Bounds> bounds;  // world box; none for a mesh its renderer deforms
+    std::array<float, kInstanceFloats> instance{};
 };
+
+std::array<float, kInstanceFloats> InstanceOf(const Matrix4x4& model) {
+    std::array<float, kInstanceFloats> out;
+    std::copy(std::begin(model.m), std::end(model.m), out.begin());
+    const Matrix4x4 n = model.inverse().transpose();
+    const float normal[9] = {n.m[0], n.m[1], n.m[2], n.m[4], n.m[5], n.m[6], n.m[8], n.m[9], n.m[10]};
+    std::copy(std::begin(normal), std::end(normal), out.begin() + 16);
+    return out;
+}
 
 // The box of a mesh's bounds through a matrix.
 Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
@@ -258,13 +287,6 @@ private:
     std::array<Vector4, 6> planes_;
 };
 
-Matrix4x4 NormalMatrix(const Matrix4x4& m) { return m.inverse().transpose(); }
-
-void UniformMat3(GLint loc, const Matrix4x4& m) {
-    float n[9] = {m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]};
-    glUniformMatrix3fv(loc, 1, GL_FALSE, n);
-}
-
 bool Transparent(const Material& m) {
     return m.shader == ShaderKind::Transparent || m.shader == ShaderKind::Particles;
 }
@@ -277,6 +299,8 @@ struct GlState {
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint dynVao = 0, dynVbo = 0;  // particles and deformed meshes
+    GLuint instanceVbo = 0;         // the copies of the draw being made; every mesh's VAO reads it
+    std::vector<float> instances;   // kept for its capacity
     GLuint textVao = 0, textVbo = 0;  // world texts
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -343,6 +367,15 @@ struct GlState {
             glEnableVertexAttribArray(a);
             glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
             offset += sizes[a] * sizeof(float);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei instanceStride = kInstanceFloats * sizeof(float);
+        for (GLuint a = 4; a <= 10; ++a) {
+            const GLuint column = a - 4;
+            const std::size_t at = (column < 4 ? column * 4 : 16 + (column - 4) * 3) * sizeof(float);
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, column < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, instanceStride, reinterpret_cast<void*>(at));
+            glVertexAttribDivisor(a, 1);
         }
         glBindVertexArray(0);
         g.version = m.version();
@@ -506,6 +539,7 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
+    glGenBuffers(1, &g.instanceVbo);
     g.ok = true;
 }
 
@@ -537,6 +571,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &g.uiVbo);
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
+    glDeleteBuffers(1, &g.instanceVbo);
     if (g.textVao) glDeleteVertexArrays(1, &g.textVao);
     if (g.textVbo) glDeleteBuffers(1, &g.textVbo);
     glDeleteProgram(g.scene);
@@ -579,7 +614,7 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         GlMesh* mesh = filter ? g.MeshFor(filter->sharedMesh()) : nullptr;
         if (!mesh) continue;
         const Matrix4x4 model = r->transform()->localToWorldMatrix();
-        items.push_back({r, mesh, model, 0.0f, WorldBounds(filter->sharedMesh()->bounds(), model)});
+        items.push_back({r, mesh, model, 0.0f, WorldBounds(filter->sharedMesh()->bounds(), model), InstanceOf(model)});
     }
     for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
         if (!r->enabled() || r->sharedMaterials().empty() || !r->sharedMesh() || r->sharedMesh()->vertexCount() == 0)
@@ -588,9 +623,24 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         m.source = r->sharedMesh();
         auto deformed = r->DeformedVertices();
         g.Upload(m, *r->sharedMesh(), &deformed);
-        items.push_back({r, &m, r->transform()->localToWorldMatrix(), 0.0f, std::nullopt});
+        const Matrix4x4 model = r->transform()->localToWorldMatrix();
+        items.push_back({r, &m, model, 0.0f, std::nullopt, InstanceOf(model)});
     }
     return items;
+}
+
+// Draws copies of one index run of a mesh, one per item, in a single call.
+void DrawInstances(GlState& g, const GlMesh& mesh, std::size_t offset, GLsizei count,
+                   std::span<const DrawItem* const> copies) {
+    g.instances.clear();
+    for (const DrawItem* it : copies) g.instances.insert(g.instances.end(), it->instance.begin(), it->instance.end());
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(float)), g.instances.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(mesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
+                            static_cast<GLsizei>(copies.size()));
+    ++g.drawCalls;
 }
 
 struct SunLight {
@@ -635,23 +685,35 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     glDisable(GL_CULL_FACE);
     glUseProgram(g.depth);
     glUniformMatrix4fv(g.U(g.depth, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+    // The casters in the light's volume, the copies of one mesh drawn together; depth only, so
+    // the submeshes of a mesh are one run of its indices.
     const Frustum lightVolume(g.lightViewProj);
-    for (const DrawItem& it : items) {
-        if (it.renderer->shadowCastingMode == ShadowCastingMode::Off || !lightVolume.Sees(it.bounds)) continue;
-        glUniformMatrix4fv(g.U(g.depth, "uModel"), 1, GL_FALSE, it.model.m);
-        glBindVertexArray(it.mesh->vao);
-        for (auto [offset, count] : it.mesh->subMeshes) {
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
-            ++g.drawCalls;
+    std::vector<const DrawItem*> casters;
+    casters.reserve(items.size());
+    for (const DrawItem& it : items)
+        if (it.renderer->shadowCastingMode != ShadowCastingMode::Off && lightVolume.Sees(it.bounds)) casters.push_back(&it);
+    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+    for (std::size_t first = 0; first < casters.size();) {
+        std::size_t last = first + 1;
+        while (last < casters.size() && casters[last]->mesh == casters[first]->mesh) ++last;
+        const GlMesh& mesh = *casters[first]->mesh;
+        if (!mesh.subMeshes.empty()) {
+            const auto [offset, count] = mesh.subMeshes.front();
+            const auto [lastOffset, lastCount] = mesh.subMeshes.back();
+            const GLsizei all = static_cast<GLsizei>((lastOffset - offset) / sizeof(uint32_t)) + lastCount;
+            DrawInstances(g, mesh, offset, all, std::span(casters).subspan(first, last - first));
         }
+        first = last;
     }
     return light;
 }
 
-void DrawMaterial(GlState& g, const DrawItem& it, const Material& mat, std::size_t sub, const Matrix4x4& viewProj) {
+// Draws submesh `sub` of every item in `copies` (all of one mesh) with one material.
+void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Material& mat, std::size_t sub,
+                  const Matrix4x4& viewProj) {
+    const DrawItem& it = *copies.front();
     GLuint p = g.scene;
-    glUniformMatrix4fv(g.U(p, "uModel"), 1, GL_FALSE, it.model.m);
-    UniformMat3(g.U(p, "uNormalMat"), NormalMatrix(it.model));
+    glUniform1i(g.U(p, "uInstanced"), 1);
     glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
     Color c = mat.color();
     glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
@@ -672,10 +734,8 @@ void DrawMaterial(GlState& g, const DrawItem& it, const Material& mat, std::size
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.haveShadows ? g.shadowTex : g.white);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(it.mesh->vao);
     auto [offset, count] = it.mesh->subMeshes[sub];
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
-    ++g.drawCalls;
+    DrawInstances(g, *it.mesh, offset, count, copies);
 }
 
 // Binds the camera's target (the window or its texture), sets its viewport and clears it.
@@ -734,6 +794,12 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
         float distance;
     };
     std::vector<Blended> blended;
+    struct Opaque {
+        const DrawItem* item;
+        const Material* mat;
+        std::size_t sub;
+    };
+    std::vector<Opaque> opaque;
     const Frustum view(viewProj);
     for (const DrawItem& it : items) {
         if (!((cam.cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
@@ -746,14 +812,27 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
             if (Transparent(*mat))
                 blended.push_back({&it, mat, s, (it.model.GetPosition() - eye).sqrMagnitude()});
             else
-                DrawMaterial(g, it, *mat, s, viewProj);
+                opaque.push_back({&it, mat, s});
         }
+    }
+    // Opaque copies of the same mesh, submesh and material (lamps, arrows, wheels) go in one call.
+    auto key = [](const Opaque& o) {
+        return std::tuple(o.item->mesh, o.sub, o.mat, o.item->renderer->receiveShadows);
+    };
+    std::sort(opaque.begin(), opaque.end(), [&](const Opaque& a, const Opaque& b) { return key(a) < key(b); });
+    std::vector<const DrawItem*> copies;
+    for (std::size_t first = 0; first < opaque.size();) {
+        copies.clear();
+        std::size_t last = first;
+        while (last < opaque.size() && key(opaque[last]) == key(opaque[first])) copies.push_back(opaque[last++].item);
+        DrawMaterial(g, copies, *opaque[first].mat, opaque[first].sub, viewProj);
+        first = last;
     }
     std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended) DrawMaterial(g, *b.item, *b.mat, b.sub, viewProj);
+    for (const Blended& b : blended) DrawMaterial(g, std::span(&b.item, 1), *b.mat, b.sub, viewProj);
 }
 
 // The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
@@ -795,6 +874,7 @@ void DrawDebugLines(GlState& g, const Matrix4x4& viewProj) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    glUniform1i(g.U(g.scene, "uInstanced"), 0);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
@@ -830,6 +910,7 @@ void DrawParticles(GlState& g, Camera& cam, const Matrix4x4& viewProj) {
     if (covering.empty() && glowing.empty()) return;
     BindDynamic(g);
     glDisable(GL_CULL_FACE);
+    glUniform1i(g.U(g.scene, "uInstanced"), 0);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);
@@ -881,6 +962,7 @@ void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
+    glUniform1i(g.U(g.scene, "uInstanced"), 0);
     glUniformMatrix4fv(g.U(g.scene, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
     glUniformMatrix4fv(g.U(g.scene, "uViewProj"), 1, GL_FALSE, viewProj.m);
     glUniform4f(g.U(g.scene, "uColor"), 1, 1, 1, 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,58 @@ TEST(Event, RemovingAllDuringInvokeStopsTheRestAndReentryWorks) {
     event.AddListener([&](int depth) { seen.push_back(100 + depth); });
     event.Invoke(0);
     EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
+
+TEST(Event, ListenersAddedDuringInvokeDoNotDisturbTheOneRunning) {
+    // Enough additions to move the list's storage while the first listener still runs and then
+    // reads its own captures.
+    Event<> event;
+    std::vector<std::string> calls;
+    const std::string name(64, 'x');  // too long for the short-string buffer: a moved capture would show
+    event.AddListener([&, name] {
+        for (int i = 0; i < 100; ++i) event.AddListener([&] { calls.push_back("added"); });
+        calls.push_back(name);
+    });
+    event.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{name}));
+    EXPECT_EQ(event.listenerCount(), 101);
+    event.Invoke();
+    EXPECT_EQ(calls.size(), 1u + 1u + 100u);
+}
+
+TEST(Event, RemovalsInsideANestedInvokeHoldForTheOuterOne) {
+    Event<int> event;
+    std::vector<std::string> calls;
+    ListenerToken second, third;
+    event.AddListener([&](int depth) {
+        calls.push_back("first" + std::to_string(depth));
+        if (depth == 0) {
+            event.Invoke(1);
+            EXPECT_FALSE(event.RemoveListener(second));  // removed by the nested call, not yet swept
+        }
+    });
+    second = event.AddListener([&](int depth) {
+        calls.push_back("second" + std::to_string(depth));
+        if (depth == 1) {
+            EXPECT_TRUE(event.RemoveListener(second));
+        }
+    });
+    third = event.AddListener([&](int depth) { calls.push_back("third" + std::to_string(depth)); });
+    event.Invoke(0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first0", "first1", "second1", "third1", "third0"}));
+    EXPECT_EQ(event.listenerCount(), 2);
+    EXPECT_TRUE(event.RemoveListener(third));
+    EXPECT_EQ(event.listenerCount(), 1);
+}
+
+TEST(Event, AListenerMayDestroyTheEventItListensTo) {
+    auto event = std::make_unique<Event<>>();
+    int after = 0;
+    event->AddListener([&] { event.reset(); });
+    event->AddListener([&] { ++after; });
+    event->Invoke();
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(after, 0);
 }
 
 TEST(Event, ReferenceArgumentsReachEveryListener) {

@@ -127,6 +127,7 @@ TEST(EngineClips, TheMadeLoopsAreTheSameEveryRunJoinWithoutAClickAndTheCabIsQuie
     for (auto make : {&EngineLoopExterior, &EngineLoopInterior}) {
         AudioClipPtr a = make(), b = make();
         ASSERT_TRUE(a && b);
+        EXPECT_EQ(a.get(), b.get()) << "made once, shared by every truck";
         ASSERT_EQ(a->data().size(), b->data().size());
         EXPECT_TRUE(std::equal(a->data().begin(), a->data().end(), b->data().begin())) << a->name();
         auto d = a->data();

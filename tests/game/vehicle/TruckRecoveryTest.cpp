@@ -98,6 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Mishap{"BeyondTheMapsEdge", {-2700, 1, 2.5f}, "beyond the edge of the map"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A truck thrown onto its roof in a crash lay there for good: no pedal rights it.
+TEST_F(Recovery, ATruckLyingStillOnItsRoofIsRightedAfterFiveSeconds) {
+    const std::size_t cursor = Log::Capture().Next();
+    RunScript(Place({-1700, 2, 25}, {0, 90, 180}) + "wait 3\n");
+    ASSERT_LT(Vector3::Dot(truck->transform()->up(), Vector3::up), 0.0f) << "on its roof";
+    EXPECT_EQ(recovery->recoveries, 0) << "a moment on its roof is not yet a mishap";
+    RunScript("wait 3\nframes 3\n");
+    EXPECT_TRUE(Log::Capture().Contains("[TruckRecovery] The truck was lying on its side or roof", cursor));
+    EXPECT_EQ(recovery->recoveries, 1);
+    ExpectOnTheEastboundLane();
+}
+
 TEST_F(Recovery, ATruckOnTheRoadIsLeftAlone) {
     engine->RunFor(3.0);
     EXPECT_EQ(recovery->recoveries, 0);
