@@ -337,8 +337,9 @@ void BuildRoomPanel(Transform* canvas, OnlineManager* manager, GameObject* lobby
                        });
     frame->SetActive(false);
     chat->FrameSmiley = frame;
-    // In the top row, between the Sound button and the hide button.
-    chat->TextPlayer = Label("TextPlayer", canvas, "", {0, 1}, {1090, -70}, {560, 60}, 30);
+    // In the top row, between the Sound button and the hide button; a part of the room's screen,
+    // so that the lobby does not show the room's last line (the "Leave" written on leaving).
+    chat->TextPlayer = Label("TextPlayer", room->transform(), "", {0, 1}, {1090, -70}, {560, 60}, 30);
     chat->TextPlayer->SetAlignment(TextAnchor::MiddleLeft);
     roomManager->ChatText = chat->TextPlayer;
     roomManager->chatPanel = chatPanel;

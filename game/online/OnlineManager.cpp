@@ -108,6 +108,12 @@ void OnlineManager::OnJoinedRoom() {
     if (!Network::IsMasterClient() && networkView) networkView->RPC("RPC_RequestEnviroTime", RpcTarget::MasterClient);
 }
 
+void OnlineManager::OnLeftRoom() {
+    // However the room was left (the Leave button, a kick, the server closing it), the lobby comes
+    // back without the driving controls under it.
+    if (PanelKontrol) PanelKontrol->gameObject()->SetActive(false);
+}
+
 void OnlineManager::SpawnPlayer() {
     VehicleID = Prefs().GetInt(PrefKeys::VehicleID);
     if (VehicleID < 0 || VehicleID >= static_cast<int>(Vehicle.size()) || !Vehicle[static_cast<std::size_t>(VehicleID)]) {

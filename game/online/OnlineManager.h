@@ -67,6 +67,7 @@ public:
     void OnJoinedLobby() override;
     void OnLeftLobby() override;
     void OnJoinedRoom() override;
+    void OnLeftRoom() override;
     void OnPlayerEnteredRoom(const kv::Player& player) override;
     void OnPlayerLeftRoom(const kv::Player& player) override;
     void OnDisconnected(DisconnectCause cause) override;

@@ -4,6 +4,7 @@
 #include "game/common/PrefKeys.h"
 #include "game/horns/BasuriControl.h"
 #include "game/online/ChatManager.h"
+#include "game/online/KickNotice.h"
 #include "game/online/PlayerListEntry.h"
 #include "game/online/RoomListEntry.h"
 #include "game/vehicle/ButtonManager.h"
@@ -174,6 +175,41 @@ TEST_F(DrivingScreenLayout, TheLobbyKeepsItsTitleAndReadOutsClearOfTheTopRowInPl
     EXPECT_EQ(At("CanvasOnline/PanelLobby/ConnectionStatus")->GetComponent<Text>()->text(), "In the lobby");
     EXPECT_EQ(At("CanvasOnline/PanelLobby/JumlahRoom")->GetComponent<Text>()->text(), "1");
     EXPECT_EQ(Faults("lobby"), "");
+}
+
+TEST_F(DrivingScreenLayout, TheLobbyAfterARoomShowsNoDrivingControlsOrRoomLineUnderIt) {
+    OnlineManager* manager = OpenLobby();
+    ASSERT_NE(manager, nullptr);
+    auto& master = Other("Master");
+    master.client->CreateRoom("Konvoi Malam", {});
+    ASSERT_TRUE(Run([&] { return master.inRoom; }));
+    auto* chat = FindObjectOfType<ChatManager>();
+    ASSERT_TRUE(chat && chat->TextPlayer);
+    GameObject* roomLine = chat->TextPlayer->gameObject();
+    enum class Way { LeaveButton, Kicked };
+    for (Way way : {Way::LeaveButton, Way::Kicked}) {
+        SCOPED_TRACE(way == Way::LeaveButton ? "the Leave button" : "kicked by the master");
+        ASSERT_TRUE(Network::JoinRoom("Konvoi Malam"));
+        ASSERT_TRUE(Run([&] { return Network::InRoom() && master.room.players.size() == 2 && manager->Player != nullptr; }));
+        ASSERT_TRUE(Active("CanvasOnline/PanelKontrol"));
+        ASSERT_TRUE(roomLine->activeInHierarchy());
+
+        if (way == Way::LeaveButton)
+            manager->ButtonLeaveRoom();
+        else
+            master.client->Kick(Network::LocalPlayer().actorNumber);
+        ASSERT_TRUE(Run([] { return Network::InLobby(); }));
+        engine->RunFor(0.5);
+        ASSERT_TRUE(Active("CanvasOnline/PanelLobby"));
+        EXPECT_FALSE(Active("CanvasOnline/PanelKontrol")) << "the driving controls go with the room";
+        EXPECT_FALSE(roomLine->activeInHierarchy()) << "the room's last line stays in the room";
+        if (way == Way::Kicked) {
+            ASSERT_TRUE(Active("CanvasOnline/KickNoticePanel"));
+            Get<KickNotice>("Online/KickNotice")->TombolOk();
+            engine->Tick();
+        }
+        EXPECT_EQ(Faults("lobby after a room"), "");
+    }
 }
 
 TEST_F(DrivingScreenLayout, TheCreateRoomFieldsStartEmptyEachTimeTheDialogOpens) {
