@@ -190,7 +190,14 @@ TEST_F(DrivingScreenLayout, TheLobbyAfterARoomShowsNoDrivingControlsOrRoomLineUn
     for (Way way : {Way::LeaveButton, Way::Kicked}) {
         SCOPED_TRACE(way == Way::LeaveButton ? "the Leave button" : "kicked by the master");
         ASSERT_TRUE(Network::JoinRoom("Konvoi Malam"));
-        ASSERT_TRUE(Run([&] { return Network::InRoom() && master.room.players.size() == 2 && manager->Player != nullptr; }));
+        // The master must know this player's new number before it can kick it: its view of the
+        // room may still hold the number from before the last leave.
+        ASSERT_TRUE(Run([&] {
+            if (!Network::InRoom() || manager->Player == nullptr) return false;
+            const int me = Network::LocalPlayer().actorNumber;
+            return std::any_of(master.room.players.begin(), master.room.players.end(),
+                               [&](const Player& p) { return p.actorNumber == me; });
+        }));
         ASSERT_TRUE(Active("CanvasOnline/PanelKontrol"));
         ASSERT_TRUE(roomLine->activeInHierarchy());
 
