@@ -75,8 +75,8 @@ void TeleportManager::CraneTeleport() {
 
 void TeleportManager::ObjectTeleport(GameObject* teleport) {
     if (!teleport || !Player) return;
-    // Set down on the ground under the point, at rest: the point itself may lie in the ground or
-    // above it, and a truck dropped or pushed out of the ground lands with a jolt.
+    // Set down on the ground under the point, at rest: the point may lie below the surface or
+    // above it, and a truck put there is thrown out of the ground or falls onto it.
     const Transform* to = teleport->transform();
     if (!TruckRecovery::PlaceAtRest(Player, to->position(), to->eulerAngles().y)) {
         Player->transform()->SetPositionAndRotation(to->position(), to->rotation());
