@@ -298,10 +298,9 @@ struct GlState {
     GLuint scene = 0, depth = 0, ui = 0;
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
-    GLuint dynVao = 0, dynVbo = 0;  // particles and deformed meshes
+    GLuint dynVao = 0, dynVbo = 0;  // particles, deformed meshes, debug lines and world texts
     GLuint instanceVbo = 0;         // the copies of the draw being made; every mesh's VAO reads it
     std::vector<float> instances;   // kept for its capacity
-    GLuint textVao = 0, textVbo = 0;  // world texts
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     Matrix4x4 lightViewProj;
@@ -572,8 +571,6 @@ GlRenderBackend::~GlRenderBackend() {
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
     glDeleteBuffers(1, &g.instanceVbo);
-    if (g.textVao) glDeleteVertexArrays(1, &g.textVao);
-    if (g.textVbo) glDeleteBuffers(1, &g.textVbo);
     glDeleteProgram(g.scene);
     glDeleteProgram(g.depth);
     glDeleteProgram(g.ui);
@@ -940,22 +937,7 @@ void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
     for (const WorldTextVertex& v : verts)
         data.insert(data.end(), {v.position.x, v.position.y, v.position.z, 0, 0, 1, v.uv.x, v.uv.y, v.color.r, v.color.g,
                                  v.color.b, v.color.a});
-    if (!g.textVao) {
-        glGenVertexArrays(1, &g.textVao);
-        glGenBuffers(1, &g.textVbo);
-        glBindVertexArray(g.textVao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
-        const int sizes[] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float), reinterpret_cast<void*>(offset));
-            offset += sizes[a] * sizeof(float);
-        }
-    }
-    glBindVertexArray(g.textVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.textVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    UploadDynamic(g, data);
     glUseProgram(g.scene);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
