@@ -2,6 +2,8 @@
 // BM_PhysicsStepTruckAnd40Cars, written straight on Bullet (no engine): the same 100,000-triangle
 // road, a 9 t six-wheel truck with its wheel places and a 1.5 t hatchback for each of the 40
 // cars, four to a row, all stepped 20 ms at a time.
+#include "bench/BenchScenes.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -149,11 +151,7 @@ void BM_AnchorBulletRaycastVehicleTruckAnd40Cars(benchmark::State& state) {
         a.world.stepSimulation(0.02f, 1, 0.02f);
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double v : times) sum += v;
-    state.counters["mean_us"] = sum / static_cast<double>(times.size());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    bench::ReportMeanAndP99(state, times);
     // A check on the scene: every vehicle still on its wheels, on the road, at the end.
     int onGround = 0, wheels = 0;
     for (auto& v : a.vehicles)

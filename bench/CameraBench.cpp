@@ -1,10 +1,9 @@
 // The camera rig's cost per frame in the play scene while the truck drives the first map's road,
 // one figure per view (the orbit view sweeps a sphere against the world every frame).
+#include "bench/BenchScenes.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "game/cameras/CameraController.h"
-#include "game/flow/CharacterMenu.h"
-#include "game/flow/MenuManager.h"
 #include "game/vehicle/GameInput.h"
 #include "platform/ads.h"
 #include "platform/prefs.h"
@@ -44,11 +43,7 @@ void BM_CameraRigFrameWhileDriving(benchmark::State& state) {
         rig->LateUpdate();
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    state.counters["mean_us"] = sum / static_cast<double>(times.size());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    bench::ReportMeanAndP99(state, times);
     state.SetLabel(std::string(CameraController::ModeName(rig->mode)));
 }
 

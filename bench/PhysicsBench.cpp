@@ -1,5 +1,6 @@
 // Physics costs: one step with the player's truck and 40 traffic cars on a road mesh of
 // 100,000 triangles, ray casts against that mesh, and one vehicle's wheel step.
+#include "bench/BenchScenes.h"
 #include "content/traffic/TrafficCars.h"
 #include "content/trucks/TruckPhysics.h"
 #include "engine/core/Engine.h"
@@ -73,11 +74,7 @@ void BM_PhysicsStepTruckAnd40Cars(benchmark::State& state) {
         world.FixedStep(0.02f);
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double v : times) sum += v;
-    state.counters["mean_us"] = sum / static_cast<double>(times.size());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    bench::ReportMeanAndP99(state, times);
 }
 BENCHMARK(BM_PhysicsStepTruckAnd40Cars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 

@@ -1,15 +1,11 @@
 // What recording a session costs: a play-scene frame among traffic with and without the recorder
 // (its steps, its events and one world hash a second), the hash on its own, and the size of a
 // minute's recording.
-#include "content/Content.h"
+#include "bench/BenchScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Keyboard.h"
 #include "engine/replay/SessionTape.h"
 #include "engine/replay/StateHash.h"
-#include "game/flow/CharacterMenu.h"
-#include "game/flow/MenuManager.h"
-#include "game/vehicle/GameInput.h"
-#include "platform/prefs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,22 +15,6 @@
 
 namespace kv {
 namespace {
-
-std::unique_ptr<Engine> DrivingEngine() {
-    Log::SetEcho(false);
-    auto engine = std::make_unique<Engine>();
-    MenuManager::isInitialized = false;
-    CharacterMenu::isInitialized = false;
-    RegisterContent();
-    Prefs().SetString("GameType", "Offline");
-    engine->LoadSceneNow("Play");
-    engine->Tick();
-    if (GameObject* truck = GameObject::FindWithTag("Player"))
-        truck->transform()->SetPositionAndRotation({-600, 0.5f, 2.5f}, Quaternion::Euler(0, 90, 0));
-    GameInput::accelAmount = 1.0f;
-    engine->RunFor(20.0);
-    return engine;
-}
 
 // Frames in whole seconds (the hash's period), the mean per frame.
 void RunSeconds(benchmark::State& state, Engine& engine) {
@@ -50,13 +30,13 @@ void RunSeconds(benchmark::State& state, Engine& engine) {
 }
 
 void BM_DrivingFrame(benchmark::State& state) {
-    auto engine = DrivingEngine();
+    auto engine = bench::DrivingPlayScene(20.0);
     RunSeconds(state, *engine);
 }
 BENCHMARK(BM_DrivingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_DrivingFrameRecorded(benchmark::State& state) {
-    auto engine = DrivingEngine();
+    auto engine = bench::DrivingPlayScene(20.0);
     auto& tape = SessionTape::Of(*engine);
     tape.Record(*engine, Recording{});
     RunSeconds(state, *engine);
@@ -65,7 +45,7 @@ void BM_DrivingFrameRecorded(benchmark::State& state) {
 BENCHMARK(BM_DrivingFrameRecorded)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_StateHash(benchmark::State& state) {
-    auto engine = DrivingEngine();
+    auto engine = bench::DrivingPlayScene(20.0);
     auto depth = state.range(0) ? HashDepth::Quick : HashDepth::Full;
     for (auto _ : state) benchmark::DoNotOptimize(HashState(*engine, {}, depth).hash);
     state.SetLabel(state.range(0) ? "quick (every second)" : "full (the end, state-hash)");
@@ -74,7 +54,7 @@ BENCHMARK(BM_StateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A minute of driving with a key pressed or let go twice a second, written as the file is.
 void BM_MinuteRecordingSize(benchmark::State& state) {
-    auto engine = DrivingEngine();
+    auto engine = bench::DrivingPlayScene(20.0);
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto& tape = SessionTape::Of(*engine);

@@ -2,14 +2,10 @@
 // physics) with the pools full and the cars driving around the truck, the heap allocations of
 // such a frame, and one AI driver's per-frame and per-physics-step work.
 #include "bench/AllocationCounter.h"
-#include "content/Content.h"
+#include "bench/BenchScenes.h"
 #include "engine/core/Engine.h"
-#include "game/flow/CharacterMenu.h"
-#include "game/flow/MenuManager.h"
 #include "game/traffic/CarAIController.h"
 #include "game/traffic/TrafficManager.h"
-#include "game/vehicle/GameInput.h"
-#include "platform/prefs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,25 +17,8 @@
 namespace kv {
 namespace {
 
-// The play scene offline, the truck driving toward the town's crossroads, a minute of traffic.
-std::unique_ptr<Engine> TrafficEngine() {
-    Log::SetEcho(false);
-    auto engine = std::make_unique<Engine>();
-    MenuManager::isInitialized = false;
-    CharacterMenu::isInitialized = false;
-    RegisterContent();
-    Prefs().SetString("GameType", "Offline");
-    engine->LoadSceneNow("Play");
-    engine->Tick();
-    if (GameObject* truck = GameObject::FindWithTag("Player"))
-        truck->transform()->SetPositionAndRotation({-600, 0.5f, 2.5f}, Quaternion::Euler(0, 90, 0));
-    GameInput::accelAmount = 1.0f;
-    engine->RunFor(60.0);
-    return engine;
-}
-
 void BM_PlaySceneFrameWithTraffic(benchmark::State& state) {
-    auto engine = TrafficEngine();
+    auto engine = bench::DrivingPlayScene(60.0);
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(state.max_iterations));  // no growth inside the counted frame
     uint64_t allocations = 0;
@@ -55,11 +34,7 @@ void BM_PlaySceneFrameWithTraffic(benchmark::State& state) {
         ++frames;
         activeCars += TrafficManager::Instance()->ActiveCount();
     }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double v : times) sum += v;
-    state.counters["mean_us"] = sum / static_cast<double>(times.size());
-    state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    bench::ReportMeanAndP99(state, times);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     // The frames that allocate at all: a car leaving its pool, a lamp changing, a horn.
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
@@ -70,7 +45,7 @@ BENCHMARK(BM_PlaySceneFrameWithTraffic)->Unit(benchmark::kMicrosecond)->Iteratio
 // One driver's work for one frame: its per-frame step (sensors, throttle, recycling tests)
 // and one physics step's share (waypoints, speed, steering).
 void BM_CarAIControllerStep(benchmark::State& state) {
-    auto engine = TrafficEngine();
+    auto engine = bench::DrivingPlayScene(60.0);
     CarAIController* driver = nullptr;
     for (auto* d : FindObjectsOfType<CarAIController>())
         if (d->gameObject()->activeInHierarchy()) driver = d;
