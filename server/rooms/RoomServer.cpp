@@ -121,6 +121,7 @@ RoomServerStats RoomServer::stats() const {
         if (p->enet && p->state == ConnectionState::AwaitingHello) ++st.pendingHellos;
     }
     st.bufferedBytes = core.BufferedBytes();
+    st.datagramsSent = core.host ? core.host->totalSentPackets : 0;
     st.rooms = core.rooms.size();
     st.remoteRooms = impl_->lobby.shared().remote().size();
     st.busyRounds = impl_->roundTimes.total();
