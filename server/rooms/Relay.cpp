@@ -6,6 +6,15 @@ namespace kv::server {
 
 using namespace kv::wire;
 
+// The steps Envelope's and Stream's own Pack take, without the copies into and out of a BodyUnion.
+std::span<const uint8_t> EncodeStream(flatbuffers::FlatBufferBuilder& fbb, const StreamT& m) {
+    fbb.Clear();
+    auto data = m.data.empty() ? 0 : fbb.CreateVector(m.data);
+    auto stream = CreateStream(fbb, m.view_id, data, m.sender, m.timestamp);
+    fbb.Finish(CreateEnvelope(fbb, kWireVersion, Body::Stream, stream.Union()), EnvelopeIdentifier());
+    return {fbb.GetBufferPointer(), fbb.GetSize()};
+}
+
 Verdict Relay::OnInstantiate(Peer& p, InstantiateT& m) {
     Room& room = *p.room;
     int first = p.actor * kViewsPerActor;
@@ -118,7 +127,7 @@ Verdict Relay::OnStream(Peer& p, StreamT& m) {
     if (!p.room->MayUse(p.actor, m.view_id, true)) return "stream for view " + std::to_string(m.view_id) + ", not the sender's";
     m.sender = p.actor;
     m.timestamp = core_.Now();
-    core_.ToRoom(*p.room, Encode(m), p.actor, kChannelStream);
+    core_.ToRoom(*p.room, EncodeStream(streamBuilder_, m), p.actor, kChannelStream);
     return {};
 }
 

@@ -6,7 +6,15 @@
 // (a truck's latest livery only) for joiners.
 #include "server/rooms/ServerCore.h"
 
+#include <flatbuffers/flatbuffers.h>
+
+#include <span>
+
 namespace kv::server {
+
+/// `m` as Encode writes it, built in `fbb` (cleared first, its memory kept): the bytes stay
+/// valid until `fbb` is used again.
+std::span<const uint8_t> EncodeStream(flatbuffers::FlatBufferBuilder& fbb, const wire::StreamT& m);
 
 class Relay {
 public:
@@ -23,6 +31,7 @@ private:
     Verdict OverBudget(const Room& room, int sender, std::size_t bytes) const;
 
     ServerCore& core_;
+    flatbuffers::FlatBufferBuilder streamBuilder_{256};  ///< streams are most of the traffic: no allocation each
 };
 
 }  // namespace kv::server

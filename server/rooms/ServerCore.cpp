@@ -26,7 +26,7 @@ void ServerCore::SendPacket(Peer& p, const std::vector<uint8_t>& bytes, uint8_t 
 }
 
 // One packet for the whole room: ENet counts its holders and frees it once the last has sent it.
-void ServerCore::ToRoom(Room& room, const std::vector<uint8_t>& bytes, int except, uint8_t channel) {
+void ServerCore::ToRoom(Room& room, std::span<const uint8_t> bytes, int except, uint8_t channel) {
     ENetPacket* packet = nullptr;
     for (auto& [actor, peer] : room.players) {
         if (actor == except) continue;
