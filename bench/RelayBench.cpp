@@ -40,7 +40,7 @@ using RelayClock = std::chrono::steady_clock;
 constexpr int kRelayRooms = 64;
 constexpr int kRelayPlayers = 16;
 constexpr int kRelayRate = 20;          // stream messages a second and bot
-constexpr int kRelayBotThreads = 6;
+constexpr int kRelayBotThreads = 12;
 constexpr double kRelayWarmUp = 1.0;    // seconds of streaming before the window
 constexpr std::size_t kPoseBytes = 41;  // the truck stream: 4 inputs, a position, a rotation, a flag
 
@@ -85,6 +85,7 @@ struct ServerMark {
     int64_t cpuNs = 0;
     uint64_t relayed = 0;
     uint64_t datagrams = 0;
+    uint64_t rounds = 0;  // service rounds that handled something
 };
 
 /// The window, driven from the benchmark's thread and read by the server thread between rounds.
@@ -198,6 +199,8 @@ void StreamAndReport(benchmark::State& state, std::vector<std::unique_ptr<RelayB
     state.counters["p50_ms"] = RelayPercentile(all, 0.50);
     state.counters["p99_ms"] = RelayPercentile(all, 0.99);
     state.counters["per_datagram"] = datagrams ? static_cast<double>(relayed) / static_cast<double>(datagrams) : 0;
+    uint64_t rounds = window.end.rounds - window.start.rounds;
+    state.counters["per_round"] = rounds ? static_cast<double>(relayed) / static_cast<double>(rounds) : 0;
     state.counters["delivered_pct"] = 100.0 * static_cast<double>(all.size()) / expected;
     state.SetLabel(cpus.split() ? "server on cpu " + std::to_string(cpus.cpus[0]) : "unpinned");
 }
@@ -263,6 +266,7 @@ struct AnchorServer {
     ENetHost* host = nullptr;
     std::vector<std::vector<ENetPeer*>> rooms = std::vector<std::vector<ENetPeer*>>(kRelayRooms);
     uint64_t relayed = 0;
+    uint64_t rounds = 0;
 
     void Receive(ENetEvent& event) {
         ENetPacket* in = event.packet;
@@ -286,6 +290,7 @@ struct AnchorServer {
         while (!window.stop.load(std::memory_order_relaxed)) {
             ENetEvent event;
             int got = enet_host_service(host, &event, 2);
+            rounds += got > 0;
             while (got > 0) {
                 if (event.type == ENET_EVENT_TYPE_CONNECT)
                     enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
@@ -294,7 +299,7 @@ struct AnchorServer {
                 got = enet_host_check_events(host, &event);
             }
             enet_host_flush(host);
-            window.Serve([&] { return ServerMark{ThreadCpuNs(), relayed, host->totalSentPackets}; });
+            window.Serve([&] { return ServerMark{ThreadCpuNs(), relayed, host->totalSentPackets, rounds}; });
         }
     }
 };
@@ -384,7 +389,7 @@ void BM_RoomServerRelay(benchmark::State& state) {
             server.Service(2);
             window.Serve([&] {
                 auto st = server.stats();
-                return ServerMark{ThreadCpuNs(), st.relayed, st.datagramsSent};
+                return ServerMark{ThreadCpuNs(), st.relayed, st.datagramsSent, st.busyRounds};
             });
         }
     });
