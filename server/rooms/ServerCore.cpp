@@ -26,14 +26,15 @@ void ServerCore::SendPacket(Peer& p, const std::vector<uint8_t>& bytes, uint8_t 
 }
 
 // One packet for the whole room: ENet counts its holders and frees it once the last has sent it.
+// A connection that is closing takes no more (ENet refuses it), and none is in a room anyway.
 void ServerCore::ToRoom(Room& room, std::span<const uint8_t> bytes, int except, uint8_t channel) {
     ENetPacket* packet = nullptr;
-    for (auto& [actor, peer] : room.players) {
+    for (auto [actor, enet] : room.seats) {
         if (actor == except) continue;
         ++counters.relayed;
-        if (!Reachable(*peer)) continue;
+        if (!enet) continue;
         if (!packet) packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(channel));
-        if (packet) enet_peer_send(peer->enet, channel, packet);
+        if (packet) enet_peer_send(enet, channel, packet);
     }
     if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
