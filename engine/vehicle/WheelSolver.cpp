@@ -64,6 +64,17 @@ struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
     int child = -1;
 };
 
+// The objects whose bounds touch a box: one broadphase query for all of a body's ray wheels,
+// where a ray each walked both of the broadphase's trees (a fifth of a traffic step).
+struct NearWheels final : btBroadphaseAabbCallback {
+    explicit NearWheels(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
+    }
+    std::vector<btBroadphaseProxy*>& out;
+};
+
 float EffectiveInverse(float invMass, const btMatrix3x3& invI, const btVector3& r, const btVector3& d) {
     btVector3 rd = r.cross(d);
     return invMass + rd.dot(invI * rd);
@@ -177,6 +188,7 @@ struct WheelSolver::Contact {
 void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt) {
     Body b = StartBody(body, dt);
     ShareLoad(b, wheels, count);
+    GatherNearRays(b, wheels, count);
     rows_.clear();
     for (int i = 0; i < count; ++i) AddRow(b, *wheels[i], dt);
     for (int pass = 0; pass < kPasses; ++pass)
@@ -253,6 +265,30 @@ void WheelSolver::ShareLoad(const Body& b, WheelCollider* const* wheels, int cou
                                          : totalMass / static_cast<float>(m);
 }
 
+btVector3 WheelSolver::WheelTop(const Body& b, const WheelCollider& wc) {
+    return ToBt(wc.transform()->position() + b.rotation * wc.center);
+}
+
+void WheelSolver::GatherNearRays(const Body& b, WheelCollider* const* wheels, int count) {
+    nearRays_.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const WheelCollider& wc = *wheels[i];
+        if (wc.cast != WheelCollider::Cast::Ray) continue;
+        btVector3 top = WheelTop(b, wc);
+        btVector3 to = top - b.up * (std::max(wc.suspensionDistance, 0.0f) + std::max(wc.radius, 0.01f));
+        lo.setMin(top);
+        lo.setMin(to);
+        hi.setMax(top);
+        hi.setMax(to);
+        any = true;
+    }
+    if (!any) return;
+    NearWheels near(nearRays_);
+    PhysicsWorld::Current().world().getBroadphase()->aabbTest(lo, hi, near);
+}
+
 WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& wc, const btVector3& top, float travel,
                                             float radius) {
     btDiscreteDynamicsWorld& world = PhysicsWorld::Current().world();
@@ -261,8 +297,16 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
     const float lightest = b.dynamic ? 1.0f / b.invMass : 0.0f;
     if (wc.cast == WheelCollider::Cast::Ray) {
         btVector3 to = top + down * (travel + radius);
+        // Each object near the body's rays, tested as the world's ray test tests what its
+        // broadphase finds on the way.
         Ray cb(top, to, ObjectOf(b.body), wc.layerMask, lightest);
-        world.rayTest(top, to, cb);
+        const btTransform from(btQuaternion::getIdentity(), top), until(btQuaternion::getIdentity(), to);
+        for (btBroadphaseProxy* proxy : nearRays_) {
+            if (cb.m_closestHitFraction == 0) break;
+            if (!cb.needsCollision(proxy)) continue;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btCollisionWorld::rayTestSingle(from, until, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+        }
         if (cb.hasHit()) {
             contact.hit = true;
             contact.centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
@@ -308,7 +352,7 @@ void WheelSolver::AddRow(Body& b, WheelCollider& wc, float dt) {
     float travel = std::max(wc.suspensionDistance, 0.0f);
     float radius = std::max(wc.radius, 0.01f);
     float inertia = std::max(0.5f * wc.mass * radius * radius, 1e-3f);
-    btVector3 top = ToBt(wc.transform()->position() + b.rotation * wc.center);
+    btVector3 top = WheelTop(b, wc);
     btVector3 down = -b.up;
     Contact contact = CastWheel(b, wc, top, travel, radius);
     const btVector3& normal = contact.normal;
