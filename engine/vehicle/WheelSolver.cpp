@@ -1,5 +1,6 @@
 #include "engine/vehicle/WheelSolver.h"
 
+#include "engine/physics/MeshRay.h"
 #include "engine/physics/SphereSweep.h"
 
 #include <algorithm>
@@ -305,7 +306,8 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
             if (cb.m_closestHitFraction == 0) break;
             if (!cb.needsCollision(proxy)) continue;
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            btCollisionWorld::rayTestSingle(from, until, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+            if (!RayTestStaticMesh(top, to, *object, cb))
+                btCollisionWorld::rayTestSingle(from, until, object, object->getCollisionShape(), object->getWorldTransform(), cb);
         }
         if (cb.hasHit()) {
             contact.hit = true;
