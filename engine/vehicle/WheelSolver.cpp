@@ -76,6 +76,11 @@ struct NearWheels final : btBroadphaseAabbCallback {
     std::vector<btBroadphaseProxy*>& out;
 };
 
+float EffectiveInverse(float invMass, const btMatrix3x3& invI, const btVector3& r, const btVector3& d) {
+    btVector3 rd = r.cross(d);
+    return invMass + rd.dot(invI * rd);
+}
+
 }  // namespace
 
 float WheelFrictionCurve::Evaluate(float slip) const {
@@ -97,7 +102,6 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 struct WheelSolver::Row {
     WheelCollider* wheel;
     btVector3 r, n, f, s, up;
-    btVector3 turnF, turnS, turnN;  // the body's spin per unit impulse along f, s and n
     float kf, ks, kn;    // inverse effective masses
     float load;          // N
     float limitF, limitS;  // impulse limits from the slip curves
@@ -168,10 +172,9 @@ struct WheelSolver::Body {
     float g;         // m/s², the gravity's pull
     btVector3 v, w;  // predicted linear (m/s) and angular (rad/s) velocity at the end of the step
 
-    /// `turn` is the spin a unit impulse along `dir` at the row's point gives (invI (r x dir)).
-    void ApplyImpulse(const btVector3& dir, const btVector3& turn, float j) {
+    void ApplyImpulse(const Row& row, const btVector3& dir, float j) {
         v += dir * (j * invMass);
-        w += turn * j;
+        w += invI * (row.r.cross(dir) * j);
     }
 };
 
@@ -404,12 +407,9 @@ void WheelSolver::AddRow(Body& b, WheelCollider& wc, float dt) {
     row.f = f;
     row.s = s;
     row.up = b.up;
-    row.turnF = b.invI * r.cross(f);
-    row.turnS = b.invI * r.cross(s);
-    row.turnN = b.invI * r.cross(normal);
-    row.kf = b.dynamic ? b.invMass + r.cross(f).dot(row.turnF) : 0.0f;
-    row.ks = b.dynamic ? b.invMass + r.cross(s).dot(row.turnS) : 0.0f;
-    row.kn = b.dynamic ? b.invMass + r.cross(normal).dot(row.turnN) : 0.0f;
+    row.kf = b.dynamic ? EffectiveInverse(b.invMass, b.invI, r, f) : 0.0f;
+    row.ks = b.dynamic ? EffectiveInverse(b.invMass, b.invI, r, s) : 0.0f;
+    row.kn = b.dynamic ? EffectiveInverse(b.invMass, b.invI, r, normal) : 0.0f;
     row.inertia = inertia;
     row.hardStop = x > travel;
     row.stopBias = row.hardStop ? (x - travel) * kHoldCorrection / dt : 0.0f;
@@ -498,7 +498,7 @@ void WheelSolver::SolveTyreAndBrake(Body& b, Row& row, float vf, float radius) {
     }
     row.jf += d;
     row.jb += e;
-    if (b.dynamic) b.ApplyImpulse(row.f, row.turnF, d);
+    if (b.dynamic) b.ApplyImpulse(row, row.f, d);
     wc.omega_ -= d * radius / row.inertia + e;
 }
 
@@ -512,7 +512,7 @@ void WheelSolver::SolveRow(Body& b, Row& row, float dt) {
         float dj = (row.stopBias - vn) / row.kn;
         float old = row.jn;
         row.jn = std::max(0.0f, old + dj);
-        b.ApplyImpulse(row.n, row.turnN, row.jn - old);
+        b.ApplyImpulse(row, row.n, row.jn - old);
         // What the bump stop carries presses the tyre on the road too.
         float press = row.load * dt + row.jn;
         row.limitF = row.muF * press;
@@ -528,7 +528,7 @@ void WheelSolver::SolveRow(Body& b, Row& row, float dt) {
         if (k > 0.0f) {
             float old = row.jf;
             row.jf = std::clamp(old + (target - u) / k, -row.limitF, row.limitF);
-            if (b.dynamic) b.ApplyImpulse(row.f, row.turnF, row.jf - old);
+            if (b.dynamic) b.ApplyImpulse(row, row.f, row.jf - old);
         }
     } else {
         SolveTyreAndBrake(b, row, vc.dot(row.f), radius);
@@ -540,7 +540,7 @@ void WheelSolver::SolveRow(Body& b, Row& row, float dt) {
         float dj = (target - vc.dot(row.s)) / row.ks;
         float old = row.js;
         row.js = std::clamp(old + dj, -row.limitS, row.limitS);
-        b.ApplyImpulse(row.s, row.turnS, row.js - old);
+        b.ApplyImpulse(row, row.s, row.js - old);
     }
     // Both directions share one grip: the friction ellipse.
     if (row.peakF > 0.0f && row.peakS > 0.0f) {
@@ -549,8 +549,8 @@ void WheelSolver::SolveRow(Body& b, Row& row, float dt) {
             float scale = 1.0f / std::sqrt(e);
             float nf = row.jf * scale, ns = row.js * scale;
             if (b.dynamic) {
-                b.ApplyImpulse(row.f, row.turnF, nf - row.jf);
-                b.ApplyImpulse(row.s, row.turnS, ns - row.js);
+                b.ApplyImpulse(row, row.f, nf - row.jf);
+                b.ApplyImpulse(row, row.s, ns - row.js);
             }
             if (!row.holdF) wc.omega_ -= (nf - row.jf) * radius / row.inertia;
             row.jf = nf;
