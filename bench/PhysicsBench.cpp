@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -80,9 +79,9 @@ void StepTruckAndCars(benchmark::State& state, int carCount) {
     };
     for (auto _ : state) {
         drive();
-        auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadCpuMicros();
         world.FixedStep(0.02f);
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(bench::ThreadCpuMicros() - start);
     }
     bench::ReportMeanAndP99(state, times);
     // A check on the scene: every car still on its wheels, on the road, at the end.

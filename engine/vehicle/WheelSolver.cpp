@@ -17,6 +17,13 @@ constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at leas
 
 const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
 
+// The rigid body a wheel stands on: the one whose object its cast met. A collider outside any
+// body stands for itself, as the world simulates it (asking the collider walks its parents).
+Rigidbody* GroundBodyOf(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(PhysicsKind::Body) ? static_cast<PhysicsBody*>(o->getUserPointer())->owner
+                                                                     : nullptr;
+}
+
 // A wheel stands on static ground and on bodies at least as heavy as its own vehicle
 // (`lightest`, kg). Something lighter (the walking driver, a car under the truck) cannot carry
 // it: a wheel's load pressed on a 70 kg body flung that body at hundreds of m/s, and a truck
@@ -184,6 +191,7 @@ struct WheelSolver::Contact {
     float centerDistance = 0;  // m, from the wheel's top to its centre
     btVector3 normal{0, 1, 0};
     Collider* collider = nullptr;
+    Rigidbody* ground = nullptr;
 };
 
 void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt) {
@@ -314,6 +322,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
             contact.centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
             contact.normal = cb.m_hitNormalWorld.normalized();
             contact.collider = PhysicsWorld::ColliderOf(cb.m_collisionObject, cb.child);
+            contact.ground = GroundBodyOf(cb.m_collisionObject);
         }
     } else {
         // Swept from above the top so a wheel pressed past its stop still finds the ground.
@@ -343,6 +352,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
             contact.centerDistance = used->m_closestHitFraction * (travel + radius) - radius;
             contact.normal = used->m_hitNormalWorld.normalized();
             contact.collider = PhysicsWorld::ColliderOf(used->m_hitCollisionObject, used->child);
+            contact.ground = GroundBodyOf(used->m_hitCollisionObject);
         }
     }
     return contact;
@@ -413,7 +423,7 @@ void WheelSolver::AddRow(Body& b, WheelCollider& wc, float dt) {
     row.inertia = inertia;
     row.hardStop = x > travel;
     row.stopBias = row.hardStop ? (x - travel) * kHoldCorrection / dt : 0.0f;
-    row.ground = collider->attachedRigidbody();
+    row.ground = contact.ground;
     row.groundVelocity = row.ground && !row.ground->isKinematic() ? ToBt(row.ground->GetPointVelocity(FromBt(p))) : btVector3(0, 0, 0);
     row.load = load;
     row.brakeLimit = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
