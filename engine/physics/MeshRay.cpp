@@ -10,21 +10,22 @@ namespace {
 // Bullet's own triangle test, reporting as the world's ray test reports a mesh's hit.
 struct MeshRayReport final : btTriangleRaycastCallback {
     MeshRayReport(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb,
-                  const btCollisionObject& o, const btTransform& pose, int child)
-        : btTriangleRaycastCallback(from, to, cb.m_flags), result(cb), object(o), pose(pose), child(child) {
+                  const btCollisionObject& o, const btTransform& pose)
+        : btTriangleRaycastCallback(from, to, cb.m_flags), result(cb), object(o), pose(pose) {
         m_hitFraction = cb.m_closestHitFraction;
     }
     btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        // The triangle, also for a mesh inside a compound: Bullet names the child only for shapes
+        // that say nothing of their own.
         btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = child < 0 ? part : -1;
-        info.m_triangleIndex = child < 0 ? triangle : child;
+        info.m_shapePart = part;
+        info.m_triangleIndex = triangle;
         btCollisionWorld::LocalRayResult hit(&object, &info, pose.getBasis() * normalLocal, fraction);
         return result.addSingleResult(hit, true);
     }
     btCollisionWorld::RayResultCallback& result;
     const btCollisionObject& object;
     btTransform pose;
-    int child;
 };
 
 // The triangles of the tree's nodes in the box, from int indices and float vertices.
@@ -54,13 +55,11 @@ bool RayTestStaticMesh(const btVector3& from, const btVector3& to, const btColli
                        btCollisionWorld::RayResultCallback& callback) {
     const btCollisionShape* shape = object.getCollisionShape();
     btTransform pose = object.getWorldTransform();
-    int child = -1;
     if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
         auto* compound = static_cast<const btCompoundShape*>(shape);
         if (compound->getNumChildShapes() != 1) return false;
         pose = pose * compound->getChildTransform(0);
         shape = compound->getChildShape(0);
-        child = 0;
     }
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
     auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
@@ -76,7 +75,7 @@ bool RayTestStaticMesh(const btVector3& from, const btVector3& to, const btColli
     if (plain) {
         const btTransform toLocal = pose.inverse();
         const btVector3 a = toLocal * from, b = toLocal * to;
-        MeshRayReport report(a, b, callback, object, pose, child);
+        MeshRayReport report(a, b, callback, object, pose);
         MeshRayNodes nodes(vertices, vertexStride, indices, indexStride, data->getScaling(), report);
         btVector3 lo = a, hi = a;
         lo.setMin(b);
