@@ -1,7 +1,8 @@
 #pragma once
 // A short ray against a static triangle mesh the quick way: the mesh's tree is walked with the
 // ray's bounding box (integer compares on the quantized nodes) and the triangles it reports are
-// hit exactly, where Bullet's ray walk clips the ray against every node's box on the way.
+// hit exactly, where Bullet's ray walk clips the ray against every node's box on the way. For a
+// wheel's ray, not for a long slanted one: its box would hold a great many triangles.
 #include <btBulletCollisionCommon.h>
 
 namespace kv {
