@@ -116,9 +116,9 @@ std::string PostgresStorage::Redacted(const std::string& url) {
     std::size_t scheme = out.find("://");
     if (scheme != std::string::npos) {
         std::size_t start = scheme + 3;
-        std::size_t at = out.find('@', start);
-        std::size_t slash = out.find('/', start);
-        if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+        std::size_t slash = out.find_first_of("/?", start);
+        std::size_t at = out.rfind('@', slash == std::string::npos ? std::string::npos : slash);
+        if (at != std::string::npos && at >= start) {
             std::size_t colon = out.find(':', start);
             if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
         }
