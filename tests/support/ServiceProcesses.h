@@ -201,9 +201,18 @@ public:
         pid_ = SpawnService({(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k", dir_.string(), "-p",
                              std::to_string(port_), "-c", "listen_addresses=", "-c", "fsync=off", "-c", "max_connections=200"},
                             dir_ / "postgres.log", SIGQUIT, user);
-        services_fs::path socket = dir_ / (".s.PGSQL." + std::to_string(port_));
-        if (!WaitForStart([&] { return services_fs::exists(socket) || waitpid(pid_, nullptr, WNOHANG) == pid_; }, 30) ||
-            !services_fs::exists(socket)) {
+        // Up once it takes a connection: the socket is there a moment before that.
+        bool exited = false;
+        auto accepts = [&] {
+            try {
+                pqxx::connection probe(Url("postgres"));
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        if (!WaitForStart([&] { return (exited = waitpid(pid_, nullptr, WNOHANG) == pid_) || accepts(); }, 30) || exited) {
+            if (exited) pid_ = -1;
             why = "PostgreSQL did not start: " + ReadFile(dir_ / "postgres.log");
             return false;
         }
