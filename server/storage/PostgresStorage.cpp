@@ -12,9 +12,8 @@ namespace kv::server {
 
 namespace {
 
-// Advisory lock keys: one server at a time migrates, and messages are numbered one at a time.
+// One server at a time migrates (an advisory lock's key).
 constexpr int64_t kMigrationLock = 0x4b56'0001;
-constexpr int64_t kMessageLock = 0x4b56'0002;
 
 struct PostgresSchema {
     pqxx::connection& connection;
@@ -298,7 +297,7 @@ int64_t PostgresStorage::AddMessage(const std::string& json) {
         pqxx::work w(c);
         // Numbers are handed out and made visible one message at a time: two servers posting at
         // once could otherwise show 6 before 5, and a game that polled in between would skip 5.
-        w.exec_prepared("message_turn", kMessageLock);
+        w.exec_prepared("message_turn", kMessageTurn);
         int64_t id = w.exec_prepared("message_new", UnixMs(), json)[0][0].as<int64_t>();
         w.commit();
         return id;

@@ -35,6 +35,9 @@ public:
     /// Connections the pool holds open.
     int connections() const;
 
+    /// The advisory lock a message is numbered and made visible under, one message at a time.
+    static constexpr int64_t kMessageTurn = 0x4b56'0002;
+
     /// The URL as the log may show it: its password (in the URL or its query) replaced by "***".
     static std::string Redacted(const std::string& url);
 

@@ -1,8 +1,8 @@
 // The PostgreSQL store against a real PostgreSQL of the test's own (one cluster for the test
 // program, a fresh database per test), beside the SQLite file it stands in for: the same answers
 // to the same calls, migrations once however many servers start, analytics in one COPY with every
-// byte kept, one account for a device that two servers sign in at once, messages that no poller
-// can skip, and a URL's password kept out of every line.
+// byte kept, one account for a device that two servers sign in at once, messages that
+// are numbered so that no poller can skip one, and a URL's password kept out of every line.
 #include "server/accounts/DisplayNameRules.h"
 #include "server/storage/PostgresStorage.h"
 #include "server/storage/ServerStorage.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -166,32 +167,32 @@ TEST_F(PostgresStorageTest, ADeviceSignedInOnTwoServersAtOnceGetsOneAccount) {
     }
 }
 
-TEST_F(PostgresStorageTest, MessagesPostedOnTwoServersReachAPollerWithoutAGap) {
-    auto one = Open(url), two = Open(url), reader = Open(url);
-    ASSERT_TRUE(one && two && reader);
-    std::atomic<bool> posting{true};
-    std::vector<int64_t> seen;
-    std::thread poller([&] {
-        int64_t after = 0;
-        while (true) {
-            bool last = !posting;
-            for (const auto& m : reader->MessagesAfter(after, 50)) {
-                seen.push_back(m.id);
-                after = m.id;
-            }
-            if (last) break;
-        }
-    });
-    auto post = [](ServerStorage& s) {
-        for (int i = 0; i < 60; ++i) EXPECT_GT(s.AddMessage("{\"title\":\"m\"}"), 0);
+TEST_F(PostgresStorageTest, AMessageIsNumberedOnlyOnceTheOneBeforeItIsVisible) {
+    auto store = Open(url), reader = Open(url);
+    ASSERT_TRUE(store && reader);
+    // Another server caught between taking number 1 and committing it.
+    pqxx::connection other(url);
+    pqxx::work slow(other);
+    slow.exec_params("SELECT pg_advisory_xact_lock($1)", PostgresStorage::kMessageTurn);
+    EXPECT_EQ(slow.exec("INSERT INTO messages(posted_ms, data) VALUES(0, '{}') RETURNING id")[0][0].as<int64_t>(), 1);
+
+    int64_t second = 0;
+    std::thread post([&] { second = store->AddMessage("{\"title\":\"two\"}"); });
+    pqxx::connection watch(url);
+    auto waiting = [&] {
+        pqxx::read_transaction r(watch);
+        return r.exec("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")[0][0].as<int>() == 1;
     };
-    std::thread a(post, std::ref(*one)), b(post, std::ref(*two));
-    a.join();
-    b.join();
-    posting = false;
-    poller.join();
-    ASSERT_EQ(seen.size(), 120u) << "a poller that saw a number never misses a lower one";
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<int64_t>(i + 1));
+    bool queued = false;
+    for (int i = 0; i < 2000 && !(queued = waiting()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(queued) << "the second message waits for its turn";
+    EXPECT_TRUE(reader->MessagesAfter(0, 50).empty()) << "a poller now must not see number 2 and then miss 1";
+    slow.commit();
+    post.join();
+    EXPECT_EQ(second, 2);
+    std::vector<int64_t> seen;
+    for (const auto& m : reader->MessagesAfter(0, 50)) seen.push_back(m.id);
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 2}));
 }
 
 TEST(PostgresStorage, TheUrlsPasswordIsNeverShown) {
