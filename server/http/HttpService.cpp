@@ -150,6 +150,7 @@ struct HttpService::Impl {
     HttpReply Route(const Request& req, const std::string& remote);
     HttpReply Config();
     HttpReply Messages(const Request& req);
+    HttpReply MessageList(const Request& req);
     HttpReply AdminMessage(const Request& req, const std::string& remote);
     HttpReply Analytics(const Request& req, const std::string& remote);
     HttpReply Account(const std::string& call, const Request& req, const std::string& remote);
@@ -384,10 +385,20 @@ std::string HttpService::baseUrl() const { return impl_->base; }
 
 const ServerSettings& HttpService::settings() const { return impl_->settings; }
 
-int64_t HttpService::storedEvents() const { return impl_->storage ? impl_->storage->EventCount() : 0; }
+int64_t HttpService::storedEvents() const {
+    try {
+        return impl_->storage ? impl_->storage->EventCount() : 0;
+    } catch (const StorageUnavailable&) {
+        return 0;
+    }
+}
 
 std::vector<std::string> HttpService::storedEventNames() const {
-    return impl_->storage ? impl_->storage->EventNames() : std::vector<std::string>{};
+    try {
+        return impl_->storage ? impl_->storage->EventNames() : std::vector<std::string>{};
+    } catch (const StorageUnavailable&) {
+        return {};
+    }
 }
 
 std::optional<CurrentSession> HttpService::VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const {
@@ -465,6 +476,16 @@ HttpReply HttpService::Impl::Config() {
 }
 
 HttpReply HttpService::Impl::Messages(const Request& req) {
+    // A wrong "latest" would make a game that starts now show old messages: no answer is better.
+    try {
+        return MessageList(req);
+    } catch (const StorageUnavailable& e) {
+        log(ServerLogLevel::Error, std::string("[Server] No message list: ") + e.what());
+        return JsonReply({{"error", "the messages cannot be reached; try again later"}}, 503);
+    }
+}
+
+HttpReply HttpService::Impl::MessageList(const Request& req) {
     std::string_view target(req.target().data(), req.target().size());
     auto afterText = HttpQueryValue(target, "after");
     int64_t latest = storage->LatestMessage();

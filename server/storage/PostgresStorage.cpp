@@ -171,9 +171,17 @@ R PostgresStorage::Run(const char* what, R failed, F&& work) {
     }
 }
 
+template <class F>
+auto PostgresStorage::Ask(const char* what, F&& work) -> decltype(work(std::declval<pqxx::connection&>())) {
+    using R = decltype(work(std::declval<pqxx::connection&>()));
+    auto answer = Run(what, std::optional<R>(), [&](pqxx::connection& c) { return std::optional<R>(work(c)); });
+    if (!answer) throw StorageUnavailable(where_ + " cannot answer " + what);
+    return std::move(*answer);
+}
+
 std::optional<AccountRecord> PostgresStorage::LoginWithDevice(const std::string& deviceKey, bool create,
                                                               const std::string& newPlayerId) {
-    return Run("a login", std::optional<AccountRecord>(), [&](pqxx::connection& c) -> std::optional<AccountRecord> {
+    return Ask("a login", [&](pqxx::connection& c) -> std::optional<AccountRecord> {
         auto find = [&](pqxx::transaction_base& t) -> std::optional<AccountRecord> {
             pqxx::result linked = t.exec_prepared("device", deviceKey);
             if (linked.empty()) return std::nullopt;
@@ -200,7 +208,7 @@ std::optional<AccountRecord> PostgresStorage::LoginWithDevice(const std::string&
 }
 
 std::optional<AccountRecord> PostgresStorage::Find(const std::string& playerId) {
-    return Run("an account look-up", std::optional<AccountRecord>(), [&](pqxx::connection& c) -> std::optional<AccountRecord> {
+    return Ask("an account look-up", [&](pqxx::connection& c) -> std::optional<AccountRecord> {
         pqxx::read_transaction r(c);
         pqxx::result a = r.exec_prepared("account", playerId);
         if (a.empty()) return std::nullopt;
@@ -222,7 +230,7 @@ NameChange PostgresStorage::SetDisplayName(const std::string& playerId, const st
 }
 
 bool PostgresStorage::UnlinkDevice(const std::string& playerId, const std::string& deviceKey) {
-    return Run("an unlink", false, [&](pqxx::connection& c) {
+    return Ask("an unlink", [&](pqxx::connection& c) {
         pqxx::work w(c);
         // The account's row first: two of its devices unlinked at once on two servers must
         // still see that none is left.
@@ -247,7 +255,7 @@ bool PostgresStorage::UpdateStatistics(const std::string& playerId, const std::v
 
 std::vector<std::pair<std::string, int64_t>> PostgresStorage::Statistics(const std::string& playerId) {
     using List = std::vector<std::pair<std::string, int64_t>>;
-    return Run("a statistics look-up", List(), [&](pqxx::connection& c) {
+    return Ask("a statistics look-up", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         List out;
         for (const auto& row : r.exec_prepared("statistics", playerId)) out.emplace_back(row[0].as<std::string>(), row[1].as<int64_t>());
@@ -256,7 +264,7 @@ std::vector<std::pair<std::string, int64_t>> PostgresStorage::Statistics(const s
 }
 
 int64_t PostgresStorage::AccountCount() {
-    return Run("a count", int64_t{0}, [&](pqxx::connection& c) {
+    return Ask("a count", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         return r.exec_prepared("accounts")[0][0].as<int64_t>();
     });
@@ -277,14 +285,14 @@ bool PostgresStorage::AddEvents(const std::string& device, const std::vector<Ana
 }
 
 int64_t PostgresStorage::EventCount() {
-    return Run("a count", int64_t{0}, [&](pqxx::connection& c) {
+    return Ask("a count", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         return r.exec_prepared("events")[0][0].as<int64_t>();
     });
 }
 
 std::vector<std::string> PostgresStorage::EventNames() {
-    return Run("a look-up", std::vector<std::string>(), [&](pqxx::connection& c) {
+    return Ask("a look-up", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         std::vector<std::string> out;
         for (const auto& row : r.exec_prepared("event_names")) out.push_back(row[0].as<std::string>());
@@ -305,7 +313,7 @@ int64_t PostgresStorage::AddMessage(const std::string& json) {
 }
 
 std::vector<StoredMessage> PostgresStorage::MessagesAfter(int64_t id, int limit) {
-    return Run("a message look-up", std::vector<StoredMessage>(), [&](pqxx::connection& c) {
+    return Ask("a message look-up", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         std::vector<StoredMessage> out;
         for (const auto& row : r.exec_prepared("messages", id, limit)) out.push_back({row[0].as<int64_t>(), row[1].as<std::string>()});
@@ -314,7 +322,7 @@ std::vector<StoredMessage> PostgresStorage::MessagesAfter(int64_t id, int limit)
 }
 
 int64_t PostgresStorage::LatestMessage() {
-    return Run("a message look-up", int64_t{0}, [&](pqxx::connection& c) {
+    return Ask("a message look-up", [&](pqxx::connection& c) {
         pqxx::read_transaction r(c);
         return r.exec_prepared("message_latest")[0][0].as<int64_t>();
     });

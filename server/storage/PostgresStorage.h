@@ -5,6 +5,8 @@
 // reached answers each call as failed, with a log line; the next call tries again.
 #include "server/storage/ServerStorage.h"
 
+#include <pqxx/connection>
+
 namespace kv::server {
 
 class PostgresPool;
@@ -45,6 +47,9 @@ private:
     PostgresStorage(const StorageOptions& options, std::unique_ptr<PostgresPool> pool);
     template <class F, class R>
     R Run(const char* what, R failed, F&& work);
+    /// Run for the calls whose failure must not pass for an answer: throws StorageUnavailable.
+    template <class F>
+    auto Ask(const char* what, F&& work) -> decltype(work(std::declval<pqxx::connection&>()));
 
     std::unique_ptr<PostgresPool> pool_;
     ServerLogSink log_;

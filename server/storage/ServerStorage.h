@@ -5,6 +5,9 @@
 // of one game share it). The endpoints see only this interface; both stores are safe to call
 // from several threads at once, and both apply their versioned migrations when opened.
 //
+// Writes report failure in their answer (false, 0, Failed); a store that can lose its database
+// throws StorageUnavailable from the calls whose answer could pass for "none".
+//
 // The stores keep what the account rules computed: a device only as its key (a digest), a name
 // with its uniqueness key. A unique index on that key is what makes a name one account's, so two
 // servers can never hand it to two accounts.
@@ -14,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,12 @@ struct StoredMessage {
 
 /// One analytics event of a batch: its name and the whole event as JSON.
 using AnalyticsEvent = std::pair<std::string, std::string>;
+
+/// Thrown by a call whose usual answer could pass for "none" (no such account, no message)
+/// when the store could not be asked: the endpoint answers 503 instead of a wrong "none".
+struct StorageUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class ServerStorage {
 public:

@@ -4,12 +4,15 @@
 // byte kept, one account for a device that two servers sign in at once, messages that
 // are numbered so that no poller can skip one, and a URL's password kept out of every line.
 #include "server/accounts/DisplayNameRules.h"
+#include "server/accounts/SessionToken.h"
+#include "server/http/HttpService.h"
 #include "server/storage/PostgresStorage.h"
 #include "server/storage/ServerStorage.h"
 #include "server/storage/SqliteStorage.h"
 #include "tests/support/ServiceProcesses.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -193,6 +196,53 @@ TEST_F(PostgresStorageTest, AMessageIsNumberedOnlyOnceTheOneBeforeItIsVisible) {
     std::vector<int64_t> seen;
     for (const auto& m : reader->MessagesAfter(0, 50)) seen.push_back(m.id);
     EXPECT_EQ(seen, (std::vector<int64_t>{1, 2}));
+}
+
+TEST_F(PostgresStorageTest, ADatabaseThatGoesAwayIsAnsweredAsAFailureNeverAsNone) {
+    auto dir = test::ServiceFolder("postgres-gone");
+    ServerSettings settings;
+    ASSERT_TRUE(ServerSettings::Load(dir / "server.json", settings, [](ServerLogLevel, const std::string&) {}));
+    settings.httpPort = 0;
+    settings.databaseUrl = url;
+    HttpService service([this](ServerLogLevel, const std::string& line) {
+        std::lock_guard guard(logLock);
+        lines.push_back(line);
+    });
+    ASSERT_TRUE(service.Start(settings));
+    httplib::Client client("127.0.0.1", service.port());
+    auto login = client.Post("/account/login", R"({"device_id":"device-gone-001","create_account":true})", "application/json");
+    ASSERT_TRUE(login && login->status == 200);
+    std::string ticket = nlohmann::json::parse(login->body)["session_ticket"];
+    ASSERT_EQ(client.Get("/messages")->status, 200);
+
+    {
+        std::string name = url.substr(url.find(":///") + 4, url.find('?') - url.find(":///") - 4);
+        pqxx::connection admin(cluster->Url("postgres"));
+        pqxx::nontransaction(admin).exec("DROP DATABASE " + name + " WITH (FORCE)");
+    }
+    struct Case {
+        const char* what;
+        std::function<httplib::Result()> call;
+        int status;
+    } cases[] = {
+        {"info", [&] { return client.Post("/account/info", nlohmann::json{{"session_ticket", ticket}}.dump(), "application/json"); }, 503},
+        {"login", [&] { return client.Post("/account/login", R"({"device_id":"device-gone-001","create_account":true})", "application/json"); }, 503},
+        {"messages", [&] { return client.Get("/messages"); }, 503},
+        {"messages after", [&] { return client.Get("/messages?after=0"); }, 503},
+        {"analytics", [&] { return client.Post("/analytics", "{\"event\":\"start\"}\n", "text/plain"); }, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto res = c.call();
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << res->body;
+    }
+    std::string why;
+    EXPECT_FALSE(service.VerifySession(ticket, UnixNow(), why));
+    EXPECT_EQ(why, "the accounts cannot be reached") << "a room hello is refused, not let in";
+    EXPECT_GE(Logged("cannot be reached"), 1);
+    service.Stop();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PostgresStorage, TheUrlsPasswordIsNeverShown) {
