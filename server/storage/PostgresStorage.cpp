@@ -42,7 +42,9 @@ std::vector<Migration<PostgresSchema>> PostgresSteps() {
 }
 
 void PreparePostgres(pqxx::connection& c) {
-    c.prepare("device", "SELECT player_id FROM devices WHERE device_key = $1");
+    c.prepare("device",
+              "SELECT a.id, a.display_name, a.ticket_gen FROM devices d JOIN accounts a ON a.id = d.player_id"
+              " WHERE d.device_key = $1");
     c.prepare("account", "SELECT id, display_name, ticket_gen FROM accounts WHERE id = $1");
     c.prepare("account_lock", "SELECT 1 FROM accounts WHERE id = $1 FOR UPDATE");
     c.prepare("account_new", "INSERT INTO accounts(id, created_ms) VALUES($1, $2)");
@@ -108,6 +110,13 @@ bool MigratePostgres(const StorageOptions& options, const std::string& where, st
     return ok;
 }
 
+// A database that does not answer must not hold a server's threads for ever: libpq waits without
+// end for a connection unless told otherwise.
+std::string WithConnectTimeout(const std::string& url) {
+    if (url.find("connect_timeout=") != std::string::npos) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=5";
+}
+
 }  // namespace
 
 std::string PostgresStorage::Redacted(const std::string& url) {
@@ -138,8 +147,10 @@ PostgresStorage::~PostgresStorage() = default;
 std::unique_ptr<PostgresStorage> PostgresStorage::Open(const StorageOptions& options, std::string& error) {
     std::string where = "PostgreSQL " + Redacted(options.location);
     try {
-        if (!MigratePostgres(options, where, error)) return nullptr;
-        auto pool = std::make_unique<PostgresPool>(options.location, options.poolSize, PreparePostgres);
+        StorageOptions reached = options;
+        reached.location = WithConnectTimeout(options.location);
+        if (!MigratePostgres(reached, where, error)) return nullptr;
+        auto pool = std::make_unique<PostgresPool>(reached.location, options.poolSize, PreparePostgres);
         auto storage = std::unique_ptr<PostgresStorage>(new PostgresStorage(options, std::move(pool)));
         storage->pool_->Acquire();  // one connection ready, and the statements known to be good
         return storage;
@@ -182,17 +193,14 @@ auto PostgresStorage::Ask(const char* what, F&& work) -> decltype(work(std::decl
 std::optional<AccountRecord> PostgresStorage::LoginWithDevice(const std::string& deviceKey, bool create,
                                                               const std::string& newPlayerId) {
     return Ask("a login", [&](pqxx::connection& c) -> std::optional<AccountRecord> {
-        auto find = [&](pqxx::transaction_base& t) -> std::optional<AccountRecord> {
-            pqxx::result linked = t.exec_prepared("device", deviceKey);
-            if (linked.empty()) return std::nullopt;
-            pqxx::result a = t.exec_prepared("account", linked[0][0].as<std::string>());
+        // Reads that are one statement go without BEGIN and COMMIT: one round trip.
+        auto find = [&]() -> std::optional<AccountRecord> {
+            pqxx::nontransaction n(c);
+            pqxx::result a = n.exec_prepared("device", deviceKey);
             if (a.empty()) return std::nullopt;
             return AccountRecord{a[0][0].as<std::string>(), a[0][1].as<std::string>(), false, a[0][2].as<int64_t>()};
         };
-        {
-            pqxx::read_transaction r(c);
-            if (auto found = find(r)) return found;
-        }
+        if (auto found = find()) return found;
         if (!create) return std::nullopt;
         pqxx::work w(c);
         w.exec_prepared("account_new", newPlayerId, UnixMs());
@@ -202,14 +210,13 @@ std::optional<AccountRecord> PostgresStorage::LoginWithDevice(const std::string&
         }
         // Another server linked this device a moment ago: its account is the one.
         w.abort();
-        pqxx::read_transaction r(c);
-        return find(r);
+        return find();
     });
 }
 
 std::optional<AccountRecord> PostgresStorage::Find(const std::string& playerId) {
     return Ask("an account look-up", [&](pqxx::connection& c) -> std::optional<AccountRecord> {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         pqxx::result a = r.exec_prepared("account", playerId);
         if (a.empty()) return std::nullopt;
         return AccountRecord{a[0][0].as<std::string>(), a[0][1].as<std::string>(), false, a[0][2].as<int64_t>()};
@@ -256,7 +263,7 @@ bool PostgresStorage::UpdateStatistics(const std::string& playerId, const std::v
 std::vector<std::pair<std::string, int64_t>> PostgresStorage::Statistics(const std::string& playerId) {
     using List = std::vector<std::pair<std::string, int64_t>>;
     return Ask("a statistics look-up", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         List out;
         for (const auto& row : r.exec_prepared("statistics", playerId)) out.emplace_back(row[0].as<std::string>(), row[1].as<int64_t>());
         return out;
@@ -265,7 +272,7 @@ std::vector<std::pair<std::string, int64_t>> PostgresStorage::Statistics(const s
 
 int64_t PostgresStorage::AccountCount() {
     return Ask("a count", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         return r.exec_prepared("accounts")[0][0].as<int64_t>();
     });
 }
@@ -286,14 +293,14 @@ bool PostgresStorage::AddEvents(const std::string& device, const std::vector<Ana
 
 int64_t PostgresStorage::EventCount() {
     return Ask("a count", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         return r.exec_prepared("events")[0][0].as<int64_t>();
     });
 }
 
 std::vector<std::string> PostgresStorage::EventNames() {
     return Ask("a look-up", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         std::vector<std::string> out;
         for (const auto& row : r.exec_prepared("event_names")) out.push_back(row[0].as<std::string>());
         return out;
@@ -314,7 +321,7 @@ int64_t PostgresStorage::AddMessage(const std::string& json) {
 
 std::vector<StoredMessage> PostgresStorage::MessagesAfter(int64_t id, int limit) {
     return Ask("a message look-up", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         std::vector<StoredMessage> out;
         for (const auto& row : r.exec_prepared("messages", id, limit)) out.push_back({row[0].as<int64_t>(), row[1].as<std::string>()});
         return out;
@@ -323,14 +330,14 @@ std::vector<StoredMessage> PostgresStorage::MessagesAfter(int64_t id, int limit)
 
 int64_t PostgresStorage::LatestMessage() {
     return Ask("a message look-up", [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         return r.exec_prepared("message_latest")[0][0].as<int64_t>();
     });
 }
 
 std::vector<int> PostgresStorage::migrations() {
     return Run("a look-up", std::vector<int>(), [&](pqxx::connection& c) {
-        pqxx::read_transaction r(c);
+        pqxx::nontransaction r(c);
         std::vector<int> out;
         for (const auto& row : r.exec(std::string("SELECT version FROM ") + kMigrationLedger + " ORDER BY version"))
             out.push_back(row[0].as<int>());
