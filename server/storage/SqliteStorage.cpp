@@ -110,10 +110,22 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<SqliteStorage>(new SqliteStorage(db, where));
+    // ":memory:" would open a second, empty database: there one connection does both.
+    sqlite3* events = db;
+    if (options.location != ":memory:") {
+        events = OpenDatabase(options.location, "", error);
+        if (!events) {
+            sqlite3_close(db);
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<SqliteStorage>(new SqliteStorage(db, events, where));
 }
 
-SqliteStorage::~SqliteStorage() { sqlite3_close(db_); }
+SqliteStorage::~SqliteStorage() {
+    if (events_ != db_) sqlite3_close(events_);
+    sqlite3_close(db_);
+}
 
 std::vector<int> SqliteStorage::migrations() {
     std::lock_guard guard(lock_);
@@ -236,50 +248,50 @@ int64_t SqliteStorage::AccountCount() {
 }
 
 bool SqliteStorage::AddEvents(const std::string& device, const std::vector<AnalyticsEvent>& events) {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(EventsLock());
     std::string ignored;
-    if (!SqliteRun(db_, "BEGIN", ignored)) return false;
+    if (!SqliteRun(events_, "BEGIN", ignored)) return false;
     int64_t now = UnixMs();
     for (const auto& [event, json] : events) {
-        Statement s(db_, "INSERT INTO events(received_ms, device, event, body) VALUES(?, ?, ?, ?)");
+        Statement s(events_, "INSERT INTO events(received_ms, device, event, body) VALUES(?, ?, ?, ?)");
         s.Bind(1, now);
         s.Bind(2, device);
         s.Bind(3, event);
         s.Bind(4, json);
         if (s.Step() != SQLITE_DONE) {
-            SqliteRun(db_, "ROLLBACK", ignored);
+            SqliteRun(events_, "ROLLBACK", ignored);
             return false;
         }
     }
-    return SqliteRun(db_, "COMMIT", ignored);
+    return SqliteRun(events_, "COMMIT", ignored);
 }
 
 int64_t SqliteStorage::EventCount() {
-    std::lock_guard guard(lock_);
-    Statement s(db_, "SELECT COUNT(*) FROM events");
+    std::lock_guard guard(EventsLock());
+    Statement s(events_, "SELECT COUNT(*) FROM events");
     return s.Step() == SQLITE_ROW ? s.Int(0) : 0;
 }
 
 std::vector<std::string> SqliteStorage::EventNames() {
-    std::lock_guard guard(lock_);
-    Statement s(db_, "SELECT event FROM events ORDER BY id");
+    std::lock_guard guard(EventsLock());
+    Statement s(events_, "SELECT event FROM events ORDER BY id");
     std::vector<std::string> out;
     while (s.Step() == SQLITE_ROW) out.push_back(s.Text(0));
     return out;
 }
 
 int64_t SqliteStorage::AddMessage(const std::string& json) {
-    std::lock_guard guard(lock_);
-    Statement s(db_, "INSERT INTO messages(posted_ms, data) VALUES(?, ?)");
+    std::lock_guard guard(EventsLock());
+    Statement s(events_, "INSERT INTO messages(posted_ms, data) VALUES(?, ?)");
     s.Bind(1, UnixMs());
     s.Bind(2, json);
     if (s.Step() != SQLITE_DONE) return 0;
-    return sqlite3_last_insert_rowid(db_);
+    return sqlite3_last_insert_rowid(events_);
 }
 
 std::vector<StoredMessage> SqliteStorage::MessagesAfter(int64_t id, int limit) {
-    std::lock_guard guard(lock_);
-    Statement s(db_, "SELECT id, data FROM messages WHERE id > ? ORDER BY id LIMIT ?");
+    std::lock_guard guard(EventsLock());
+    Statement s(events_, "SELECT id, data FROM messages WHERE id > ? ORDER BY id LIMIT ?");
     s.Bind(1, id);
     s.Bind(2, static_cast<int64_t>(limit));
     std::vector<StoredMessage> out;
@@ -288,8 +300,8 @@ std::vector<StoredMessage> SqliteStorage::MessagesAfter(int64_t id, int limit) {
 }
 
 int64_t SqliteStorage::LatestMessage() {
-    std::lock_guard guard(lock_);
-    Statement s(db_, "SELECT COALESCE(MAX(id), 0) FROM messages");
+    std::lock_guard guard(EventsLock());
+    Statement s(events_, "SELECT COALESCE(MAX(id), 0) FROM messages");
     return s.Step() == SQLITE_ROW ? s.Int(0) : 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The server's state in one SQLite file (WAL mode): the default, for one server or the game's
 // embedded one. Files from before the migrations open as they are and are brought up to date.
-// One connection, used under its own lock.
+// Two connections, each under its own lock: one for the accounts, one for analytics and messages,
+// so an upload never holds up a sign-in.
 #include "server/storage/ServerStorage.h"
 
 #include <mutex>
@@ -35,11 +36,15 @@ public:
     std::vector<int> migrations();
 
 private:
-    SqliteStorage(sqlite3* db, std::string where) : db_(db), where_(std::move(where)) {}
+    SqliteStorage(sqlite3* accounts, sqlite3* events, std::string where)
+        : db_(accounts), events_(events), where_(std::move(where)) {}
     std::optional<AccountRecord> FindLocked(const std::string& playerId);
+    std::mutex& EventsLock() { return events_ == db_ ? lock_ : eventsLock_; }
 
-    std::mutex lock_;
+    std::mutex lock_;  ///< db_: accounts, devices, statistics
     sqlite3* db_;
+    std::mutex eventsLock_;  ///< events_: analytics and messages
+    sqlite3* events_;
     std::string where_;
 };
 
