@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -242,6 +243,36 @@ TEST_F(PostgresStorageTest, ADatabaseThatGoesAwayIsAnsweredAsAFailureNeverAsNone
     EXPECT_EQ(why, "the accounts cannot be reached") << "a room hello is refused, not let in";
     EXPECT_GE(Logged("cannot be reached"), 1);
     service.Stop();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PostgresStorage, TheSettingsTakeADatabaseUrlAsItIsAndAPathBesideThem) {
+    auto dir = test::ServiceFolder("postgres-settings");
+    auto quiet = [](ServerLogLevel, const std::string&) {};
+    struct Case {
+        const char* database;
+        std::string url;
+        std::filesystem::path file;
+    } cases[] = {
+        {"postgresql://kestrovan@db.example/game?sslmode=require", "postgresql://kestrovan@db.example/game?sslmode=require",
+         dir / "server.sqlite"},
+        {"postgres:///game?host=/run/pg", "postgres:///game?host=/run/pg", dir / "server.sqlite"},
+        {"state/game.sqlite", "", dir / "state/game.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database);
+        std::ofstream(dir / "server.json") << nlohmann::json{{"database", c.database}, {"operator_token", std::string(32, 'o')},
+                                                             {"account_secret", std::string(64, 's')}}.dump();
+        ServerSettings settings;
+        ASSERT_TRUE(ServerSettings::Load(dir / "server.json", settings, quiet));
+        EXPECT_EQ(settings.databaseUrl, c.url);
+        EXPECT_EQ(settings.database, c.file);
+        EXPECT_EQ(settings.storageLocation(), c.url.empty() ? c.file.string() : c.url);
+        ASSERT_TRUE(settings.Save(quiet));
+        ServerSettings again;
+        ASSERT_TRUE(ServerSettings::Load(dir / "server.json", again, quiet));
+        EXPECT_EQ(again.storageLocation(), settings.storageLocation()) << "saving keeps it";
+    }
     std::filesystem::remove_all(dir);
 }
 
