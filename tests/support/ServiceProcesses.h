@@ -69,10 +69,12 @@ inline bool WaitForStart(const std::function<bool()>& ready, double seconds) {
     return ready();
 }
 
-/// A fresh temporary folder for one service of this test process.
-inline services_fs::path ServiceFolder(const std::string& what) {
+/// A fresh temporary folder for one service of this test process (under `base`, or the
+/// temporary folder).
+inline services_fs::path ServiceFolder(const std::string& what, services_fs::path base = {}) {
     static int count = 0;
-    auto dir = services_fs::temp_directory_path() / ("kestrovan-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    if (base.empty()) base = services_fs::temp_directory_path();
+    auto dir = base / ("kestrovan-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
     services_fs::remove_all(dir);
     services_fs::create_directories(dir);
     return dir;
@@ -181,7 +183,8 @@ public:
                 return false;
             }
         }
-        dir_ = ServiceFolder("postgres");
+        // The postgres user must reach its folder: /tmp whatever TMPDIR says (it may be root's own).
+        dir_ = ServiceFolder("postgres", user ? services_fs::path("/tmp") : services_fs::path());
         if (user && chown(dir_.c_str(), user->pw_uid, user->pw_gid) != 0) {
             why = "cannot give " + dir_.string() + " to the postgres user";
             return false;
