@@ -61,11 +61,13 @@ std::vector<std::pair<std::string, std::string>> SnapshotDataFiles(const fs::pat
 
 bool RestoreDataFiles(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files,
                       std::string& error) {
-    for (const auto& [name, bytes] : files) {
-        if (!SafeDataFileName(name) || KeptElsewhere(name)) {
-            error = "a kept file has a name that is not a plain file's (" + name + ")";
+    // Every name is checked before anything is written: a damaged list writes nothing.
+    for (const auto& file : files)
+        if (!SafeDataFileName(file.first) || KeptElsewhere(file.first)) {
+            error = "a kept file has a name that is not a plain file's (" + file.first + ")";
             return false;
         }
+    for (const auto& [name, bytes] : files) {
         std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush()) {
