@@ -30,6 +30,7 @@ keyup W
 keydown S
 wait 3
 keyup S
+wait 3
 click CanvasOffline/PanelKontrol/ButtonWalk
 keydown W
 wait 1.5
