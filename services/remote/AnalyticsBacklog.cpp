@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kChunk = 64u << 10;
+constexpr std::size_t kChunk = 256u << 10;
 
 // Copies `file` from `offset` on to a temporary file and renames it over `file`.
 bool KeepFrom(const fs::path& file, std::uintmax_t offset, std::string& error) {
@@ -109,6 +109,11 @@ AnalyticsTrim AnalyticsBacklog::Trim(const fs::path& file, std::uintmax_t maxByt
     while (cut == size && in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (at + got <= from) {  // wholly dropped: only counted
+            result.events += std::count(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got), '\n');
+            at += got;
+            continue;
+        }
         for (std::size_t i = 0; i < got; ++i, ++at) {
             if (buffer[i] != '\n') continue;
             ++result.events;
