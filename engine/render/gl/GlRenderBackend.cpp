@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <span>
 #include <tuple>
 #include <chrono>
@@ -57,7 +58,10 @@ void main() {
 }
 )";
 
-constexpr const char* kSceneFragment = R"(#version 330 core
+// Compiled in variants (the SHADOWS and POINT_LIGHTS defines, see SceneSource): a surface the
+// shadow map or no local light reaches skips that work, which dominates a software rasteriser's
+// frame even when a loop runs no times.
+constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -74,7 +78,6 @@ uniform vec3 uEmissionColor;
 uniform float uMudAmount;
 uniform vec4 uMudColor;
 uniform sampler2D uMudTex;
-uniform int uShadows;
 uniform sampler2D uShadowMap;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];
@@ -82,7 +85,7 @@ uniform vec3 uPointColor[8];
 uniform vec4 uPointSpot[8];
 out vec4 frag;
 float Shadow() {
-    if (uShadows == 0) return 1.0;
+#if SHADOWS
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
@@ -91,6 +94,9 @@ float Shadow() {
         for (int y = -1; y <= 1; ++y)
             lit += p.z - 0.002 > texture(uShadowMap, p.xy + vec2(x, y) * texel).r ? 0.0 : 1.0;
     return lit / 9.0;
+#else
+    return 1.0;
+#endif
 }
 void main() {
     vec4 base = uColor * vColor * texture(uMainTex, vUv);
@@ -101,7 +107,10 @@ void main() {
     vec3 rgb = base.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * Shadow();
+        float facing = max(dot(n, uSunDir), 0.0);
+        vec3 light = uAmbient;
+        if (facing > 0.0) light += uSunColor * facing * Shadow();  // turned away, the shadow adds nothing
+#if POINT_LIGHTS
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
             float fall = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
@@ -112,6 +121,7 @@ void main() {
             }
             light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * cone;
         }
+#endif
         rgb *= light;
     }
     if (uEmission != 0) rgb += uEmissionColor;
@@ -154,6 +164,14 @@ uniform sampler2D uTex;
 out vec4 frag;
 void main() { frag = vColor * texture(uTex, vUv); }
 )";
+
+// What a surface's draw needs of the scene program beyond the base: the variant's bits.
+constexpr int kShadowed = 1, kPointLit = 2, kSceneVariants = 4;
+
+std::string SceneSource(int features) {
+    return fmt::format("#version 330 core\n#define SHADOWS {}\n#define POINT_LIGHTS {}\n{}", features & kShadowed ? 1 : 0,
+                       features & kPointLit ? 1 : 0, kSceneFragment);
+}
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -295,7 +313,8 @@ bool Transparent(const Material& m) {
 
 struct GlState {
     bool ok = false;
-    GLuint scene = 0, depth = 0, ui = 0;
+    GLuint scene = 0, depth = 0, ui = 0;           // scene: the base variant of scenePrograms
+    std::array<GLuint, kSceneVariants> scenePrograms{};
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint dynVao = 0, dynVbo = 0;  // particles, deformed meshes, debug lines and world texts
@@ -503,7 +522,11 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
         Log::Error("[GL] OpenGL 3.3 is needed; this context offers {}", window.isOpen() ? epoxy_gl_version() : 0);
         return;
     }
-    g.scene = Program(kSceneVertex, kSceneFragment);
+    for (int features = 0; features < kSceneVariants; ++features) {
+        g.scenePrograms[features] = Program(kSceneVertex, SceneSource(features).c_str());
+        if (!g.scenePrograms[features]) return;
+    }
+    g.scene = g.scenePrograms[0];
     g.depth = Program(kDepthVertex, kDepthFragment);
     g.ui = Program(kUiVertex, kUiFragment);
     if (!g.scene || !g.depth || !g.ui) return;
@@ -571,7 +594,7 @@ GlRenderBackend::~GlRenderBackend() {
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
     glDeleteBuffers(1, &g.instanceVbo);
-    glDeleteProgram(g.scene);
+    for (GLuint p : g.scenePrograms) glDeleteProgram(p);
     glDeleteProgram(g.depth);
     glDeleteProgram(g.ui);
 }
@@ -705,16 +728,41 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     return light;
 }
 
-// Draws submesh `sub` of every item in `copies` (all of one mesh) with one material.
+// Of the camera's local lights, those whose reach touches a box of the copies (every one for a
+// copy without a box): a light adds nothing beyond its range.
+std::vector<Light*> LightsReaching(std::span<const DrawItem* const> copies, const std::vector<Light*>& lights) {
+    std::vector<Light*> out;
+    for (Light* l : lights) {
+        const Vector3 at = l->transform()->position();
+        const float range = std::max(l->range, 0.01f);  // as the shader gets it
+        const bool reaches = std::any_of(copies.begin(), copies.end(), [&](const DrawItem* it) {
+            if (!it->bounds) return true;
+            const Vector3 lo = it->bounds->min(), hi = it->bounds->max();
+            const Vector3 nearest{std::clamp(at.x, lo.x, hi.x), std::clamp(at.y, lo.y, hi.y), std::clamp(at.z, lo.z, hi.z)};
+            return (nearest - at).sqrMagnitude() < range * range;
+        });
+        if (reaches) out.push_back(l);
+    }
+    return out;
+}
+
+// Draws submesh `sub` of every item in `copies` (all of one mesh) with one material, lit by those
+// of `lights` that reach them.
 void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Material& mat, std::size_t sub,
-                  const Matrix4x4& viewProj) {
+                  const Matrix4x4& viewProj, const std::vector<Light*>& lights) {
     const DrawItem& it = *copies.front();
-    GLuint p = g.scene;
+    const bool lit = mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent;
+    const std::vector<Light*> reaching = lit ? LightsReaching(copies, lights) : std::vector<Light*>{};
+    const int features = (lit && g.haveShadows && it.renderer->receiveShadows ? kShadowed : 0) |
+                         (reaching.empty() ? 0 : kPointLit);
+    GLuint p = g.scenePrograms[features];
+    glUseProgram(p);
+    if (features & kPointLit) UploadLocalLights(p, reaching);
     glUniform1i(g.U(p, "uInstanced"), 1);
     glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
     Color c = mat.color();
     glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
-    glUniform1i(g.U(p, "uLit"), mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent);
+    glUniform1i(g.U(p, "uLit"), lit);
     bool emission = mat.IsKeywordEnabled("_EMISSION");
     Color e = mat.GetColor("_EmissionColor");
     glUniform1i(g.U(p, "uEmission"), emission);
@@ -723,7 +771,6 @@ void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Mat
     glUniform1f(g.U(p, "uMudAmount"), mud);
     Color mc = mat.HasProperty("_MudColor") ? mat.GetColor("_MudColor") : Color{0.36f, 0.27f, 0.17f, 1.0f};
     glUniform4f(g.U(p, "uMudColor"), mc.r, mc.g, mc.b, mc.a);
-    glUniform1i(g.U(p, "uShadows"), g.haveShadows && it.renderer->receiveShadows);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.mainTexture(), g.white));
     glActiveTexture(GL_TEXTURE1);
@@ -768,16 +815,19 @@ void ClearView(GlState& g, const Camera& cam, int screenW, int screenH) {
 // The renderers in the camera's culling mask: opaque ones at once, transparent ones after, far to near.
 void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, const SunLight& sun,
                    const Matrix4x4& viewProj, const Vector3& eye) {
-    glUseProgram(g.scene);
-    glUniform1i(g.U(g.scene, "uMainTex"), 0);
-    glUniform1i(g.U(g.scene, "uMudTex"), 1);
-    glUniform1i(g.U(g.scene, "uShadowMap"), 2);
-    glUniform3f(g.U(g.scene, "uSunDir"), sun.direction.x, sun.direction.y, sun.direction.z);
-    glUniform3f(g.U(g.scene, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
-    Color amb = RenderSettings::ambientLight();
-    glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
-    glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
-    UploadLocalLights(g.scene, NearestLocalLights(eye));
+    const Color amb = RenderSettings::ambientLight();
+    for (GLuint p : g.scenePrograms) {
+        glUseProgram(p);
+        glUniform1i(g.U(p, "uMainTex"), 0);
+        glUniform1i(g.U(p, "uMudTex"), 1);
+        glUniform1i(g.U(p, "uShadowMap"), 2);
+        glUniform3f(g.U(p, "uSunDir"), sun.direction.x, sun.direction.y, sun.direction.z);
+        glUniform3f(g.U(p, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
+        glUniform3f(g.U(p, "uAmbient"), amb.r, amb.g, amb.b);
+        glUniformMatrix4fv(g.U(p, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+        glUniform1i(g.U(p, "uPointCount"), 0);
+    }
+    const std::vector<Light*> lights = NearestLocalLights(eye);
     glEnable(GL_CULL_FACE);
     glCullFace(cam.invertCulling ? GL_FRONT : GL_BACK);
     glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
@@ -822,14 +872,15 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
         copies.clear();
         std::size_t last = first;
         while (last < opaque.size() && key(opaque[last]) == key(opaque[first])) copies.push_back(opaque[last++].item);
-        DrawMaterial(g, copies, *opaque[first].mat, opaque[first].sub, viewProj);
+        DrawMaterial(g, copies, *opaque[first].mat, opaque[first].sub, viewProj, lights);
         first = last;
     }
     std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended) DrawMaterial(g, std::span(&b.item, 1), *b.mat, b.sub, viewProj);
+    for (const Blended& b : blended) DrawMaterial(g, std::span(&b.item, 1), *b.mat, b.sub, viewProj, lights);
+    glUseProgram(g.scene);  // what the camera's particles, texts and lines draw with
 }
 
 // The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
@@ -951,7 +1002,6 @@ void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
     glUniform1i(g.U(g.scene, "uLit"), 0);
     glUniform1i(g.U(g.scene, "uEmission"), 0);
     glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
-    glUniform1i(g.U(g.scene, "uShadows"), 0);
     glActiveTexture(GL_TEXTURE0);
     for (const WorldTextBatch& b : g.worldText.batches()) {
         glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));

@@ -437,5 +437,34 @@ TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {
     EXPECT_GT(Brightness(*point, aside), 0.1f);
 }
 
+TEST_F(GlFrames, ALampLightsTheCornerOfAWideFloorThoughTheFloorsMiddleIsOutOfItsReach) {
+    // A dark 40 m floor seen from above; a small lamp over one corner, 18 m from the floor's middle.
+    SceneManager::Register("ReachTest", [](Scene&) {
+        auto* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::black;
+        cam->transform()->SetPositionAndRotation({12, 10, 12}, Quaternion::Euler(90, 0, 0));
+        auto* floor = GameObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(40.0f));
+        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Standard, "Floor"));
+        auto* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPosition({13, 1, 13});
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->range = 4.0f;
+        light->intensity = 2.0f;
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("ReachTest"));
+    RenderSettings::SetAmbientLight(Color::black);
+    Camera* cam = Camera::main();
+    Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint({13, 0, 13});
+    const Vector2 below{(ndc.x * 0.5f + 0.5f) * kWidth, (ndc.y * 0.5f + 0.5f) * kHeight};
+    EXPECT_GT(Brightness(*Frame(), below), 0.2f);
+    GameObject::Find("Lamp")->GetComponent<Light>()->intensity = 0.0f;
+    EXPECT_LT(Brightness(*Frame(), below), 0.02f) << "only the lamp lights it";
+}
+
 }  // namespace
 }  // namespace kv
