@@ -3,6 +3,7 @@
 #include "app/console/Console.h"
 #include "app/console/EmbeddedRooms.h"
 #include "app/console/ServiceStartup.h"
+#include "app/version/Version.h"
 #include "content/Content.h"
 #include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
@@ -44,6 +45,15 @@ fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kestrovan";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kestrovan";
     return fs::current_path() / "kestrovan-data";
+}
+
+// The installed tree keeps the icons in ../share beside the program's folder (games/ or bin/), and
+// the build puts them at the same place beside its bin/, so both find them from any prefix.
+fs::path WindowIconFile() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return program.parent_path().parent_path() / "share/icons/hicolor/256x256/apps/kestrovan.png";
 }
 
 constexpr double kBlackBoxSeconds = 600;    // the black box keeps the first ten minutes
@@ -156,6 +166,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Kestrovan: a truck-driving game"};
+    cli.set_version_flag("--version", "kestrovan " + std::string(kv::ProductVersion()));
     bool headless = false, console = false;
     std::string script, dataDir, mapFile, recordFile, replayFile;
     uint32_t seed = 0;
@@ -293,6 +304,7 @@ int main(int argc, char** argv) {
                 std::cerr << "kestrovan: no window could be opened (see the log); use --headless without a display\n";
                 return 1;
             }
+            window.SetIcon(WindowIconFile());
             renderer = std::make_unique<kv::GlRenderBackend>(window);
             if (!renderer->ok()) {
                 std::cerr << "kestrovan: OpenGL 3.3 is not available; use --headless\n";
