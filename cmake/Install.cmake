@@ -68,17 +68,6 @@ else()
   message(STATUS "help2man or gzip is missing: no manual pages are installed")
 endif()
 
-# --- The server's unit and config, naming the installed paths -------------------------------------
-# The files in the tree name the packaged places; an install to another prefix gets its own.
-cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_SBINDIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX} OUTPUT_VARIABLE full_sbindir)
-set(unit_text "")
-file(READ ${CMAKE_SOURCE_DIR}/server/systemd/kestrovan-server.service unit_text)
-string(REPLACE "/usr/sbin/kestrovan-server" "${full_sbindir}/kestrovan-server" unit_text "${unit_text}")
-string(REPLACE "/etc/kestrovan/" "${CMAKE_INSTALL_FULL_SYSCONFDIR}/kestrovan/" unit_text "${unit_text}")
-string(REPLACE "/var/lib/kestrovan" "${KESTROVAN_STATE_DIR}" unit_text "${unit_text}")
-file(CONFIGURE OUTPUT ${staged}/kestrovan-server.service CONTENT "${unit_text}" @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/server/systemd/kestrovan-server.service)
-
 # A Debian changelog of this version (a package without one is incomplete).
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 foreach(pkg IN ITEMS kestrovan kestrovan-server)
@@ -104,7 +93,14 @@ install(FILES ${packaging}/copyright DESTINATION ${docdir}/kestrovan COMPONENT g
 
 # --- The server --------------------------------------------------------------------------------------
 install(TARGETS kestrovan-server RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT server)
-install(FILES ${staged}/kestrovan-server.service DESTINATION ${KESTROVAN_SYSTEMD_UNITDIR} COMPONENT server)
+# The unit in the tree names the packaged places; an install to another prefix gets its own.
+install(CODE "set(KV_UNIT_TEMPLATE \"${CMAKE_SOURCE_DIR}/server/systemd/kestrovan-server.service\")
+  set(KV_SBINDIR \"${CMAKE_INSTALL_SBINDIR}\")
+  set(KV_SYSCONFDIR \"${CMAKE_INSTALL_SYSCONFDIR}\")
+  set(KV_UNITDIR \"${KESTROVAN_SYSTEMD_UNITDIR}\")
+  set(KV_STATE_DIR \"${KESTROVAN_STATE_DIR}\")" COMPONENT server)
+install(DIRECTORY DESTINATION ${KESTROVAN_SYSTEMD_UNITDIR} COMPONENT server)
+install(SCRIPT ${packaging}/InstallUnit.cmake COMPONENT server)
 install(FILES ${CMAKE_SOURCE_DIR}/server/systemd/server.json DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/kestrovan
         COMPONENT server)
 install(FILES ${packaging}/copyright DESTINATION ${docdir}/kestrovan-server COMPONENT server)
@@ -145,21 +141,22 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME kestrovan)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# The faces the text is set in come from the system.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
+# The faces the text is set in come from the system; epoxy opens OpenGL at run time.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, libgl1")
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "truck-driving game
- Pick and customise a truck and a driver, then drive a road network offline
- among AI traffic or online in a room with other players: lamps, horns,
- liveries, jobs with a GPS route, and a driver who gets out and walks.")
+Pick and customise a truck and a driver, then drive a road network offline
+among AI traffic or online in a room with other players: lamps, horns,
+liveries, jobs with a GPS route, and a driver who gets out and walks.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME kestrovan-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "room and content server for the Kestrovan game
- The daemon the game's players meet on: rooms over UDP, and over HTTP the
- accounts and driver names, remote configuration, push messages, analytics
- and the downloaded content. It runs as its own system user under systemd,
- its config in /etc/kestrovan and its accounts in /var/lib/kestrovan.")
+The daemon the game's players meet on: rooms over UDP, and over HTTP the
+accounts and driver names, remote configuration, push messages, analytics
+and the downloaded content. It runs as its own system user under systemd,
+its config in /etc/kestrovan and its accounts in /var/lib/kestrovan.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${packaging}/debian/server/conffiles ${packaging}/debian/server/postinst
     ${packaging}/debian/server/prerm ${packaging}/debian/server/postrm)
