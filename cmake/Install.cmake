@@ -104,6 +104,9 @@ install(SCRIPT ${packaging}/InstallUnit.cmake COMPONENT server)
 install(FILES ${CMAKE_SOURCE_DIR}/server/systemd/server.json DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/kestrovan
         COMPONENT server)
 install(FILES ${packaging}/copyright DESTINATION ${docdir}/kestrovan-server COMPONENT server)
+# The HTTP settings with every limit at its default: the server writes its own at the first start.
+install(FILES ${CMAKE_SOURCE_DIR}/server/systemd/server-http.json DESTINATION ${docdir}/kestrovan-server/examples
+        COMPONENT server)
 
 if(man_pages)
   install(FILES ${staged}/kestrovan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)

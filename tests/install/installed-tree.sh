@@ -36,6 +36,7 @@ for file in games/kestrovan sbin/kestrovan-server \
         share/icons/hicolor/scalable/apps/kestrovan.svg \
         share/man/man6/kestrovan.6.gz share/man/man8/kestrovan-server.8.gz \
         share/doc/kestrovan/copyright share/doc/kestrovan-server/copyright \
+        share/doc/kestrovan-server/examples/server-http.json \
         lib/systemd/system/kestrovan-server.service etc/kestrovan/server.json; do
     [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
