@@ -28,8 +28,10 @@ class PostgresStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        cluster = test::SharedPostgres(why);
-        if (!cluster) GTEST_SKIP() << "no PostgreSQL test: " << why;
+        bool missing = false;
+        cluster = test::SharedPostgres(why, &missing);
+        if (!cluster && missing) GTEST_SKIP() << "no PostgreSQL test: " << why;
+        ASSERT_NE(cluster, nullptr) << why;
         url = test::FreshDatabase(*cluster);
     }
     std::unique_ptr<ServerStorage> Open(const std::string& location) {
