@@ -16,11 +16,12 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         bool ok;
         const char* problem;
     } cases[] = {
-        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16},
+        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 3000, "maxPlayersPerRoom": 16, "socketBufferBytes": 8388608},
              "lobby": {"redis": "127.0.0.1:6379", "staleSeconds": 8}})", true, ""},
         {R"({"rooms": {"port": 70000}})", false, "/rooms/port"},
         {R"({"rooms": {"maxPeers": -1}})", false, "/rooms/maxPeers"},
         {R"({"rooms": {"maxPlayersPerRoom": 0}})", false, "/rooms/maxPlayersPerRoom"},
+        {R"({"rooms": {"socketBufferBytes": "4M"}})", false, "/rooms/socketBufferBytes: expected a count of bytes"},
         {R"({"rooms": {"prot": 1}})", false, "/rooms/prot: unknown key"},
         {R"({"log": {"level": "loud"}})", false, "/log/level"},
         {R"({"lobby": {"redis": "127.0.0.1"}})", false, "/lobby/redis"},
@@ -38,7 +39,8 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         std::vector<std::string> problems;
         EXPECT_EQ(server::LoadServerConfig(path.string(), config, problems), c.ok);
         if (c.ok) {
-            EXPECT_EQ(config.rooms.maxPeers, 2048u);
+            EXPECT_EQ(config.rooms.maxPeers, 3000u);
+            EXPECT_EQ(config.rooms.socketBufferBytes, 8u << 20);
             EXPECT_EQ(config.rooms.bindAddress, "0.0.0.0");
             EXPECT_EQ(config.rooms.registry.redis, "127.0.0.1:6379");
             EXPECT_EQ(config.rooms.registry.staleAfter, 8.0);
@@ -65,6 +67,8 @@ TEST(ServerConfigTest, TheRoomLimitsAreTaken) {
     EXPECT_EQ(config.rooms.maxBufferedBytesPerPlayer, 4096u);
     EXPECT_EQ(config.rooms.maxObjectsPerRoom, 8u);
     EXPECT_EQ(config.rooms.maxPendingPerAddress, 4u) << "absent keys keep their defaults";
+    EXPECT_EQ(config.rooms.maxPeers, 2048u);
+    EXPECT_EQ(config.rooms.socketBufferBytes, 4u << 20);
     std::filesystem::remove(path);
 }
 
