@@ -39,6 +39,7 @@ StepFigures Timed(std::vector<Account>& accounts, const std::vector<std::string>
             for (auto& u : urls) {
                 clients.push_back(std::make_unique<httplib::Client>(u));
                 clients.back()->set_keep_alive(true);
+                clients.back()->set_tcp_nodelay(true);  // a request's header and body go out at once
                 clients.back()->set_connection_timeout(5, 0);
                 clients.back()->set_read_timeout(10, 0);
             }

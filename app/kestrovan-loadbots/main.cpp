@@ -176,9 +176,9 @@ void PrintServerFigures(std::vector<Server>& servers, double elapsed, std::size_
         if (!srv.pid) continue;
         double cpu = ProcessCpuSeconds(srv.pid) - srv.cpu0;
         uint64_t rss = ResidentBytes(srv.pid);
-        std::printf("server %zu: CPU %.2f s in %.1f s = %.0f %% of one core (%.0f %% of 2 cores); memory %.1f MiB "
+        std::printf("server %zu: CPU %.2f s in %.1f s = %.0f %% of one core; memory %.1f MiB "
                     "(%.1f MiB with no players, %.1f KiB a player more)\n",
-                    s + 1, cpu, elapsed, 100.0 * cpu / elapsed, 50.0 * cpu / elapsed, static_cast<double>(rss) / (1 << 20),
+                    s + 1, cpu, elapsed, 100.0 * cpu / elapsed, static_cast<double>(rss) / (1 << 20),
                     static_cast<double>(srv.idleRss) / (1 << 20),
                     static_cast<double>(rss - std::min(rss, srv.idleRss)) / 1024.0 /
                         static_cast<double>(std::max<std::size_t>(1, bots / servers.size())));
