@@ -200,8 +200,10 @@ void PrintServerFigures(std::vector<Server>& servers, double elapsed, std::size_
     }
 }
 
-void LateJoin(Bots& bots, const Args& a) {
-    // One room's master sends the buffered calls; a late joiner's replay is timed.
+/// False when the late joiner did not get every call.
+bool LateJoin(Bots& bots, const Args& a) {
+    // One room's master sends the buffered calls; a late joiner's replay is timed (the room
+    // needs a free place: fewer than 16 players).
     auto& master = *bots[0];
     auto& member = *bots[1];
     member.calls = 0;
@@ -220,9 +222,10 @@ void LateJoin(Bots& bots, const Args& a) {
     PumpUntil(late, [&] { return late[0]->connected; }, 10);
     auto t0 = Clock::now();
     late[0]->client->JoinRoom(RoomName(0), "");
-    bool all = PumpUntil(late, [&] { return late[0]->calls >= a.buffered; }, 60);
+    bool all = PumpUntil(late, [&] { return late[0]->calls >= a.buffered || late[0]->failed; }, 60) && !late[0]->failed;
     std::printf("late join with %d buffered calls: %s in %.1f ms (join to last call)\n", a.buffered,
-                all ? "all replayed" : "NOT all replayed", Seconds(t0) * 1000.0);
+                all ? "all replayed" : late[0]->failed ? "NOT joined (a full room?)" : "NOT all replayed", Seconds(t0) * 1000.0);
+    return all;
 }
 
 }  // namespace
@@ -355,6 +358,6 @@ int main(int argc, char** argv) {
     for (auto& b : bots) stillIn += b->inRoom && !b->failed;
     std::printf("bots still in their rooms: %zu of %zu\n", stillIn, bots.size());
     PrintServerFigures(servers, elapsed, bots.size());
-    if (a.buffered > 0) LateJoin(bots, a);
-    return stillIn == bots.size() ? 0 : 1;
+    bool replayed = a.buffered == 0 || LateJoin(bots, a);
+    return stillIn == bots.size() && replayed ? 0 : 1;
 }
