@@ -27,6 +27,7 @@ Peer& Connections::OnConnect(ENetPeer* e, ENetPeer* key) {
     Peer& ref = *p;
     if (e) ref.address = e->address.host;
     core_.peers[e ? e : key] = std::move(p);
+    if (e) e->data = &ref;  // the service round finds a packet's sender through it
     if (e) MakeRoomFor(ref);
     return ref;
 }
@@ -65,6 +66,7 @@ void Connections::OnDisconnect(ENetPeer* e) {
     Peer& p = *it->second;
     if (p.admitted) core_.log.Info("[Server] {} disconnected (peer {})", p.nick, p.id);
     rooms_.Leave(p, false);
+    e->data = nullptr;
     core_.peers.erase(it);
 }
 
@@ -159,12 +161,15 @@ void Connections::Sweep() {
                   [&](const auto& f) { return now > std::max(f.second.nextTry, f.second.last) + 10 * core_.options.passwordDelayMax;
     });
     // disconnect_now sends no event: forget those peers here.
-    for (auto it = core_.peers.begin(); it != core_.peers.end();)
-        if (!it->second->admitted && it->second->state == ConnectionState::Closing && it->second->enet &&
-            it->second->enet->state == ENET_PEER_STATE_DISCONNECTED)
+    for (auto it = core_.peers.begin(); it != core_.peers.end();) {
+        Peer& p = *it->second;
+        if (!p.admitted && p.state == ConnectionState::Closing && p.enet && p.enet->state == ENET_PEER_STATE_DISCONNECTED) {
+            if (p.enet->data == &p) p.enet->data = nullptr;
             it = core_.peers.erase(it);
-        else
+        } else {
             ++it;
+        }
+    }
 }
 
 }  // namespace kv::server

@@ -108,9 +108,8 @@ void RoomServer::Service(uint32_t timeoutMs) {
             case ENET_EVENT_TYPE_CONNECT: s.connections.OnConnect(event.peer); break;
             case ENET_EVENT_TYPE_DISCONNECT: s.connections.OnDisconnect(event.peer); break;
             case ENET_EVENT_TYPE_RECEIVE: {
-                auto it = core.peers.find(event.peer);
-                if (it != core.peers.end())
-                    Receive(s.parts, *it->second, event.packet->data, event.packet->dataLength, event.channelID);
+                if (auto* peer = static_cast<Peer*>(event.peer->data))
+                    Receive(s.parts, *peer, event.packet->data, event.packet->dataLength, event.channelID);
                 enet_packet_destroy(event.packet);
                 break;
             }

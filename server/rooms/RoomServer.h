@@ -87,7 +87,7 @@ struct RoomServerStats {
     std::size_t pendingHellos = 0;  ///< connections that have not said hello
     uint64_t bytesSent = 0;         ///< UDP payload the server sent, ENet's headers included
     uint64_t bytesReceived = 0;
-    uint64_t datagramsSent = 0;
+    uint64_t datagramsSent = 0;     ///< UDP datagrams the server has sent (ENet's 32-bit counts, kept in 64 bits)
     uint64_t datagramsReceived = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ struct ServerCore {
         SendPacket(p, wire::Encode(std::move(message)));
     }
     /// To every player of `room` but the actor `except` (0: to all), counted as relayed.
-    void ToRoom(Room& room, const std::vector<uint8_t>& bytes, int except, uint8_t channel = wire::kChannelReliable);
+    void ToRoom(Room& room, std::span<const uint8_t> bytes, int except, uint8_t channel = wire::kChannelReliable);
 };
 
 }  // namespace kv::server
