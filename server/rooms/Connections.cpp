@@ -1,5 +1,6 @@
 #include "server/rooms/Connections.h"
 
+#include "server/accounts/DisplayNameRules.h"
 #include "server/accounts/SessionToken.h"
 #include "server/rooms/WireFields.h"
 
@@ -84,7 +85,7 @@ Verdict Connections::OnHello(Peer& p, HelloT& m) {
     }
     std::string nick = m.nick;
     bool guest = false;
-    if (!SignedInName(p, m.token, nick, guest)) {
+    if (!SignedInName(p, m.token, nick, guest) || (guest && !GuestNameAllowed(p, nick))) {
         Disconnect(p, Refusal::BadHello);
         return {};
     }
@@ -123,6 +124,16 @@ bool Connections::SignedInName(const Peer& p, const std::string& token, std::str
         return true;
     }
     core_.log.Warning("[Server] Peer {} refused: {}", p.id, why);
+    return false;
+}
+
+// Nobody vouches for a guest's name, so it passes the display-name rules here; the name is
+// never logged, as it may carry the very characters that are refused.
+bool Connections::GuestNameAllowed(const Peer& p, const std::string& nick) {
+    NameVerdict verdict = CheckGuestName(nick);
+    if (verdict == NameVerdict::Accepted) return true;
+    core_.log.Warning("[Server] Peer {} refused: {}", p.id,
+                      verdict == NameVerdict::TooShort ? "a guest needs a name" : "guest name: " + NameVerdictMessage(verdict));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "server/rooms/RoomMembership.h"
 
+#include "server/accounts/DisplayNameRules.h"
 #include "server/rooms/WireFields.h"
 
 #include <algorithm>
@@ -77,9 +78,10 @@ Verdict RoomMembership::OnLeave(Peer& p) {
     return {};
 }
 
+// Compared as the names look: a Cyrillic letter, a full-width one or another case is the same name.
 bool RoomMembership::NameTaken(const Room& room, const std::string& nick) {
     for (const auto& [actor, other] : room.players)
-        if (other->nick == nick) return true;
+        if (NamesLookAlike(other->nick, nick)) return true;
     return false;
 }
 
