@@ -17,10 +17,11 @@ public:
     Verdict OnRpc(Peer& p, wire::RpcT& m);
     Verdict OnStream(Peer& p, wire::StreamT& m);
 
-private:
-    Verdict Buffer(Peer& p, wire::RpcT& m, const std::vector<wire::WireValue>& values);
     /// Why `bytes` more of `sender`'s would not fit the buffers' budgets; empty when they fit.
     Verdict OverBudget(const Room& room, int sender, std::size_t bytes) const;
+
+private:
+    Verdict Buffer(Peer& p, wire::RpcT& m);
 
     ServerCore& core_;
 };
