@@ -5,7 +5,7 @@
 //
 // A livery chunk is the one message that travels in a frame of its own: the chunks are most of
 // what a room carries when a truck with its own livery comes, and an Envelope round one costs
-// about 50 bytes a chunk of 1,215 (4 %). Its frame, integers little-endian:
+// 57 bytes a chunk of 1,215 (4.7 %; the frame: 6). Its frame, integers little-endian:
 //
 //   offset size field
 //        0    1 kLiveryFrameMark
