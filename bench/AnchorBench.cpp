@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -147,9 +146,9 @@ void BM_AnchorBulletRaycastVehicleTruckAnd40Cars(benchmark::State& state) {
     times.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         drive();
-        auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadCpuMicros();
         a.world.stepSimulation(0.02f, 1, 0.02f);
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(bench::ThreadCpuMicros() - start);
     }
     bench::ReportMeanAndP99(state, times);
     // A check on the scene: every vehicle still on its wheels, on the road, at the end.

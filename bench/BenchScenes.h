@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -29,6 +30,14 @@ inline std::unique_ptr<Engine> DrivingPlayScene(double seconds) {
     GameInput::accelAmount = 1.0f;
     engine->RunFor(seconds);
     return engine;
+}
+
+/// The calling thread's CPU time in microseconds: per-step samples that other work on a loaded
+/// machine does not stretch (a step preempted half-way counts only its own time).
+inline double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 /// `mean_us` and `p99_us` of samples in microseconds (sorted in place).

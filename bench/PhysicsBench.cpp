@@ -1,5 +1,5 @@
-// Physics costs: one step with the player's truck and 40 traffic cars on a road mesh of
-// 100,000 triangles, ray casts against that mesh, and one vehicle's wheel step.
+// Physics costs: one step with the player's truck and 40 (and 200) traffic cars on a road mesh
+// of 100,000 triangles, ray casts against that mesh, and one vehicle's wheel step.
 #include "bench/BenchScenes.h"
 #include "content/traffic/TrafficCars.h"
 #include "content/trucks/TruckPhysics.h"
@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -49,7 +48,8 @@ struct Traffic {
     std::vector<CarController*> cars;
 };
 
-Traffic Scene() {
+// The truck, and the cars four to a row 15 m apart ahead of it.
+Traffic Scene(int carCount = 40) {
     Log::SetEcho(false);
     Traffic t{std::make_unique<Engine>(), nullptr, {}};
     Road();
@@ -58,25 +58,49 @@ Traffic Scene() {
     root->transform()->SetPosition({0, 0.5f, -900});
     t.truck = AddTruckPhysics(root);
     t.truck->throttleInput = 0.6f;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < carCount; ++i)
         t.cars.push_back(TrafficCar({static_cast<float>(i % 4) * 4.0f - 6.0f, 0.6f, static_cast<float>(i / 4) * 15.0f - 850.0f}));
     for (int i = 0; i < 120; ++i) t.engine->Tick();  // everything settles on its wheels
     return t;
 }
 
-void BM_PhysicsStepTruckAnd40Cars(benchmark::State& state) {
-    Traffic t = Scene();
+constexpr float kCruiseKmh = 60.0f;
+
+void StepTruckAndCars(benchmark::State& state, int carCount) {
+    Traffic t = Scene(carCount);
     auto& world = PhysicsWorld::Of(*t.engine);
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    // Part throttle up to a cruising speed, as the anchor drives its vehicles: the truck stays
+    // behind the cars and all of them stay on the road for the whole run.
+    auto drive = [&] {
+        t.truck->throttleInput = t.truck->rigidbody()->velocity().magnitude() * 3.6f < kCruiseKmh ? 0.6f : 0.0f;
+        for (auto* car : t.cars) car->Move(car->m_Rigidbody->velocity().magnitude() * 3.6f < kCruiseKmh ? 0.5f : 0.0f, 0.0f, 0.0f, 0.0f);
+    };
     for (auto _ : state) {
-        for (auto* car : t.cars) car->Move(0.5f, 0.0f, 0.0f, 0.0f);
-        auto start = std::chrono::steady_clock::now();
+        drive();
+        const double start = bench::ThreadCpuMicros();
         world.FixedStep(0.02f);
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(bench::ThreadCpuMicros() - start);
     }
     bench::ReportMeanAndP99(state, times);
+    // A check on the scene: every car still on its wheels, on the road, at the end.
+    int onGround = 0, wheels = 0;
+    for (auto* car : t.cars)
+        for (auto& w : car->WheelColliders)
+            if (w) onGround += w->isGrounded() ? 1 : 0, ++wheels;
+    state.counters["wheels_on_ground"] = wheels ? static_cast<double>(onGround) / wheels : 0.0;
+    float farthest = -1e9f;
+    for (auto* car : t.cars) farthest = std::max(farthest, car->transform()->position().z);
+    state.counters["farthest_car_z"] = farthest;
 }
+
+void BM_PhysicsStepTruckAnd40Cars(benchmark::State& state) { StepTruckAndCars(state, 40); }
 BENCHMARK(BM_PhysicsStepTruckAnd40Cars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A busy road: 200 cars in 50 rows.
+void BM_PhysicsStepTruckAnd200Cars(benchmark::State& state) { StepTruckAndCars(state, 200); }
+BENCHMARK(BM_PhysicsStepTruckAnd200Cars)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_RaycastAgainstRoad(benchmark::State& state) {
     Traffic t = Scene();

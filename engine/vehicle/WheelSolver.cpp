@@ -1,5 +1,6 @@
 #include "engine/vehicle/WheelSolver.h"
 
+#include "engine/physics/MeshRay.h"
 #include "engine/physics/SphereSweep.h"
 
 #include <algorithm>
@@ -15,6 +16,13 @@ constexpr float kHoldCorrection = 0.2f; // share of the drift from the held poin
 constexpr float kMinSlipSpeed = 1.0f;   // m/s: slip is measured against at least this speed
 
 const btCollisionObject* ObjectOf(Rigidbody& body) { return body.body()->rb.get(); }
+
+// The rigid body a wheel stands on: the one whose object its cast met. A collider outside any
+// body stands for itself, as the world simulates it (asking the collider walks its parents).
+Rigidbody* GroundBodyOf(const btCollisionObject* o) {
+    return o->getUserIndex() == static_cast<int>(PhysicsKind::Body) ? static_cast<PhysicsBody*>(o->getUserPointer())->owner
+                                                                     : nullptr;
+}
 
 // A wheel stands on static ground and on bodies at least as heavy as its own vehicle
 // (`lightest`, kg). Something lighter (the walking driver, a car under the truck) cannot carry
@@ -62,6 +70,17 @@ struct Sweep final : btCollisionWorld::ClosestConvexResultCallback {
     int mask;
     float lightest;
     int child = -1;
+};
+
+// The objects whose bounds touch a box: one broadphase query for all of a body's ray wheels,
+// where a ray each walked both of the broadphase's trees (a fifth of a traffic step).
+struct NearWheels final : btBroadphaseAabbCallback {
+    explicit NearWheels(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
+    }
+    std::vector<btBroadphaseProxy*>& out;
 };
 
 float EffectiveInverse(float invMass, const btMatrix3x3& invI, const btVector3& r, const btVector3& d) {
@@ -172,11 +191,13 @@ struct WheelSolver::Contact {
     float centerDistance = 0;  // m, from the wheel's top to its centre
     btVector3 normal{0, 1, 0};
     Collider* collider = nullptr;
+    Rigidbody* ground = nullptr;
 };
 
 void WheelSolver::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt) {
     Body b = StartBody(body, dt);
     ShareLoad(b, wheels, count);
+    GatherNearRays(b, wheels, count);
     rows_.clear();
     for (int i = 0; i < count; ++i) AddRow(b, *wheels[i], dt);
     for (int pass = 0; pass < kPasses; ++pass)
@@ -253,6 +274,30 @@ void WheelSolver::ShareLoad(const Body& b, WheelCollider* const* wheels, int cou
                                          : totalMass / static_cast<float>(m);
 }
 
+btVector3 WheelSolver::WheelTop(const Body& b, const WheelCollider& wc) {
+    return ToBt(wc.transform()->position() + b.rotation * wc.center);
+}
+
+void WheelSolver::GatherNearRays(const Body& b, WheelCollider* const* wheels, int count) {
+    nearRays_.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const WheelCollider& wc = *wheels[i];
+        if (wc.cast != WheelCollider::Cast::Ray) continue;
+        btVector3 top = WheelTop(b, wc);
+        btVector3 to = top - b.up * (std::max(wc.suspensionDistance, 0.0f) + std::max(wc.radius, 0.01f));
+        lo.setMin(top);
+        lo.setMin(to);
+        hi.setMax(top);
+        hi.setMax(to);
+        any = true;
+    }
+    if (!any) return;
+    NearWheels near(nearRays_);
+    PhysicsWorld::Current().world().getBroadphase()->aabbTest(lo, hi, near);
+}
+
 WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& wc, const btVector3& top, float travel,
                                             float radius) {
     btDiscreteDynamicsWorld& world = PhysicsWorld::Current().world();
@@ -261,13 +306,23 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
     const float lightest = b.dynamic ? 1.0f / b.invMass : 0.0f;
     if (wc.cast == WheelCollider::Cast::Ray) {
         btVector3 to = top + down * (travel + radius);
+        // Each object near the body's rays, tested as the world's ray test tests what its
+        // broadphase finds on the way.
         Ray cb(top, to, ObjectOf(b.body), wc.layerMask, lightest);
-        world.rayTest(top, to, cb);
+        const btTransform from(btQuaternion::getIdentity(), top), until(btQuaternion::getIdentity(), to);
+        for (btBroadphaseProxy* proxy : nearRays_) {
+            if (cb.m_closestHitFraction == 0) break;
+            if (!cb.needsCollision(proxy)) continue;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!RayTestStaticMesh(top, to, *object, cb))
+                btCollisionWorld::rayTestSingle(from, until, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+        }
         if (cb.hasHit()) {
             contact.hit = true;
             contact.centerDistance = cb.m_closestHitFraction * (travel + radius) - radius;
             contact.normal = cb.m_hitNormalWorld.normalized();
             contact.collider = PhysicsWorld::ColliderOf(cb.m_collisionObject, cb.child);
+            contact.ground = GroundBodyOf(cb.m_collisionObject);
         }
     } else {
         // Swept from above the top so a wheel pressed past its stop still finds the ground.
@@ -297,6 +352,7 @@ WheelSolver::Contact WheelSolver::CastWheel(const Body& b, const WheelCollider& 
             contact.centerDistance = used->m_closestHitFraction * (travel + radius) - radius;
             contact.normal = used->m_hitNormalWorld.normalized();
             contact.collider = PhysicsWorld::ColliderOf(used->m_hitCollisionObject, used->child);
+            contact.ground = GroundBodyOf(used->m_hitCollisionObject);
         }
     }
     return contact;
@@ -308,7 +364,7 @@ void WheelSolver::AddRow(Body& b, WheelCollider& wc, float dt) {
     float travel = std::max(wc.suspensionDistance, 0.0f);
     float radius = std::max(wc.radius, 0.01f);
     float inertia = std::max(0.5f * wc.mass * radius * radius, 1e-3f);
-    btVector3 top = ToBt(wc.transform()->position() + b.rotation * wc.center);
+    btVector3 top = WheelTop(b, wc);
     btVector3 down = -b.up;
     Contact contact = CastWheel(b, wc, top, travel, radius);
     const btVector3& normal = contact.normal;
@@ -367,7 +423,7 @@ void WheelSolver::AddRow(Body& b, WheelCollider& wc, float dt) {
     row.inertia = inertia;
     row.hardStop = x > travel;
     row.stopBias = row.hardStop ? (x - travel) * kHoldCorrection / dt : 0.0f;
-    row.ground = collider->attachedRigidbody();
+    row.ground = contact.ground;
     row.groundVelocity = row.ground && !row.ground->isKinematic() ? ToBt(row.ground->GetPointVelocity(FromBt(p))) : btVector3(0, 0, 0);
     row.load = load;
     row.brakeLimit = std::max(wc.brakeTorque, 0.0f) * dt / inertia;

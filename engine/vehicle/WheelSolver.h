@@ -31,6 +31,9 @@ private:
     struct Contact;
     Body StartBody(Rigidbody& body, float dt);
     void ShareLoad(const Body& b, WheelCollider* const* wheels, int count);
+    static btVector3 WheelTop(const Body& b, const WheelCollider& wc);
+    /// What the body's ray wheels may meet, into nearRays_.
+    void GatherNearRays(const Body& b, WheelCollider* const* wheels, int count);
     Contact CastWheel(const Body& b, const WheelCollider& wc, const btVector3& top, float travel, float radius);
     void AddRow(Body& b, WheelCollider& wc, float dt);
     void SolveRow(Body& b, Row& row, float dt);
@@ -46,6 +49,7 @@ private:
     };
     std::vector<Group> groups_;
     std::vector<Row> rows_;
+    std::vector<btBroadphaseProxy*> nearRays_;
 };
 
 }  // namespace kv

@@ -289,6 +289,9 @@ void HttpService::Impl::Accept() {
         if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
         if (!ec) {
             beast::error_code e;
+            // A reply goes out at once: with Nagle on, a reply written in parts waits for the
+            // client's delayed acknowledgement (tens of ms on every kept-alive request).
+            socket.set_option(tcp::no_delay(true), e);
             std::string address = socket.remote_endpoint(e).address().to_string();
             if (!e && Admit(address)) std::make_shared<HttpSession>(*this, std::move(socket), address)->Start();
             else socket.close(e);

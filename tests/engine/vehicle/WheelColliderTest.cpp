@@ -103,5 +103,50 @@ TEST_F(WheelColliderTest, AKeptHitNoLongerNamesAGroundDestroyedSinceTheStep) {
     EXPECT_EQ(hit.collider, nullptr);
 }
 
+// What a ray wheel stands on, under a cart of 1000 kg: a slab 0.35 m up, with the ground below out
+// of the wheels' reach. Bodies lighter than the cart carry nothing; triggers and layers outside
+// the wheels' mask are not seen.
+TEST_F(WheelColliderTest, StandsOnWhatCanCarryItAndSeesThroughTheRest) {
+    struct Slab {
+        const char* what;
+        float mass;  // 0: no rigid body
+        bool kinematic, trigger, maskedOut, carries;
+    };
+    const Slab slabs[] = {
+        {"static collider", 0, false, false, false, true},
+        {"heavier body", 5000, false, false, false, true},
+        {"lighter body", 200, false, false, false, false},
+        {"light kinematic body", 200, true, false, false, true},
+        {"trigger", 0, false, true, false, false},
+        {"layer outside the mask", 0, false, false, true, false},
+    };
+    const int hidden = 9;
+    for (const Slab& c : slabs) {
+        StartEngine(nullptr);
+        wheels.clear();
+        Ground();
+        auto* slab = GameObject::Create("Slab");
+        slab->transform()->SetPosition({0, 0.3f, 0});
+        if (c.maskedOut) slab->SetLayer(hidden);
+        auto* box = slab->AddComponent<BoxCollider>();
+        box->SetSize({6, 0.1f, 6});
+        box->SetIsTrigger(c.trigger);
+        if (c.mass > 0) {
+            auto* rb = slab->AddComponent<Rigidbody>();
+            rb->SetMass(c.mass);
+            rb->SetUseGravity(false);
+            rb->SetIsKinematic(c.kinematic);
+        }
+        Cart(0.3f);
+        for (auto* w : wheels) w->layerMask = ~(1 << hidden);
+        engine->RunFor(0.1);
+        for (auto* w : wheels) {
+            WheelHit hit;
+            bool onSlab = w->GetGroundHit(hit) && hit.collider.get() == box;
+            EXPECT_EQ(onSlab, c.carries) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kv::test
