@@ -6,6 +6,7 @@
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
 
+#include <array>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -132,6 +133,31 @@ std::string NameKey(const std::string& name) {
     return Utf8(Skeleton(Compatible(name)));
 }
 
+namespace {
+
+// The forms two names are compared in: as NameKey has it, in capitals after the skeleton (a
+// Cyrillic small г is an r before it becomes R), and in capitals before it (a Cyrillic small в
+// is a B only as a capital).
+std::array<std::string, 3> LookAlikeKeys(const std::string& name) {
+    if (CountCharacters(name) < 0) return {};
+    icu::UnicodeString text = Compatible(name);
+    icu::UnicodeString skeletonUpper = OneSkeleton(text);
+    skeletonUpper.toUpper();
+    icu::UnicodeString upper = text;
+    upper.toUpper();
+    return {Utf8(Skeleton(text)), Utf8(Skeleton(skeletonUpper)), Utf8(Skeleton(upper))};
+}
+
+}  // namespace
+
+bool NamesLookAlike(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    auto ka = LookAlikeKeys(a), kb = LookAlikeKeys(b);
+    for (std::size_t i = 0; i < ka.size(); ++i)
+        if (!ka[i].empty() && ka[i] == kb[i]) return true;
+    return false;
+}
+
 std::string NameVerdictMessage(NameVerdict verdict) {
     switch (verdict) {
         case NameVerdict::Accepted: return {};
@@ -151,10 +177,10 @@ DisplayNameRules::DisplayNameRules(const std::string& words) {
     }
 }
 
-NameVerdict DisplayNameRules::Check(const std::string& name) const {
+NameVerdict DisplayNameRules::Check(const std::string& name, std::size_t minCharacters) const {
     long characters = CountCharacters(name);
     if (characters < 0) return NameVerdict::BadCharacters;
-    if (static_cast<std::size_t>(characters) < kMinDisplayName) return NameVerdict::TooShort;
+    if (static_cast<std::size_t>(characters) < minCharacters) return NameVerdict::TooShort;
     if (static_cast<std::size_t>(characters) > kMaxDisplayName || name.size() > kMaxDisplayNameBytes)
         return NameVerdict::TooLong;
     if (!CharactersAllowed(name)) return NameVerdict::BadCharacters;
@@ -183,7 +209,7 @@ namespace kv::server {
 
 NameVerdict CheckGuestName(const std::string& name) {
     static const DisplayNameRules rules(ShippedWordList());
-    return rules.Check(name);
+    return rules.Check(name, kMinGuestName);
 }
 
 }  // namespace kv::server

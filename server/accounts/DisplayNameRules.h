@@ -12,6 +12,9 @@
 namespace kv::server {
 
 inline constexpr std::size_t kMinDisplayName = 5;   ///< characters
+/// A guest's name is the one its own game's account service gave it (five or more there); a
+/// shorter one from a bot or a test client borrows nobody's name, so only an empty one is refused.
+inline constexpr std::size_t kMinGuestName = 1;
 inline constexpr std::size_t kMaxDisplayName = 25;  ///< characters
 inline constexpr std::size_t kMaxDisplayNameBytes = 32;  ///< bytes of UTF-8: what a room's nickname may hold
 
@@ -21,15 +24,20 @@ enum class NameVerdict { Accepted, TooShort, TooLong, BadCharacters, Profane };
 std::string NameVerdictMessage(NameVerdict verdict);
 
 /// The form uniqueness compares: NFKC, case-folded, then the Unicode confusable skeleton (folded
-/// again), so "ÜBER Fahrer", "über fahrer" and "üвer fahrer" share one key. Empty for text that is
+/// again), so "ÜBER Fahrer" and "über fahrer" share one key, as do a Latin and a Greek capital B. Empty for text that is
 /// not valid UTF-8.
 std::string NameKey(const std::string& name);
+
+/// Whether one name would pass for the other: NameKey's form, or one that takes capitals as
+/// their small letters first (NameKey alone keeps "BUDI" apart from "Budi" by its capital I, which
+/// the skeleton reads as an l). False when either is not valid UTF-8 and they differ.
+bool NamesLookAlike(const std::string& a, const std::string& b);
 
 class DisplayNameRules {
 public:
     /// `words`: the "badword" list, one word a line; blank lines are ignored.
     explicit DisplayNameRules(const std::string& words);
-    NameVerdict Check(const std::string& name) const;
+    NameVerdict Check(const std::string& name, std::size_t minCharacters = kMinDisplayName) const;
     std::size_t wordCount() const { return words_.size(); }
 
 private:
@@ -39,8 +47,8 @@ private:
 /// The word list the game ships (the same one its chat filter loads).
 const std::string& ShippedWordList();
 
-/// The same rules for a guest's name, with the shipped word list: what a room server admitting
-/// players without a ticket checks the hello's name with.
+/// The same rules for a guest's name (at least kMinGuestName characters), with the shipped word
+/// list: what a room server admitting players without a ticket checks the hello's name with.
 NameVerdict CheckGuestName(const std::string& name);
 
 }  // namespace kv::server

@@ -1,5 +1,6 @@
 #include "server/rooms/Connections.h"
 
+#include "server/accounts/DisplayNameRules.h"
 #include "server/accounts/SessionToken.h"
 #include "server/rooms/WireFields.h"
 
@@ -27,6 +28,7 @@ Peer& Connections::OnConnect(ENetPeer* e, ENetPeer* key) {
     Peer& ref = *p;
     if (e) ref.address = e->address.host;
     core_.peers[e ? e : key] = std::move(p);
+    if (e) e->data = &ref;  // the service round finds a packet's sender through it
     if (e) MakeRoomFor(ref);
     return ref;
 }
@@ -65,6 +67,7 @@ void Connections::OnDisconnect(ENetPeer* e) {
     Peer& p = *it->second;
     if (p.admitted) core_.log.Info("[Server] {} disconnected (peer {})", p.nick, p.id);
     rooms_.Leave(p, false);
+    e->data = nullptr;
     core_.peers.erase(it);
 }
 
@@ -82,7 +85,7 @@ Verdict Connections::OnHello(Peer& p, HelloT& m) {
     }
     std::string nick = m.nick;
     bool guest = false;
-    if (!SignedInName(p, m.token, nick, guest)) {
+    if (!SignedInName(p, m.token, nick, guest) || (guest && !GuestNameAllowed(p, nick))) {
         Disconnect(p, Refusal::BadHello);
         return {};
     }
@@ -124,6 +127,16 @@ bool Connections::SignedInName(const Peer& p, const std::string& token, std::str
     return false;
 }
 
+// Nobody vouches for a guest's name, so it passes the display-name rules here; the name is
+// never logged, as it may carry the very characters that are refused.
+bool Connections::GuestNameAllowed(const Peer& p, const std::string& nick) {
+    NameVerdict verdict = CheckGuestName(nick);
+    if (verdict == NameVerdict::Accepted) return true;
+    core_.log.Warning("[Server] Peer {} refused: {}", p.id,
+                      verdict == NameVerdict::TooShort ? "a guest needs a name" : "guest name: " + NameVerdictMessage(verdict));
+    return false;
+}
+
 void Connections::Fault(Peer& p, const std::string& why) {
     ++core_.counters.dropped;
     ++p.limits.faults;
@@ -155,16 +168,17 @@ void Connections::Sweep() {
             enet_peer_disconnect_now(e, static_cast<enet_uint32>(Refusal::BadHello));
         }
     // An address's wrong passwords are forgotten once it has kept quiet a good while.
-    std::erase_if(core_.passwordFailures,
-                  [&](const auto& f) { return now > std::max(f.second.nextTry, f.second.last) + 10 * core_.options.passwordDelayMax;
-    });
+    core_.passwordTries.Forget(core_.PasswordNow());
     // disconnect_now sends no event: forget those peers here.
-    for (auto it = core_.peers.begin(); it != core_.peers.end();)
-        if (!it->second->admitted && it->second->state == ConnectionState::Closing && it->second->enet &&
-            it->second->enet->state == ENET_PEER_STATE_DISCONNECTED)
+    for (auto it = core_.peers.begin(); it != core_.peers.end();) {
+        Peer& p = *it->second;
+        if (!p.admitted && p.state == ConnectionState::Closing && p.enet && p.enet->state == ENET_PEER_STATE_DISCONNECTED) {
+            if (p.enet->data == &p) p.enet->data = nullptr;
             it = core_.peers.erase(it);
-        else
+        } else {
             ++it;
+        }
+    }
 }
 
 }  // namespace kv::server

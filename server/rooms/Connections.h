@@ -28,6 +28,7 @@ public:
 
 private:
     bool SignedInName(const Peer& p, const std::string& token, std::string& nick, bool& guest);
+    bool GuestNameAllowed(const Peer& p, const std::string& nick);
     void MakeRoomFor(Peer& fresh);
     void Drop(Peer& p);
 

@@ -100,8 +100,9 @@ void Lobby::Flush() {
 
 void Lobby::SyncShared() {
     auto entries = shared_.Sync();
+    if (entries.empty()) return;  // most rounds: no walk over every connection
     auto lobby = Members();
-    if (!entries.empty() && !lobby.empty()) SendRoomList(lobby, std::move(entries));
+    if (!lobby.empty()) SendRoomList(lobby, std::move(entries));
 }
 
 }  // namespace kv::server

@@ -99,6 +99,15 @@ void Receive(ServerParts& parts, Peer& p, const uint8_t* data, std::size_t size,
         if (p.limits.faults >= core.options.faultLimit) parts.connections.Fault(p, "over the message rate");
         return;
     }
+    // Streams are most of what comes: read in place; anything else, or anything wrong, goes the
+    // general way below, which says what is wrong.
+    if (const Stream* m = stream ? VerifiedStream(data, size) : nullptr) {
+        Admission a = Admit(p.state, Body::Stream, stream);
+        if (a.outcome == Outcome::Handle) {
+            if (Verdict refused = parts.relay.OnStream(p, *m); !refused.empty()) parts.connections.Fault(p, refused);
+            return;
+        }
+    }
     std::string why;
     auto env = Decode(data, size, kMaxClientPacket, why);
     if (!env) {

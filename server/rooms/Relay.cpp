@@ -6,6 +6,26 @@ namespace kv::server {
 
 using namespace kv::wire;
 
+// The steps Envelope's and Stream's own Pack take, without the copies into and out of a BodyUnion.
+std::span<const uint8_t> EncodeStream(flatbuffers::FlatBufferBuilder& fbb, int viewId, std::span<const uint8_t> data,
+                                      int sender, double timestamp) {
+    fbb.Clear();
+    auto bytes = data.empty() ? 0 : fbb.CreateVector(data.data(), data.size());
+    auto stream = CreateStream(fbb, viewId, bytes, sender, timestamp);
+    fbb.Finish(CreateEnvelope(fbb, kWireVersion, Body::Stream, stream.Union()), EnvelopeIdentifier());
+    return {fbb.GetBufferPointer(), fbb.GetSize()};
+}
+
+// Decode's checks, up to the unpacking.
+const Stream* VerifiedStream(const uint8_t* data, std::size_t size) {
+    if (!data || size == 0 || size > kMaxClientPacket) return nullptr;
+    flatbuffers::Verifier verifier(data, size, /*max_depth*/ 16, /*max_tables*/ 4096);
+    if (!VerifyEnvelopeBuffer(verifier)) return nullptr;
+    const Envelope* env = GetEnvelope(data);
+    if (env->version() != kWireVersion) return nullptr;
+    return env->body_as_Stream();
+}
+
 Verdict Relay::OnInstantiate(Peer& p, InstantiateT& m) {
     Room& room = *p.room;
     int first = p.actor * kViewsPerActor;
@@ -111,11 +131,17 @@ Verdict Relay::OverBudget(const Room& room, int sender, std::size_t bytes) const
     return {};
 }
 
-Verdict Relay::OnStream(Peer& p, StreamT& m) {
-    if (!p.room->MayUse(p.actor, m.view_id, true)) return "stream for view " + std::to_string(m.view_id) + ", not the sender's";
-    m.sender = p.actor;
-    m.timestamp = core_.Now();
-    core_.ToRoom(*p.room, Encode(m), p.actor, kChannelStream);
+Verdict Relay::OnStream(Peer& p, StreamT& m) { return RelayStream(p, m.view_id, m.data); }
+
+Verdict Relay::OnStream(Peer& p, const Stream& m) {
+    const auto* data = m.data();
+    return RelayStream(p, m.view_id(), data ? std::span<const uint8_t>(data->data(), data->size()) : std::span<const uint8_t>());
+}
+
+// The server stamps the sender and the time, whatever the message said.
+Verdict Relay::RelayStream(Peer& p, int viewId, std::span<const uint8_t> data) {
+    if (!p.room->MayUse(p.actor, viewId, true)) return "stream for view " + std::to_string(viewId) + ", not the sender's";
+    core_.ToRoom(*p.room, EncodeStream(streamBuilder_, viewId, data, p.actor, core_.Now()), p.actor, kChannelStream);
     return {};
 }
 

@@ -6,7 +6,18 @@
 // (a truck's latest livery only) for joiners.
 #include "server/rooms/ServerCore.h"
 
+#include <flatbuffers/flatbuffers.h>
+
+#include <span>
+
 namespace kv::server {
+
+/// A stream message as Encode writes it, built in `fbb` (cleared first, its memory kept): the
+/// bytes stay valid until `fbb` is used again.
+std::span<const uint8_t> EncodeStream(flatbuffers::FlatBufferBuilder& fbb, int viewId, std::span<const uint8_t> data,
+                                      int sender, double timestamp);
+/// The stream message in a packet that Decode would accept, read in place; null for any other.
+const wire::Stream* VerifiedStream(const uint8_t* data, std::size_t size);
 
 class Relay {
 public:
@@ -16,14 +27,18 @@ public:
     Verdict OnDestroy(Peer& p, wire::DestroyT& m);
     Verdict OnRpc(Peer& p, wire::RpcT& m);
     Verdict OnStream(Peer& p, wire::StreamT& m);
+    /// The same for a stream read in place (VerifiedStream): most of the traffic, so not unpacked.
+    Verdict OnStream(Peer& p, const wire::Stream& m);
 
     /// Why `bytes` more of `sender`'s would not fit the buffers' budgets; empty when they fit.
     Verdict OverBudget(const Room& room, int sender, std::size_t bytes) const;
 
 private:
+    Verdict RelayStream(Peer& p, int viewId, std::span<const uint8_t> data);
     Verdict Buffer(Peer& p, wire::RpcT& m);
 
     ServerCore& core_;
+    flatbuffers::FlatBufferBuilder streamBuilder_{256};  ///< streams are most of the traffic: no allocation each
 };
 
 }  // namespace kv::server

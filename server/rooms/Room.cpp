@@ -8,10 +8,12 @@ void Room::Add(Peer& p) {
     p.actor = nextActor++;
     if (players.empty()) master = p.actor;
     players[p.actor] = &p;
+    seats.emplace_back(p.actor, p.enet);  // actor numbers only grow: the order holds
 }
 
 bool Room::Remove(int actor) {
     players.erase(actor);
+    std::erase_if(seats, [&](const auto& seat) { return seat.first == actor; });
     // A leaver's objects and buffered calls go with it.
     for (auto it = objects.begin(); it != objects.end();) {
         if (it->second.owner == actor) {

@@ -37,6 +37,8 @@ struct Room {
     Props props;
     std::set<std::string> lobbyKeys;
     std::map<int, Peer*> players;  ///< by actor number: the room's order
+    /// The same players' connections side by side, in the same order: what a relay walks.
+    std::vector<std::pair<int, ENetPeer*>> seats;
     int master = 0;
     int nextActor = 1;
     std::map<int, Object> objects;  ///< by first view id

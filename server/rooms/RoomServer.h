@@ -80,6 +80,7 @@ struct RoomServerStats {
     double busyP99Ms = 0;
     std::size_t bufferedBytes = 0;  ///< bytes the rooms' buffers hold, every room together
     std::size_t pendingHellos = 0;  ///< connections that have not said hello
+    uint64_t datagramsSent = 0;     ///< UDP datagrams the server has sent (ENet's count, 32 bits wide)
 };
 
 class RoomServer {

@@ -6,7 +6,10 @@
 
 #include <enet/enet.h>
 
+#include <cmath>
+#include <map>
 #include <mutex>
+#include <set>
 
 namespace kv {
 
@@ -14,6 +17,59 @@ using namespace kv::wire;
 
 namespace {
 std::once_flag g_roomClientEnetInit;
+
+bool ObjectPoseFinite(const InstantiateT& m) {
+    auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    return (!m.position || finite({m.position->x(), m.position->y(), m.position->z()})) &&
+           (!m.rotation || finite({m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w()}));
+}
+
+// The objects of the room as the server announced them, by owner: what the per-owner limit counts.
+class ObjectsByOwner {
+public:
+    explicit ObjectsByOwner(std::size_t limit) : limit_(limit) {}
+
+    /// False when the owner already has its limit (the first refusal of an owner is logged).
+    bool Admit(int owner, int viewID) {
+        if (owners_.count(viewID)) return true;  // the same view again: the game's own check decides
+        if (count_[owner] >= limit_) {
+            if (warned_.insert(owner).second)
+                Log::Warning("[Network] Object {} of player {} refused: a player may have {} objects here; "
+                             "more of this player's are refused without a line", viewID, owner, limit_);
+            return false;
+        }
+        owners_[viewID] = owner;
+        ++count_[owner];
+        return true;
+    }
+    void Destroyed(int viewID) {
+        auto it = owners_.find(viewID);
+        if (it == owners_.end()) return;
+        --count_[it->second];
+        owners_.erase(it);
+    }
+    void OwnerLeft(int owner) {
+        std::erase_if(owners_, [owner](const auto& entry) { return entry.second == owner; });
+        count_.erase(owner);
+        warned_.erase(owner);
+    }
+    void Clear() {
+        owners_.clear();
+        count_.clear();
+        warned_.clear();
+    }
+
+private:
+    std::size_t limit_;
+    std::map<int, int> owners_;          ///< view id -> owner
+    std::map<int, std::size_t> count_;   ///< owner -> objects
+    std::set<int> warned_;
+};
+
 }  // namespace
 
 struct RoomClient::Impl {
@@ -26,8 +82,9 @@ struct RoomClient::Impl {
     DisconnectCause refusal = DisconnectCause::None;
     PacketTap tap;
     PollWork work;
+    ObjectsByOwner objects;
 
-    Impl(RoomClientOptions o, RoomEvents& e) : options(std::move(o)), events(e) {}
+    Impl(RoomClientOptions o, RoomEvents& e) : options(std::move(o)), events(e), objects(options.objectsPerOwner) {}
 
     void SendBytes(const std::vector<uint8_t>& bytes, bool stream) {
         if (!peer || !connected) return;
@@ -56,9 +113,22 @@ struct RoomClient::Impl {
             return 1;
         }
         int cost = 1;
-        if (env->body.type == Body::Instantiate) {
-            ++work.instantiations;
-            cost = options.instantiateCost;
+        switch (env->body.type) {
+            case Body::Instantiate: {
+                const InstantiateT& m = *env->body.AsInstantiate();
+                if (ObjectPoseFinite(m) && !objects.Admit(m.owner, m.view_id)) {
+                    ++work.objectsRefused;
+                    return cost;  // nothing is built, so it costs what a message costs
+                }
+                ++work.instantiations;
+                cost = options.instantiateCost;
+                break;
+            }
+            case Body::Destroy: objects.Destroyed(env->body.AsDestroy()->view_id); break;
+            case Body::PlayerLeft: objects.OwnerLeft(env->body.AsPlayerLeft()->actor); break;
+            case Body::RoomJoined:
+            case Body::RoomLeft: objects.Clear(); break;
+            default: break;
         }
         // The refusal comes just before the server ends the connection, and names the cause.
         if (env->body.type == Body::Refused) refusal = DisconnectCauseOf(env->body.AsRefused()->reason);

@@ -25,12 +25,16 @@ struct RoomClientOptions {
     int workPerPoll = 256;
     int instantiateCost = 32;
     std::size_t bytesPerPoll = 512 * 1024;
+    /// Objects one other player may have here at once, as the room server allows a player: a
+    /// hostile server's three hundred trucks of one owner are not built.
+    std::size_t objectsPerOwner = 4;
 };
 
 /// What the last Poll did.
 struct PollWork {
     int messages = 0;
     int instantiations = 0;
+    int objectsRefused = 0;  ///< objects over their owner's limit, not built
     std::size_t bytes = 0;
     bool leftOver = false;  ///< stopped at the budget; what else came waits for the next poll
 };

@@ -1,5 +1,6 @@
 // kestrovan-server's config file: every problem named with its key; good values taken.
 #include "server/ServerConfig.h"
+#include "server/http/ServerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,49 @@ TEST(ServerConfigTest, TheRoomLimitsAreTaken) {
     EXPECT_EQ(config.rooms.maxObjectsPerRoom, 8u);
     EXPECT_EQ(config.rooms.maxPendingPerAddress, 4u) << "absent keys keep their defaults";
     std::filesystem::remove(path);
+}
+
+// The examples an operator copies list every limit, each at the value the server has without it.
+TEST(ServerConfigTest, TheShippedExamplesHoldTheDefaults) {
+    const std::filesystem::path examples = std::filesystem::path(KESTROVAN_SOURCE_DIR) / "server" / "systemd";
+    server::ServerConfig config;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(server::LoadServerConfig((examples / "server.json").string(), config, problems)) << ::testing::PrintToString(problems);
+    const server::RoomServerOptions d;
+    const auto& r = config.rooms;
+    EXPECT_EQ(r.maxPeers, d.maxPeers);
+    EXPECT_EQ(r.maxPlayersPerRoom, d.maxPlayersPerRoom);
+    EXPECT_EQ(r.allowGuests, d.allowGuests);
+    EXPECT_DOUBLE_EQ(r.helloTimeout, d.helloTimeout);
+    EXPECT_EQ(r.maxPendingHellos, d.maxPendingHellos);
+    EXPECT_EQ(r.maxPendingPerAddress, d.maxPendingPerAddress);
+    EXPECT_EQ(r.maxPeersPerAddress, d.maxPeersPerAddress);
+    EXPECT_EQ(r.passwordFreeTries, d.passwordFreeTries);
+    EXPECT_DOUBLE_EQ(r.passwordDelay, d.passwordDelay);
+    EXPECT_DOUBLE_EQ(r.passwordDelayMax, d.passwordDelayMax);
+    EXPECT_EQ(r.maxBufferedBytesPerRoom, d.maxBufferedBytesPerRoom);
+    EXPECT_EQ(r.maxBufferedBytesPerPlayer, d.maxBufferedBytesPerPlayer);
+    EXPECT_EQ(r.maxBufferedBytesTotal, d.maxBufferedBytesTotal);
+    EXPECT_EQ(r.maxObjectsPerPlayer, d.maxObjectsPerPlayer);
+    EXPECT_EQ(r.maxObjectsPerRoom, d.maxObjectsPerRoom);
+
+    // The HTTP side writes its token and secret into the file it reads: a copy.
+    auto dir = std::filesystem::temp_directory_path() / ("kv-http-example-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(examples / "server-http.json", dir / "server-http.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> warnings;
+    auto log = [&](server::ServerLogLevel level, const std::string& line) {
+        if (level != server::ServerLogLevel::Info && line.find("http_limits") != std::string::npos) warnings.push_back(line);
+    };
+    server::ServerSettings http;
+    ASSERT_TRUE(server::ServerSettings::Load(dir / "server-http.json", http, log));
+    EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(http.limits.ToJson(), server::HttpLimits{}.ToJson());
+    EXPECT_EQ(http.httpBind, server::ServerSettings{}.httpBind);
+    EXPECT_DOUBLE_EQ(http.sessionHours, server::ServerSettings{}.sessionHours);
+    EXPECT_GE(http.accountSecret.size(), 32u);  // made on the first start, never shipped
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -185,6 +185,29 @@ TEST_F(AccountServiceTest, LookAlikesOfATakenNameAndDisguisedWordsAreRefused) {
     EXPECT_EQ(CheckGuestName("Sari Dewi"), NameVerdict::Accepted);
 }
 
+TEST(DisplayNameRulesTest, NamesThatPassForEachOtherLookAlikeAndOthersDoNot) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool alike;
+    } cases[] = {
+        {"Budi Santoso", "BUDI SANTOSO", true},
+        {"Ivan Petrov", "ivan petrov", true},
+        {"Budi Santoso", "\xce\x92udi Santoso", true},           // a Greek capital beta
+        {"\xc3\xbc" "ber fahrer", "\xc3\xbc\xd0\xb2" "er fahrer", true},  // a Cyrillic small ve
+        {"road runner", "\xd0\xb3oad runner", true},              // a Cyrillic small ge
+        {"Budi Santoso", "Sari Dewi", false},
+        {"Budi Santoso", "Budi Santosa", false},
+        {"Andre Dupont", "Andr\xc3\xa9 Dupont", false},
+        {"Budi Santoso", "\xff\xfe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(NamesLookAlike(c.a, c.b), c.alike);
+        EXPECT_EQ(NamesLookAlike(c.b, c.a), c.alike);
+    }
+}
+
 TEST(AccountStoreMigration, NamesStoredWithTheOldKeysKeepTheirAccountsAndGetLookAlikeKeys) {
     auto path = std::filesystem::temp_directory_path() / ("kv-accounts-old-" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(path);

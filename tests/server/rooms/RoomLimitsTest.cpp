@@ -145,6 +145,79 @@ TEST_F(RoomLimitsTest, AGuestCannotTakeTheNameOfAPlayerInTheRoomAndIsMarked) {
     EXPECT_TRUE(ServerLogged("is the server's to set"));
 }
 
+// Nobody vouches for a guest's name, so it passes the display-name rules at the hello, and a
+// name that looks like a room member's is that member's.
+TEST_F(RoomLimitsTest, GuestNamesPassTheNameRulesAndLookAlikesOfAMemberAreRefused) {
+    struct Refused {
+        const char* why;
+        std::string nick;
+    } refusedAtHello[] = {
+        {"no name", ""},
+        {"a zero-width space", "Budi\xe2\x80\x8bSantoso"},
+        {"a zero-width joiner", "Bu\xe2\x80\x8d" "di Santoso"},
+        {"a right-to-left mark", "Budi Santoso\xe2\x80\x8f"},
+        {"a right-to-left override", "\xe2\x80\xae" "Budi Santoso"},
+        {"a combining overlay", "Budi Santo\xcc\xb6so"},
+        {"a doubled space", "Budi  Santoso"},
+        {"a space at the end", "Budi Santoso "},
+        {"markup", "<color=red>Budi"},
+        {"full-width markup", "\xef\xbc\x9c" "b\xef\xbc\x9e" "Budi"},
+        {"a word split by a soft hyphen", "SiANJ\xc2\xad" "INGjalan"},
+        {"a word with a Cyrillic A", "Si\xd0\x90NJINGjalan"},
+        {"a word with digits for letters", "S1ANJ1NGjalan"},
+        {"a word in full-width letters", "\xef\xbd\x86\xef\xbd\x95\xef\xbd\x83\xef\xbd\x8b" "er"},
+    };
+    for (const auto& c : refusedAtHello) {
+        SCOPED_TRACE(c.why);
+        auto& p = AddPlayer(c.nick);
+        ASSERT_TRUE(Pump([&] { return p.connected || p.disconnected; }));
+        EXPECT_FALSE(p.connected);
+        EXPECT_TRUE(Pump([&] { return p.disconnected; }));
+    }
+    EXPECT_TRUE(ServerLogged("refused: guest name: The display name has characters that are not allowed"));
+    EXPECT_TRUE(ServerLogged("refused: guest name: The display name contains a word that is not allowed"));
+    EXPECT_TRUE(ServerLogged("refused: a guest needs a name"));
+
+    std::string ticket = server::SignSessionToken(kLimitsSecret, {"A1B2C3D4E5F60718", "Budi Santoso", server::UnixNow() + 3600});
+    auto& owner = AddPlayer("x", ticket);
+    ASSERT_TRUE(Pump([&] { return owner.connected; }));
+    owner.client->JoinLobby();
+    ASSERT_TRUE(Pump([&] { return owner.inLobby; }));
+    CreateAndJoin(owner, "Warung");
+    auto& fahrer = Connect("\xc3\xbc" "ber fahrer");  // a guest the others must not copy either
+    Join(fahrer, "Warung");
+    ASSERT_TRUE(fahrer.inRoom);
+
+    struct LookAlike {
+        const char* why;
+        std::string nick;
+    } lookAlikes[] = {
+        {"another case", "BUDI SANTOSO"},
+        {"a Cyrillic o", "Budi Sant\xd0\xbeso"},
+        {"a Greek capital beta", "\xce\x92udi Santoso"},
+        {"a non-breaking space", "Budi\xc2\xa0Santoso"},
+        {"full-width letters", "\xef\xbc\xa2\xef\xbd\x95\xef\xbd\x84\xef\xbd\x89 Santoso"},
+        {"a precomposed accent in capitals", "\xc3\x9c" "BER Fahrer"},
+        {"a Cyrillic small ve", "\xc3\xbc\xd0\xb2" "er fahrer"},
+        {"a Cyrillic capital i", "BUD\xd0\x86 SANTOSO"},
+    };
+    for (const auto& c : lookAlikes) {
+        SCOPED_TRACE(c.why);
+        auto& p = Connect(c.nick);
+        Join(p, "Warung");
+        EXPECT_FALSE(p.inRoom);
+        EXPECT_EQ(p.lastError, RoomError::InvalidName);
+    }
+    // Short names borrow nobody's; other scripts are names like any.
+    for (const char* fine : {"Tamu", "\xd0\x92\xd0\xbe\xd0\xb4\xd0\xb8\xd1\x82\xd0\xb5\xd0\xbb\xd1\x8c"}) {
+        SCOPED_TRACE(fine);
+        auto& p = Connect(fine);
+        Join(p, "Warung");
+        EXPECT_TRUE(p.inRoom);
+    }
+    EXPECT_TRUE(Pump([&] { return owner.room.players.size() == 4; })) << owner.room.players.size();
+}
+
 // The flood needs a rate a real client never reaches, and budgets small enough to fill.
 server::RoomServerOptions RoomFloodOptions() {
     server::RoomServerOptions o;

@@ -31,7 +31,8 @@ TEST_F(RoomServerTest, TheServerChecksThePasswordAndTheLobbyOnlyKnowsTheRoomIsPr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         // Each from a machine of its own: wrong tries slow down the address they come from.
-        auto& joiner = Connect(std::string("Joiner ") + c.typed, "127.0.0." + std::to_string(machine++));
+        auto& joiner = Connect("Joiner " + std::to_string(machine), "127.0.0." + std::to_string(machine));
+        ++machine;
         Join(joiner, "Protected", c.typed);
         EXPECT_EQ(joiner.inRoom, c.admitted);
         if (!c.admitted) {
