@@ -48,6 +48,8 @@ const MessageRule kMessageRules[] = {
      [](ServerParts& s, Peer& p, BodyUnion& b) { return s.relay.OnRpc(p, *b.AsRpc()); }},
     {Body::Stream, true, InRoomOnly("stream outside a room"),
      [](ServerParts& s, Peer& p, BodyUnion& b) { return s.relay.OnStream(p, *b.AsStream()); }},
+    {Body::LiveryChunk, false, InRoomOnly("livery chunk outside a room"),
+     [](ServerParts& s, Peer& p, BodyUnion& b) { return RelayLiveryChunk(s.core, s.relay, p, *b.AsLiveryChunk()); }},
 };
 
 /// Whatever the server itself sends, coming from a client.

@@ -98,26 +98,23 @@ Verdict Relay::OnRpc(Peer& p, RpcT& m) {
             return {};
         }
         case Target::AllBuffered:
-        case Target::OthersBuffered: return Buffer(p, m, values);
+        case Target::OthersBuffered: return Buffer(p, m);
         case Target::All:
         case Target::Others: core_.ToRoom(room, Encode(m), p.actor); return {};
     }
     return "unknown target";
 }
 
-Verdict Relay::Buffer(Peer& p, RpcT& m, const std::vector<WireValue>& values) {
+Verdict Relay::Buffer(Peer& p, RpcT& m) {
     Room& room = *p.room;
-    std::string why;
-    auto livery = ReadLiveryTag(m.name, values, why);
-    if (!livery) return why;
+    LiveryTag livery = LiveryTagOfCall(m.name);
     std::size_t before = room.buffer.size();
-    bool fits = KeepLatestLivery(room.buffer, m.view_id, *livery);
+    KeepLatestLivery(room.buffer, m.view_id, livery);
     if (room.buffer.size() != before) room.Recount();
-    if (!fits) return "livery chunk beyond the size of its picture";
     if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
     auto bytes = Encode(m);
     if (Verdict full = OverBudget(room, p.actor, bytes.size()); !full.empty()) return full;
-    room.Keep({p.actor, m.view_id, false, bytes, *livery});
+    room.Keep({p.actor, m.view_id, false, bytes, livery});
     core_.ToRoom(room, bytes, p.actor);
     return {};
 }

@@ -30,11 +30,12 @@ public:
     /// The same for a stream read in place (VerifiedStream): most of the traffic, so not unpacked.
     Verdict OnStream(Peer& p, const wire::Stream& m);
 
-private:
-    Verdict RelayStream(Peer& p, int viewId, std::span<const uint8_t> data);
-    Verdict Buffer(Peer& p, wire::RpcT& m, const std::vector<wire::WireValue>& values);
     /// Why `bytes` more of `sender`'s would not fit the buffers' budgets; empty when they fit.
     Verdict OverBudget(const Room& room, int sender, std::size_t bytes) const;
+
+private:
+    Verdict RelayStream(Peer& p, int viewId, std::span<const uint8_t> data);
+    Verdict Buffer(Peer& p, wire::RpcT& m);
 
     ServerCore& core_;
     flatbuffers::FlatBufferBuilder streamBuilder_{256};  ///< streams are most of the traffic: no allocation each
