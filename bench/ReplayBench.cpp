@@ -44,6 +44,40 @@ void BM_DrivingFrameRecorded(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingFrameRecorded)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The recorder's share of a frame: seconds of driving taken in turns, one not recorded and one
+// recorded (its steps and the second's hash), in the same engine so that both see the same
+// traffic; the recording is closed outside the timed part.
+void BM_RecorderShareOfAFrame(benchmark::State& state) {
+    auto engine = bench::DrivingPlayScene(20.0);
+    auto& tape = SessionTape::Of(*engine);
+    using clock = std::chrono::steady_clock;
+    double plain = 0, recorded = 0;
+    long seconds = 0;
+    // Which comes first alternates, so that a drift in the drive (the truck gathering speed, the
+    // traffic thinning) weighs on both alike.
+    auto timed = [&](bool record) {
+        if (record) tape.Record(*engine, Recording{});
+        auto start = clock::now();
+        engine->TickFrames(60);
+        (record ? recorded : plain) += std::chrono::duration<double, std::micro>(clock::now() - start).count();
+        if (!record) return;
+        state.PauseTiming();
+        tape.Finish(*engine);
+        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        bool recordFirst = seconds % 2 != 0;
+        timed(recordFirst);
+        timed(!recordFirst);
+        ++seconds;
+    }
+    double frames = 60.0 * static_cast<double>(std::max(1L, seconds));
+    state.counters["plain_us"] = plain / frames;
+    state.counters["recorded_us"] = recorded / frames;
+    state.counters["share_pct"] = 100.0 * (recorded - plain) / plain;
+}
+BENCHMARK(BM_RecorderShareOfAFrame)->Unit(benchmark::kMillisecond)->MinTime(10.0);
+
 void BM_StateHash(benchmark::State& state) {
     auto engine = bench::DrivingPlayScene(20.0);
     auto depth = state.range(0) ? HashDepth::Quick : HashDepth::Full;

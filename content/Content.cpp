@@ -7,6 +7,7 @@
 #include "content/scenes/Scenes.h"
 #include "content/traffic/TrafficCars.h"
 #include "content/trucks/Trucks.h"
+#include "engine/replay/StateHash.h"
 
 #include "content/audio/Mixers.h"
 #include "content/audio/UiSounds.h"
@@ -28,6 +29,8 @@ void RegisterContent() {
     RegisterMixers();
     RegisterUiSounds();
     ui::RegisterTheme();
+    // The traffic and the lamps go into a recorded session's every-second hash beside the bodies.
+    HashEverySecond({"VehicleLamp", "LampController", "CarAIController", "TrafficManager"});
 }
 
 }  // namespace kv

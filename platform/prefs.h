@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool Flush();
 
     const std::filesystem::path& Path() const;  ///< empty for an in-memory store
+    /// Changes with every write or deletion: a reader that keeps what it read knows when to read again.
+    uint64_t revision() const;
 
     struct Entry {
         std::string key;

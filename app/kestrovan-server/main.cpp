@@ -72,6 +72,12 @@ int Run(const RunArgs& args) {
     config.rooms.log = serverLog;  // one log for the rooms and the HTTP side
     kv::server::ServerSettings http;
     if (!kv::server::ServerSettings::Load(args.httpConfig, http, serverLog)) return 1;
+    // The shared lobby's Redis also counts the HTTP side's per-address limits, unless the HTTP
+    // settings name a Redis of their own.
+    if (http.redis.empty() && !config.rooms.registry.redis.empty()) {
+        http.redis = config.rooms.registry.redis;
+        http.redisPrefix = config.rooms.registry.prefix;
+    }
     // The rooms trust the names the account service beside them signs, and only while the
     // ticket is its account's current one. The service outlives the rooms that ask it.
     kv::server::HttpService content(serverLog);

@@ -28,10 +28,12 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -46,40 +48,59 @@ fs::path DefaultDataDir() {
     return fs::current_path() / "kestrovan-data";
 }
 
-constexpr double kBlackBoxSeconds = 600;    // the black box keeps the first ten minutes
+// The black box keeps the session from its start up to this much recording (before compression):
+// hours of driving; a replay needs the start, so it is the end that is cut.
+constexpr std::size_t kBlackBoxBytes = 32u << 20;
 constexpr double kBlackBoxSaveEvery = 30;  // and is written again every 30 s, in case the game dies
 
 // Keeps the recording of a session in FILE: written at the end, and now and then on the way.
 class SessionRecorder {
 public:
-    SessionRecorder(kv::Engine& engine, fs::path file, double secondsLimit) : engine_(engine), file_(std::move(file)) {
-        limit_ = secondsLimit;
+    SessionRecorder(kv::Engine& engine, fs::path file, std::size_t byteLimit) : engine_(engine), file_(std::move(file)) {
+        limit_ = byteLimit;
     }
+    ~SessionRecorder() { Wait(); }
     void Start(kv::Recording start) {
         kv::SessionTape::Of(engine_).Record(engine_, std::move(start), limit_);
-        kv::Log::Info("[Replay] This session is recorded to {}", file_.string());
+        if (limit_ > 0)
+            kv::Log::Info("[Replay] This session is recorded to {} (from its start, up to {} MB of recording)",
+                          file_.string(), limit_ >> 20);
+        else
+            kv::Log::Info("[Replay] This session is recorded to {}", file_.string());
     }
     // Called after each frame of the windowed game.
     void AfterFrame() {
         auto& tape = kv::SessionTape::Of(engine_);
         if (!tape.recording() || tape.stepSeconds() < nextSave_) return;
         nextSave_ = tape.stepSeconds() + kBlackBoxSaveEvery;
-        Save(tape.tape());
+        // Compressed and written on a worker: a long session's recording takes a while to pack.
+        if (saving_.valid() && saving_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        Wait();
+        saving_ = std::async(std::launch::async, [rec = tape.tape(), file = file_] { return Save(rec, file); });
     }
     void Finish() {
+        Wait();
         auto& tape = kv::SessionTape::Of(engine_);
         if (!tape.recording()) return;
-        Save(tape.Finish(engine_));
+        Report(Save(tape.Finish(engine_), file_));
     }
 
 private:
-    void Save(const kv::Recording& rec) {
+    static std::string Save(const kv::Recording& rec, const fs::path& file) {
         std::string error;
-        if (!rec.Save(file_, error)) kv::Log::Warning("[Replay] The session's recording is not kept: {}", error);
+        return rec.Save(file, error) ? std::string() : error;
+    }
+    static void Report(const std::string& error) {
+        if (!error.empty()) kv::Log::Warning("[Replay] The session's recording is not kept: {}", error);
+    }
+    void Wait() {
+        if (saving_.valid()) Report(saving_.get());
     }
     kv::Engine& engine_;
     fs::path file_;
-    double limit_ = 0, nextSave_ = kBlackBoxSaveEvery;
+    std::size_t limit_ = 0;
+    double nextSave_ = kBlackBoxSaveEvery;
+    std::future<std::string> saving_;
 };
 
 // Frames on the wall clock until the window closes, no faster than the target frame rate. Steps
@@ -98,44 +119,115 @@ void RunWindow(kv::Engine& engine, kv::SdlWindow& window, SessionRecorder* recor
     }
 }
 
-// A replay's pace in the window: Space pauses, Right steps one frame while paused, - and = halve
-// and double the speed (1/4x to 8x).
-struct ReplayPace {
+// A replay's controls in the window, none of which reaches the game: Space pauses, Right steps
+// one frame while paused, - and = halve and double the speed (1/4x to 8x); F takes the free
+// camera (W A S D fly, Q and E go down and up, Shift is faster, the mouse with a button held
+// looks about) and F again gives the game its camera back; P keeps a picture of the window.
+struct ReplayControls {
     bool paused = false;
     int stepRequests = 0;
     double speed = 1;
+    bool freeCamera = false;
+    kv::Vector3 eye;
+    float yaw = 0, pitch = 0;
+    bool looking = false;
+    bool pictureWanted = false;
+    std::set<SDL_Keycode> held;
+
     void Handle(const SDL_Event& e) {
+        if (e.type == SDL_KEYUP) held.erase(e.key.keysym.sym);
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) looking = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.type == SDL_MOUSEMOTION && looking && freeCamera) {
+            yaw += 0.2f * static_cast<float>(e.motion.xrel);
+            pitch = std::clamp(pitch + 0.2f * static_cast<float>(e.motion.yrel), -89.0f, 89.0f);
+        }
         if (e.type != SDL_KEYDOWN) return;
+        held.insert(e.key.keysym.sym);
+        if (e.key.repeat) return;
         switch (e.key.keysym.sym) {
             case SDLK_SPACE: paused = !paused; break;
             case SDLK_RIGHT: ++stepRequests; break;
             case SDLK_MINUS: speed = std::max(0.25, speed / 2); break;
             case SDLK_EQUALS:
             case SDLK_PLUS: speed = std::min(8.0, speed * 2); break;
+            case SDLK_f: ToggleFreeCamera(); return;
+            case SDLK_p: pictureWanted = true; return;
             default: return;
         }
         kv::Log::Info("[Replay] {} at {}x", paused ? "paused" : "playing", speed);
     }
+    // The free camera starts where the game's camera is.
+    void ToggleFreeCamera() {
+        freeCamera = !freeCamera;
+        if (freeCamera) {
+            if (kv::Camera* cam = kv::Camera::main()) {
+                eye = cam->transform()->position();
+                kv::Vector3 euler = cam->transform()->rotation().eulerAngles();
+                yaw = euler.y;
+                pitch = euler.x > 180 ? euler.x - 360 : euler.x;
+            }
+        }
+        kv::Log::Info("[Replay] The free camera is {}", freeCamera ? "on" : "off");
+    }
+    kv::Quaternion Look() const { return kv::Quaternion::Euler(pitch, yaw, 0); }
+    // Flies the free camera for `seconds` of real time.
+    void Fly(double seconds) {
+        if (!freeCamera) return;
+        auto down = [&](SDL_Keycode k) { return held.contains(k) ? 1.0f : 0.0f; };
+        kv::Vector3 move = Look() * kv::Vector3{down(SDLK_d) - down(SDLK_a), 0, down(SDLK_w) - down(SDLK_s)};
+        move.y += down(SDLK_e) - down(SDLK_q);
+        float metresPerSecond = held.contains(SDLK_LSHIFT) || held.contains(SDLK_RSHIFT) ? 40.0f : 10.0f;
+        eye = eye + move * (metresPerSecond * static_cast<float>(seconds));
+    }
 };
 
-void RunReplay(kv::Engine& engine, kv::SdlWindow* window, ReplayPace* pace) {
+// Keeps the frame just drawn as replay-FRAME.png in the current folder.
+void KeepPicture(kv::GlRenderBackend& renderer) {
+    auto shot = renderer.TakeCapture();
+    if (!shot) return;
+    std::string name = "replay-" + std::to_string(kv::Time::frameCount()) + ".png";
+    auto png = shot->EncodeToPNG();
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (out.flush()) kv::Log::Info("[Replay] The picture of frame {} is kept in {}", kv::Time::frameCount(), name);
+    else kv::Log::Warning("[Replay] The picture could not be written to {}", name);
+}
+
+void RunReplay(kv::Engine& engine, kv::SdlWindow* window, ReplayControls* controls, kv::GlRenderBackend* renderer) {
     auto& tape = kv::SessionTape::Of(engine);
     using clock = std::chrono::steady_clock;
+    auto lastLook = clock::now();
     for (;;) {
         tape.FeedBetweenFrames();
         if (tape.ended()) return;
         if (window && (window->quitRequested() || kv::Application::quitRequested())) return;
-        if (window && pace->paused && pace->stepRequests == 0) {
-            window->BeginFrame();  // the window's own events: close, the pace keys
+        bool capturing = false;
+        if (controls && renderer) {
+            auto now = clock::now();
+            controls->Fly(std::chrono::duration<double>(now - lastLook).count());
+            lastLook = now;
+            renderer->SetFreeView(controls->freeCamera ? std::optional(std::pair(controls->eye, controls->Look()))
+                                                       : std::nullopt);
+            std::string error;
+            if (controls->pictureWanted && !(capturing = renderer->RequestCapture(error)))
+                kv::Log::Warning("[Replay] No picture: {}", error);
+            controls->pictureWanted = false;
+        }
+        if (window && controls->paused && controls->stepRequests == 0) {
+            window->BeginFrame();  // the window's own events: close, the controls
+            // The world stands still; the picture follows the free camera.
+            if (renderer && (controls->freeCamera || capturing)) renderer->EndFrame();
+            if (renderer && capturing) KeepPicture(*renderer);
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
             continue;
         }
-        if (pace && pace->stepRequests > 0) --pace->stepRequests;
+        if (controls && controls->stepRequests > 0) --controls->stepRequests;
         auto start = clock::now();
         engine.Tick();
-        if (window && !pace->paused) {
+        if (renderer && capturing) KeepPicture(*renderer);
+        if (window && !controls->paused) {
             double step = tape.tape().steps[tape.framesPlayed() - 1];
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(step / pace->speed));
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(step / controls->speed));
         }
     }
 }
@@ -145,6 +237,16 @@ void RunReplay(kv::Engine& engine, kv::SdlWindow* window, ReplayPace* pace) {
 std::string ReadText(const fs::path& path) {
     kv::FileResult read = kv::ReadRegularFile(path, 16 << 20);
     return read.ok() ? read.bytes : std::string();
+}
+
+// The zone the local clock reads (the lamps follow the local hour): TZ, or the system's zone
+// as TZ names it; "" when neither says.
+std::string SessionTimeZone() {
+    if (const char* tz = std::getenv("TZ")) return *tz ? std::string(tz) : std::string("UTC0");
+    std::error_code ec;
+    std::string target = fs::read_symlink("/etc/localtime", ec).string();
+    if (auto at = target.find("zoneinfo/"); !ec && at != std::string::npos) return ":" + target.substr(at + 9);
+    return {};
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -197,6 +299,16 @@ int main(int argc, char** argv) {
         fs::create_directories(dataDir);
         if (!replay->config.empty()) WriteText(fs::path(dataDir) / "config.json", replay->config);
         if (!replay->deviceId.empty()) WriteText(fs::path(dataDir) / "device-id", replay->deviceId + "\n");
+        if (std::string error; !kv::RestoreDataFiles(dataDir, replay->files, error)) {
+            std::cerr << "kestrovan: " << replayFile << " is damaged: " << error << "\n";
+            fs::remove_all(dataDir);
+            return 1;
+        }
+        // The local clock in the recorded zone.
+        if (!replay->timeZone.empty()) {
+            ::setenv("TZ", replay->timeZone.c_str(), 1);
+            ::tzset();
+        }
         if (!replay->map.empty()) {
             mapFile = (fs::path(dataDir) / "map.json").string();
             WriteText(mapFile, replay->map);
@@ -261,15 +373,18 @@ int main(int argc, char** argv) {
         start.frameDelta = engine.frameDelta();
         start.wallClock = realTime;
         start.prefs = kv::SnapshotPrefs(engine.prefs());
-        if (!replay) start.config = ReadText(data / "config.json");
+        start.timeZone = SessionTimeZone();
+        if (!replay) {
+            start.config = ReadText(data / "config.json");
+            start.files = kv::SnapshotDataFiles(data);
+        }
         if (!mapFile.empty()) start.map = ReadText(mapFile);
-        // From here on: --record keeps the whole session; otherwise the black box keeps the first
-        // ten minutes. A replay answers every web request from the recording from here on.
-        // --record keeps the whole session; otherwise the black box keeps the first ten minutes.
+        // --record keeps the whole session; otherwise the black box keeps it up to its size.
+        // A replay answers every web request from the recording from here on.
         std::unique_ptr<SessionRecorder> recorder;
         if (!replay && (!recordFile.empty() || folderLock.held())) {
             recorder = recordFile.empty()
-                           ? std::make_unique<SessionRecorder>(engine, data / "last-session.kvrec", kBlackBoxSeconds)
+                           ? std::make_unique<SessionRecorder>(engine, data / "last-session.kvrec", kBlackBoxBytes)
                            : std::make_unique<SessionRecorder>(engine, fs::path(recordFile), 0);
             recorder->Start(start);
         }
@@ -287,7 +402,7 @@ int main(int argc, char** argv) {
         services.Attach(engine);
         kv::SdlWindow window;
         std::unique_ptr<kv::GlRenderBackend> renderer;
-        ReplayPace pace;
+        ReplayControls controls;
         if (!headless) {
             if (!window.Open({})) {
                 std::cerr << "kestrovan: no window could be opened (see the log); use --headless without a display\n";
@@ -303,12 +418,13 @@ int main(int argc, char** argv) {
             kv::RenderHost::Of(engine).Attach(renderer.get());
             // Keys, mouse, touches and controllers; the window's focus is the app's foreground.
             if (replay) {
-                // The recorded screen, and the pace keys; the player's own input does not reach the game.
+                // The recorded screen, and the replay's controls; the player's own input does not reach the game.
                 if (replay->screenWidth > 0) window.SetSize(replay->screenWidth, replay->screenHeight);
-                window.AddEventListener([&pace](const SDL_Event& e) { pace.Handle(e); });
-            } else window.AddEventListener([](const SDL_Event& e) {
+                window.AddEventListener([&controls](const SDL_Event& e) { controls.Handle(e); });
+            } else window.AddEventListener([&engine](const SDL_Event& e) {
                 kv::FeedSdlEvent(e);
                 if (e.type == SDL_DROPFILE && e.drop.file) {
+                    kv::SessionTape::Of(engine).NoteDroppedFile(e.drop.file);
                     kv::Gallery::Provide(e.drop.file);  // a picture dropped on the window answers the gallery
                     SDL_free(e.drop.file);
                 }
@@ -337,7 +453,11 @@ int main(int argc, char** argv) {
         }
         // The data folder and the embedded server's address differ from run to run.
         kv::NeutralTexts places{{data.string(), "<data>"}, {services.serverUrl(), "<server>"}};
-        if (replay) places.insert(places.end(), replay->places.begin(), replay->places.end());
+        if (replay) {
+            // Before the data folder's: the copies of the dropped files live inside it.
+            places.insert(places.begin(), {kv::SessionTape::DroppedFolder().string(), "<dropped>"});
+            places.insert(places.end(), replay->places.begin(), replay->places.end());
+        }
         else if (recorder) kv::SessionTape::Of(engine).header().places = places;
         kv::SessionTape::Of(engine).SetNeutralTexts(places);
         if (!mapFile.empty() && !kv::UsePlayMapFile(mapFile)) {
@@ -347,7 +467,7 @@ int main(int argc, char** argv) {
             kv::Log::Error("[App] The menu scene could not be loaded");
             status = 1;
         } else if (replay) {
-            RunReplay(engine, headless ? nullptr : &window, headless ? nullptr : &pace);
+            RunReplay(engine, headless ? nullptr : &window, headless ? nullptr : &controls, renderer.get());
             kv::HashMark end = kv::SessionTape::Of(engine).EndReplay(engine);
             if (const auto& d = kv::SessionTape::Of(engine).divergence()) {
                 nlohmann::json out = {{"diverged", d->frame}, {"second", d->second}, {"objects", d->parts}};

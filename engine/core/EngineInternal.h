@@ -35,6 +35,8 @@ struct EngineInternal {
     std::vector<Ref<GameObject>> destroyObjectQueue;
     std::vector<Ref<Component>> destroyComponentQueue;
     TagIndex byTag;
+    /// Bumped whenever a component is made or destroyed: an index of components knows when to look again.
+    uint64_t componentGeneration = 0;
 
     // Scenes.
     std::vector<std::unique_ptr<Scene>> scenes;  // loaded ones and the survivors' scene

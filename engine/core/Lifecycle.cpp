@@ -19,6 +19,7 @@ bool EngineInternal::Visible(const Scene* scene) const {
 }
 
 void EngineInternal::Register(Component* c) {
+    ++componentGeneration;
     if (dynamic_cast<Transform*>(c)) return;
     fixedUpdaters.push_back(c);
     updaters.push_back(c);
@@ -106,6 +107,7 @@ void EngineInternal::CancelInvokesOf(Component* c) {
 
 void EngineInternal::DestroyNow(Component* c) {
     if (c->destroyed_) return;
+    ++componentGeneration;
     GameObject* go = c->gameObject_;
     if (c->live_) {
         c->live_ = false;
@@ -127,6 +129,7 @@ void EngineInternal::DestroyNow(Component* c) {
 
 void EngineInternal::DestroyNow(GameObject* go) {
     if (go->destroyed_) return;
+    ++componentGeneration;
     // Detach first so that look-ups made by OnDestroy callbacks no longer see the object.
     if (Transform* p = go->transform_->parent_) {
         auto& siblings = p->children_;

@@ -23,6 +23,7 @@ struct InputEvent {
         Focus,                 // a: 1 when the app came to the foreground, 0 when it left
         Command,               // text: a console line
         WebAnswer,             // a: the request's number, b: result * 1000 + HTTP code; text: error, body
+        DropFile,              // a: the name's length; text: the file's name, then its bytes
         Count
     };
     uint32_t frame = 0;

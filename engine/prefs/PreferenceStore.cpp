@@ -127,6 +127,7 @@ struct PreferenceStore::Impl {
     SqliteStmt upsert, erase, eraseAll;
 
     PrefCache cache;
+    uint64_t revision = 0;
     // What the file is missing after a failed write; Flush and the destructor retry it.
     PrefKeySet pending;
     bool pendingAll = false;
@@ -198,6 +199,7 @@ struct PreferenceStore::Impl {
     }
 
     void Set(std::string_view key, PrefValue value) {
+        ++revision;
         auto it = cache.find(key);
         if (it == cache.end())
             it = cache.emplace(std::string(key), std::move(value)).first;
@@ -212,6 +214,7 @@ struct PreferenceStore::Impl {
     void Delete(std::string_view key) {
         auto it = cache.find(key);
         if (it == cache.end()) return;
+        ++revision;
         cache.erase(it);
         if (const int rc = DeleteRow(key); rc == SQLITE_OK)
             Settled(key);
@@ -220,6 +223,7 @@ struct PreferenceStore::Impl {
     }
 
     void DeleteAll() {
+        ++revision;
         cache.clear();
         pending.clear();
         const int rc = Run(eraseAll.get(), SQLITE_OK);
@@ -492,6 +496,8 @@ PrefType PreferenceStore::TypeOf(std::string_view key) const {
 
 void PreferenceStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 void PreferenceStore::DeleteAll() { impl_->DeleteAll(); }
+
+uint64_t PreferenceStore::revision() const { return impl_->revision; }
 bool PreferenceStore::Flush() { return impl_->Flush(); }
 const std::filesystem::path& PreferenceStore::Path() const { return impl_->path; }
 

@@ -155,6 +155,12 @@ std::string Recording::Write() const {
     w.S(map);
     w.S(prefs);
     w.S(deviceId);
+    w.S(timeZone);
+    w.U(files.size());
+    for (const auto& [name, bytes] : files) {
+        w.S(name);
+        w.S(bytes);
+    }
     w.U(places.size());
     for (const auto& [where, placeholder] : places) {
         w.S(where);
@@ -232,7 +238,7 @@ std::optional<Recording> Recording::Read(const std::string& bytes, std::string& 
         error = "the recording's header is cut short";
         return std::nullopt;
     }
-    if (format != kFormatVersion) {
+    if (format != kFormatVersion && format != 1) {
         error = "the recording has format " + std::to_string(format) + "; this build reads format " +
                 std::to_string(kFormatVersion);
         return std::nullopt;
@@ -269,6 +275,13 @@ std::optional<Recording> Recording::Read(const std::string& bytes, std::string& 
     rec.map = r.S();
     rec.prefs = r.S();
     rec.deviceId = r.S();
+    if (format >= 2) {
+        rec.timeZone = r.S();
+        for (uint64_t n = r.Count(2); r.ok() && n > 0; --n) {
+            std::string name = r.S();
+            rec.files.emplace_back(std::move(name), r.S());
+        }
+    }
     for (uint64_t n = r.Count(2); r.ok() && n > 0; --n) {
         std::string where = r.S();
         rec.places.emplace_back(std::move(where), r.S());

@@ -21,7 +21,7 @@ struct HashMark {
 };
 
 struct Recording {
-    static constexpr uint32_t kFormatVersion = 1;
+    static constexpr uint32_t kFormatVersion = 2;  ///< 1 lacks the files and the time zone
     std::string build;    ///< the build that made it (BuildName())
     std::string version;  ///< the game's version
     uint32_t seed = 0;
@@ -33,6 +33,9 @@ struct Recording {
     std::string map;         ///< the --map file's text ("" for the built-in map)
     std::string prefs;       ///< the stored preferences at the start, as JSON
     std::string deviceId;    ///< the device's identifier (the data folder's device-id)
+    std::string timeZone;    ///< TZ at the start ("" when it was not set)
+    /// The data folder's own files at the start, by name (see SnapshotDataFiles).
+    std::vector<std::pair<std::string, std::string>> files;
     /// Where the session ran (its data folder, its server's address) and the placeholder each is
     /// hashed as: the recorded answers name them, the replay runs elsewhere.
     std::vector<std::pair<std::string, std::string>> places;
@@ -61,5 +64,15 @@ class PreferenceStore;
 std::string SnapshotPrefs(const PreferenceStore& store);
 /// False, and the store as it was, for a snapshot that is not one.
 bool RestorePrefs(PreferenceStore& store, const std::string& snapshot);
+
+/// A plain file's name: no folder, no "." or "..".
+bool SafeDataFileName(const std::string& name);
+/// The data folder's files the game reads directly (the banner cache, downloaded horns, the
+/// consent answer), by name, within a size budget (what does not fit is named in the log); not
+/// what the recording keeps elsewhere (config.json, device-id, the preferences) nor the log.
+std::vector<std::pair<std::string, std::string>> SnapshotDataFiles(const std::filesystem::path& folder);
+/// Writes the kept files into `folder`; false and a reason for a name that is not a plain file's.
+bool RestoreDataFiles(const std::filesystem::path& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                      std::string& error);
 
 }  // namespace kv

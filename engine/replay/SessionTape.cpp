@@ -6,6 +6,8 @@
 #include "engine/replay/StateHash.h"
 #include "engine/web/WebSystem.h"
 #include "platform/ads.h"
+#include "platform/device.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -13,21 +15,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace kv {
 
-void SessionTape::Record(Engine& engine, Recording start, double secondsLimit) {
+void SessionTape::Record(Engine& engine, Recording start, std::size_t byteLimit) {
     tape_ = std::move(start);
     tape_.steps.clear();
     tape_.events.clear();
     tape_.hashes.clear();
     mode_ = Mode::Recording;
-    secondsLimit_ = secondsLimit;
+    byteLimit_ = byteLimit;
+    keptBytes_ = 0;
+    truncated_ = false;
     // The web system takes its place among the systems now, as in the replay.
     WebSystem::Of(engine).SetReplaying(false);
     engine.SetFrameTimeFilter([this](double dt) { return Step(dt); });
     InputTap::Of(engine).Listen([this](const InputEvent& e) {
-        if (mode_ != Mode::Recording || truncated_) return;
+        if (mode_ != Mode::Recording || !Keep(sizeof(InputEvent) + e.text.size())) return;
         tape_.events.push_back(e);
     });
     engine.AddSystem(this);
@@ -61,16 +66,21 @@ double SessionTape::Step(double dt) {
         if (nextStep_ < tape_.steps.size()) dt = tape_.steps[nextStep_];
         ++nextStep_;
     } else if (mode_ == Mode::Recording && !truncated_) {
-        if (secondsLimit_ > 0 && stepSeconds_ >= secondsLimit_) {
-            truncated_ = true;
-            Log::Warning("[Replay] The recording is full ({:.0f} s): the rest of the session is not kept",
-                         stepSeconds_);
-        } else {
-            tape_.steps.push_back(dt);
-        }
+        if (Keep(sizeof(double))) tape_.steps.push_back(dt);
     }
     stepSeconds_ += dt;
     return dt;
+}
+
+bool SessionTape::Keep(std::size_t bytes) {
+    if (truncated_) return false;
+    keptBytes_ += bytes;
+    if (byteLimit_ == 0 || keptBytes_ <= byteLimit_) return true;
+    truncated_ = true;
+    Log::Warning("[Replay] The recording is full ({} MB, the first {:.0f} s of the session): the rest of the "
+                 "session is not kept",
+                 byteLimit_ >> 20, stepSeconds_);
+    return false;
 }
 
 void SessionTape::BeginFrame() { Feed(true); }
@@ -90,6 +100,56 @@ void SessionTape::Feed(bool inFrame) {
         }
         Apply(e);
     }
+}
+
+namespace {
+
+constexpr std::size_t kDroppedFileMaxBytes = 16u << 20;
+
+void GiveDroppedFile(const InputEvent& e) {
+    auto nameSize = static_cast<std::size_t>(std::max(0, e.a));
+    std::string name = e.text.substr(0, std::min(nameSize, e.text.size()));
+    if (!SafeDataFileName(name)) {
+        Log::Warning("[Replay] A dropped file's name is not a plain file's: not given to the game");
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::path folder = SessionTape::DroppedFolder();
+    std::filesystem::create_directories(folder, ec);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(e.text.data() + name.size(), static_cast<std::streamsize>(e.text.size() - name.size()));
+    if (!out.flush()) {
+        Log::Warning("[Replay] The dropped file {} could not be written for the game", name);
+        return;
+    }
+    Gallery::Provide((folder / name).string());
+}
+
+}  // namespace
+
+std::filesystem::path SessionTape::DroppedFolder() {
+    return std::filesystem::path(Application::persistentDataPath()) / "dropped";
+}
+
+void SessionTape::NoteDroppedFile(const std::string& path) {
+    if (mode_ != Mode::Recording || truncated_) return;
+    std::filesystem::path file(path);
+    FileResult read = ReadRegularFile(file, kDroppedFileMaxBytes);
+    std::string name = file.filename().string();
+    if (!read.ok() || !SafeDataFileName(name)) {
+        Log::Warning("[Replay] The dropped file {} is not kept in the recording (too big or unreadable): a replay "
+                     "gives the game nothing at this frame",
+                     path);
+        return;
+    }
+    std::string folder = file.parent_path().string();
+    if (!folder.empty() && std::none_of(neutral_.begin(), neutral_.end(), [&](const auto& p) { return p.first == folder; })) {
+        neutral_.emplace_back(folder, "<dropped>");
+        tape_.places.emplace_back(folder, "<dropped>");
+    }
+    InputEvent e = InputEvent::Typed(InputEvent::Kind::DropFile, name + read.bytes);
+    e.a = static_cast<int32_t>(name.size());
+    InputTap::Of(Engine::Current()).Tell(std::move(e));
 }
 
 void SessionTape::Apply(const InputEvent& e) {
@@ -114,6 +174,7 @@ void SessionTape::Apply(const InputEvent& e) {
         case K::Resize: Screen::SetResolution(e.a, e.b); break;
         case K::Focus: MobileAds::SetAppState(e.a != 0 ? AppState::Foreground : AppState::Background); break;
         case K::WebAnswer: WebSystem::Of(engine).AnswerFrom(e); break;
+        case K::DropFile: GiveDroppedFile(e); break;
         case K::Command:
             if (runCommand_) runCommand_(e.text);
             break;
@@ -126,8 +187,10 @@ void SessionTape::EndFrame() {
     auto second = static_cast<long long>(std::floor(stepSeconds_));
     if (second <= lastWholeSecond_) return;
     lastWholeSecond_ = second;
-    if (mode_ == Mode::Recording && !truncated_)
-        tape_.hashes.push_back(HashState(Engine::Current(), neutral_, HashDepth::Quick));
+    if (mode_ == Mode::Recording && !truncated_) {
+        HashMark mark = HashState(Engine::Current(), neutral_, HashDepth::Quick);
+        if (Keep(sizeof(HashMark) + mark.parts.size() * sizeof(uint32_t))) tape_.hashes.push_back(std::move(mark));
+    }
     else if (mode_ == Mode::Replaying && !divergence_)
         Check(HashState(Engine::Current(), neutral_, HashDepth::Quick));
 }

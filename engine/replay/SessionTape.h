@@ -15,8 +15,9 @@ public:
     static SessionTape& Of(Engine& engine) { return engine.Service<SessionTape>(); }
 
     /// Starts keeping `start` (its header filled in) from the next frame on. A positive
-    /// `secondsLimit` stops keeping steps and events after that many seconds of steps.
-    void Record(Engine& engine, Recording start, double secondsLimit = 0);
+    /// `byteLimit` stops keeping steps, events and hashes once they take about that many bytes
+    /// (before compression), with a line in the log.
+    void Record(Engine& engine, Recording start, std::size_t byteLimit = 0);
     /// The recording so far, closed with the hash of the world as it is now.
     Recording Finish(Engine& engine);
 
@@ -50,6 +51,13 @@ public:
     /// Seconds of steps so far: a recorded windowed game's real time.
     double stepSeconds() const { return stepSeconds_; }
 
+    /// A file the player dropped on the window: its bytes go into the recording (a replay gives
+    /// the game a copy in its own folder), its folder is hashed as "<dropped>". Call before the
+    /// game sees the path.
+    void NoteDroppedFile(const std::string& path);
+    /// Where a replay puts the dropped files it gives the game.
+    static std::filesystem::path DroppedFolder();
+
     /// Where this run happens, hashed as placeholders (see HashState).
     void SetNeutralTexts(NeutralTexts texts) { neutral_ = std::move(texts); }
     const NeutralTexts& neutralTexts() const { return neutral_; }
@@ -67,7 +75,8 @@ private:
 
     Mode mode_ = Mode::Off;
     Recording tape_;
-    double secondsLimit_ = 0;
+    std::size_t byteLimit_ = 0, keptBytes_ = 0;
+    bool Keep(std::size_t bytes);
     bool truncated_ = false;
     std::size_t nextStep_ = 0, nextEvent_ = 0, nextHash_ = 0;
     double stepSeconds_ = 0;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <map>
 
@@ -86,19 +87,97 @@ private:
     const NeutralTexts& neutral_;
 };
 
-// What moves and what is lit: a rigid body's velocities, a light's colour and strength.
-void HashQuick(StateHasher& h, Component* c) {
-    h.Value(c->enabled());
-    if (auto* body = dynamic_cast<Rigidbody*>(c)) {
-        h.Value(body->velocity());
-        h.Value(body->angularVelocity());
-    } else if (auto* light = dynamic_cast<Light*>(c)) {
-        h.Value(light->color);
-        h.Value(light->intensity);
+std::vector<std::string>& EverySecondTypes() {
+    static std::vector<std::string> types;
+    return types;
+}
+
+// What the every-second hash reads, grouped by root object: found once, and again only after a
+// component was made or destroyed.
+class QuickHashIndex final : public EngineService {
+public:
+    struct Group {
+        std::string name;
+        std::vector<Rigidbody*> bodies;
+        std::vector<Light*> lights;
+        std::vector<Component*> listed;  // of the types hashed every second
+    };
+    const std::vector<Group>& Groups(Engine& engine) {
+        uint64_t generation = engine.internal().componentGeneration;
+        if (generation != generation_) Rebuild(engine);
+        generation_ = generation;
+        return groups_;
+    }
+    // The preferences change seldom: their part is read again only after a change.
+    uint64_t PrefsHash(Engine& engine, const NeutralTexts& neutral);
+
+private:
+    void Rebuild(Engine& engine);
+    uint64_t generation_ = ~0ull;
+    std::vector<Group> groups_;
+    std::vector<GameObject*> subtree_;
+    uint64_t prefsRevision_ = ~0ull, prefsHash_ = 0;
+    const NeutralTexts* prefsNeutral_ = nullptr;
+    std::size_t prefsNeutralSize_ = 0;
+};
+
+void QuickHashIndex::Rebuild(Engine& engine) {
+    groups_.clear();
+    const auto& types = EverySecondTypes();
+    std::map<std::string, int> seen;
+    for (Scene* scene : engine.loadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            subtree_.clear();
+            detail::CollectChildren(root, /*includeInactive=*/true, subtree_);
+            Group g;
+            for (GameObject* go : subtree_)
+                for (Component* c : go->components()) {
+                    if (auto* body = dynamic_cast<Rigidbody*>(c)) g.bodies.push_back(body);
+                    else if (auto* light = dynamic_cast<Light*>(c)) g.lights.push_back(light);
+                    else if (!types.empty() && std::find(types.begin(), types.end(), std::string(c->TypeName())) != types.end())
+                        g.listed.push_back(c);
+                }
+            if (g.bodies.empty() && g.lights.empty() && g.listed.empty()) continue;
+            int n = ++seen[root->name()];
+            g.name = n == 1 ? root->name() : fmt::format("{}#{}", root->name(), n);
+            groups_.push_back(std::move(g));
+        }
     }
 }
 
-void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral, HashDepth depth) {
+uint64_t QuickHashIndex::PrefsHash(Engine& engine, const NeutralTexts& neutral) {
+    uint64_t revision = engine.prefs().revision();
+    if (revision == prefsRevision_ && &neutral == prefsNeutral_ && neutral.size() == prefsNeutralSize_) return prefsHash_;
+    StateHasher prefs;
+    for (const auto& e : engine.prefs().Entries()) {
+        prefs.Text(e.key);
+        prefs.Value(e.type);
+        HashNeutral(prefs, e.value, neutral);
+    }
+    prefsRevision_ = revision;
+    prefsNeutral_ = &neutral;
+    prefsNeutralSize_ = neutral.size();
+    prefsHash_ = prefs.value();
+    return prefsHash_;
+}
+
+// A body's pose and velocities; a light's colour and strength; whether each is on.
+void HashBody(StateHasher& h, Rigidbody* body) {
+    h.Value(body->isActiveAndEnabled());
+    Transform* t = body->transform();
+    h.Value(t->position());
+    h.Value(t->rotation());
+    h.Value(body->velocity());
+    h.Value(body->angularVelocity());
+}
+
+void HashLight(StateHasher& h, Light* light) {
+    h.Value(light->isActiveAndEnabled());
+    h.Value(light->color);
+    h.Value(light->intensity);
+}
+
+void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral) {
     h.Text(go->name());
     h.Value(go->activeSelf());
     h.Text(go->tag());
@@ -107,10 +186,6 @@ void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral, Has
     h.Value(t->localPosition());
     h.Value(t->localRotation());
     h.Value(t->localScale());
-    if (depth == HashDepth::Quick) {
-        for (Component* c : go->components()) HashQuick(h, c);
-        return;
-    }
     for (Component* c : go->components()) {
         h.Text(c->TypeName());
         h.Value(c->enabled());
@@ -123,6 +198,8 @@ void HashObject(StateHasher& h, GameObject* go, const NeutralTexts& neutral, Has
 
 std::string HashText(uint64_t hash) { return fmt::format("{:016x}", hash); }
 
+void HashEverySecond(std::vector<std::string> typeNames) { EverySecondTypes() = std::move(typeNames); }
+
 HashMark HashState(Engine& engine, const NeutralTexts& neutral, HashDepth depth) {
     HashMark mark;
     mark.frame = static_cast<uint32_t>(Time::frameCount());
@@ -132,18 +209,32 @@ HashMark HashState(Engine& engine, const NeutralTexts& neutral, HashDepth depth)
         whole.Value(h.value());
         mark.parts.emplace_back(std::move(name), static_cast<uint32_t>(h.value() ^ (h.value() >> 32)));
     };
-    std::map<std::string, int> seen;
-    std::vector<GameObject*> subtree;
-    for (Scene* scene : engine.loadedScenes()) {
-        for (GameObject* root : scene->GetRootGameObjects()) {
-            subtree.clear();
-            detail::CollectChildren(root, /*includeInactive=*/true, subtree);
-            if (subtree.empty()) continue;  // already destroyed
+    if (depth == HashDepth::Quick) {
+        for (const auto& g : engine.Service<QuickHashIndex>().Groups(engine)) {
             StateHasher h;
-            h.Text(scene->name());
-            for (GameObject* go : subtree) HashObject(h, go, neutral, depth);
-            int n = ++seen[root->name()];
-            part(n == 1 ? root->name() : fmt::format("{}#{}", root->name(), n), h);
+            for (Rigidbody* body : g.bodies) HashBody(h, body);
+            for (Light* light : g.lights) HashLight(h, light);
+            for (Component* c : g.listed) {
+                h.Value(c->isActiveAndEnabled());
+                HashingInspector inspector(h, neutral);
+                c->Inspect(inspector);
+            }
+            part(g.name, h);
+        }
+    } else {
+        std::map<std::string, int> seen;
+        std::vector<GameObject*> subtree;
+        for (Scene* scene : engine.loadedScenes()) {
+            for (GameObject* root : scene->GetRootGameObjects()) {
+                subtree.clear();
+                detail::CollectChildren(root, /*includeInactive=*/true, subtree);
+                if (subtree.empty()) continue;  // already destroyed
+                StateHasher h;
+                h.Text(scene->name());
+                for (GameObject* go : subtree) HashObject(h, go, neutral);
+                int n = ++seen[root->name()];
+                part(n == 1 ? root->name() : fmt::format("{}#{}", root->name(), n), h);
+            }
         }
     }
     auto& in = engine.internal();
@@ -158,13 +249,19 @@ HashMark HashState(Engine& engine, const NeutralTexts& neutral, HashDepth depth)
     StateHasher random;
     random.Bytes(in.random.state(), 4 * sizeof(uint32_t));
     part("random", random);
-    StateHasher prefs;
-    for (const auto& e : engine.prefs().Entries()) {
-        prefs.Text(e.key);
-        prefs.Value(e.type);
-        HashNeutral(prefs, e.value, neutral);
+    if (depth == HashDepth::Quick) {
+        StateHasher prefs;
+        prefs.Value(engine.Service<QuickHashIndex>().PrefsHash(engine, neutral));
+        part("prefs", prefs);
+    } else {
+        StateHasher prefs;
+        for (const auto& e : engine.prefs().Entries()) {
+            prefs.Text(e.key);
+            prefs.Value(e.type);
+            HashNeutral(prefs, e.value, neutral);
+        }
+        part("prefs", prefs);
     }
-    part("prefs", prefs);
     mark.hash = whole.value();
     return mark;
 }

@@ -12,10 +12,15 @@ class Engine;
 /// hashed as its placeholder: a replay runs elsewhere and must hash alike.
 using NeutralTexts = std::vector<std::pair<std::string, std::string>>;
 
-/// What a hash reads of every object: everything its components list (the end's hash and the
-/// console's), or only what moves and what is switched on (poses, activity, rigid bodies' velocities,
-/// lights), cheap enough to take every second of a recorded session.
+/// What a hash reads: every object of every scene with everything its components list (the end's
+/// hash and the console's), or, cheap enough for every second of a recorded session, every rigid
+/// body's pose and velocities, every light, and the listed fields of the components named with
+/// HashEverySecond (the traffic, the lamps), from an index found again only when a component is
+/// made or destroyed.
 enum class HashDepth { Full, Quick };
+
+/// Components of these types go whole into the every-second hash too (by TypeName()).
+void HashEverySecond(std::vector<std::string> typeNames);
 
 /// The whole hash and one part per root object ("NAME" or "NAME#2" for the second of a name),
 /// then "clock", "random" and "prefs".

@@ -30,6 +30,15 @@ AccountEndpoints::AccountEndpoints(std::unique_ptr<AccountStore> store, AccountO
     : store_(std::move(store)), options_(std::move(options)), rules_(options_.words), log_(std::move(log)) {}
 
 Answer AccountEndpoints::Handle(const std::string& call, const std::string& body, const std::string& remote) {
+    try {
+        return Call(call, body, remote);
+    } catch (const StorageUnavailable& e) {
+        log_(ServerLogLevel::Error, "[Accounts] Refused a " + call.substr(0, 32) + " call from " + remote + ": " + e.what());
+        return Fail(503, "ServiceUnavailable", "the accounts cannot be reached; try again later");
+    }
+}
+
+Answer AccountEndpoints::Call(const std::string& call, const std::string& body, const std::string& remote) {
     json j = json::parse(body, nullptr, false);
     if (!j.is_object()) return Fail(400, "InvalidRequest", "the body must be a JSON object");
 

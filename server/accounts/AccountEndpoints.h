@@ -40,9 +40,12 @@ public:
         std::string body;  ///< JSON
     };
     /// What a POST of `body` to /account/`call` answers (the routes call this; so do the tests).
+    /// 503 while the store cannot be reached.
     Answer Handle(const std::string& call, const std::string& body, const std::string& remote);
 
 private:
+    Answer Call(const std::string& call, const std::string& body, const std::string& remote);
+
     std::unique_ptr<AccountStore> store_;
     AccountOptions options_;
     DisplayNameRules rules_;

@@ -6,7 +6,13 @@ std::optional<CurrentSession> VerifyCurrentSession(const AccountStore& store, co
                                                    const std::string& token, int64_t nowUnix, std::string& why) {
     auto claims = VerifySessionToken(secret, token, nowUnix, why);
     if (!claims) return std::nullopt;
-    auto account = store.Find(claims->playerId);
+    std::optional<AccountRecord> account;
+    try {
+        account = store.Find(claims->playerId);
+    } catch (const StorageUnavailable&) {
+        why = "the accounts cannot be reached";
+        return std::nullopt;
+    }
     if (!account) {
         why = "the account no longer exists";
         return std::nullopt;

@@ -4,6 +4,8 @@
 // how many seconds until there are. Time comes in from the caller, so tests need no waiting.
 // Not thread-safe: the caller holds its lock.
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +33,33 @@ private:
     double burst_;
     std::unordered_map<std::string, Bucket> buckets_;
     double prunedAt_ = 0.0;
+};
+
+class RedisClient;
+
+/// The same buckets counted where several servers see them: in Redis (one atomic script a call),
+/// keyed `prefix` + the key, so an address pays once whichever server it calls. Time is the
+/// callers' wall clock (seconds since 1970), comparable between servers. Without Redis, or while
+/// it cannot be reached, the buckets are this process's own. Thread-safe.
+class SharedTokenBuckets {
+public:
+    /// `redis` may be null: per process only.
+    SharedTokenBuckets(double perMinute, double burst, std::shared_ptr<RedisClient> redis, std::string prefix);
+
+    struct Taken {
+        std::size_t got = 0;  ///< tokens taken
+        int retryAfter = 0;   ///< whole seconds until the next token when none is left (at least 1), else 0
+    };
+    /// Takes up to `wanted` tokens from `key`'s bucket at `nowSeconds`.
+    Taken Take(const std::string& key, std::size_t wanted, double nowSeconds);
+    bool shared() const { return redis_ != nullptr; }
+
+private:
+    double perMinute_, burst_;
+    std::shared_ptr<RedisClient> redis_;
+    std::string prefix_;
+    std::mutex lock_;
+    TokenBuckets local_;  ///< without Redis
 };
 
 }  // namespace kv::server

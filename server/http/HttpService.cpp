@@ -1,9 +1,10 @@
 #include "server/http/HttpService.h"
 
 #include "server/accounts/AccountEndpoints.h"
+#include "server/common/RedisClient.h"
 #include "server/common/TokenBucket.h"
 #include "server/http/DefaultContent.h"
-#include "server/http/ServerDatabase.h"
+#include "server/storage/ServerStorage.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -111,6 +112,11 @@ double HttpClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Buckets several servers share are stamped with a clock they all read alike.
+double HttpWallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 struct HttpService::Impl {
@@ -119,14 +125,14 @@ struct HttpService::Impl {
     std::string base;
     fs::path contentRoot;  // canonical
 
-    mutable std::mutex dbLock;  // analytics and messages
-    std::unique_ptr<ServerDatabase> db;
-    mutable std::mutex accountsLock;  // the account file
+    // Accounts, analytics and messages: a SQLite file or PostgreSQL, each safe across threads.
+    std::shared_ptr<ServerStorage> storage;
     std::unique_ptr<AccountEndpoints> accounts;
 
-    std::mutex limitLock;
-    std::optional<TokenBuckets> accountCalls;
-    std::optional<TokenBuckets> events;
+    std::shared_ptr<RedisClient> redis;  // the limits shared with other servers, when named
+    std::optional<SharedTokenBuckets> accountCalls;
+    std::optional<SharedTokenBuckets> events;
+    double LimitClock() const { return redis ? HttpWallSeconds() : HttpClockSeconds(); }
 
     std::mutex connectionLock;
     std::unordered_map<std::string, int> perAddress;
@@ -144,6 +150,7 @@ struct HttpService::Impl {
     HttpReply Route(const Request& req, const std::string& remote);
     HttpReply Config();
     HttpReply Messages(const Request& req);
+    HttpReply MessageList(const Request& req);
     HttpReply AdminMessage(const Request& req, const std::string& remote);
     HttpReply Analytics(const Request& req, const std::string& remote);
     HttpReply Account(const std::string& call, const Request& req, const std::string& remote);
@@ -309,16 +316,19 @@ bool HttpService::Start(const ServerSettings& settings) {
     s.settings = settings;
     if (!EnsureDefaultContent(settings.contentDir, s.log)) return false;
     std::string error;
-    s.db = ServerDatabase::Open(settings.database, error);
-    if (!s.db) {
-        s.log(ServerLogLevel::Error, "[Server] Cannot open " + settings.database.string() + ": " + error);
+    StorageOptions where;
+    where.location = settings.storageLocation();
+    where.poolSize = settings.limits.threads + 2;  // the connection threads, the analytics thread and the rooms
+    where.nameKey = NameKey;
+    where.log = s.log;
+    s.storage = OpenServerStorage(where, error);
+    if (!s.storage) {
+        std::string shown = settings.databaseUrl.empty() ? settings.database.string() : "the PostgreSQL database";
+        s.log(ServerLogLevel::Error, "[Server] Cannot open " + shown + ": " + error);
         return false;
     }
-    auto store = AccountStore::Open(settings.database, error);
-    if (!store) {
-        s.log(ServerLogLevel::Error, "[Server] Cannot keep accounts in " + settings.database.string() + ": " + error);
-        return false;
-    }
+    s.log(ServerLogLevel::Info, "[Server] Accounts, analytics and messages in " + s.storage->where());
+    auto store = std::make_unique<AccountStore>(s.storage);
     AccountOptions accounts{settings.accountSecret, settings.accountTitleId,
                             static_cast<int64_t>(settings.sessionHours * 3600.0), ShippedWordList()};
     s.accounts = std::make_unique<AccountEndpoints>(std::move(store), std::move(accounts), s.log);
@@ -329,8 +339,9 @@ bool HttpService::Start(const ServerSettings& settings) {
         return false;
     }
     const HttpLimits& limits = settings.limits;
-    s.accountCalls.emplace(limits.accountCallsPerMinute, limits.accountBurst);
-    s.events.emplace(limits.eventsPerMinute, limits.eventsPerMinute);
+    if (!settings.redis.empty()) s.redis = std::make_shared<RedisClient>(settings.redis, "Shared limits", s.log);
+    s.accountCalls.emplace(limits.accountCallsPerMinute, limits.accountBurst, s.redis, settings.redisPrefix + "account:");
+    s.events.emplace(limits.eventsPerMinute, limits.eventsPerMinute, s.redis, settings.redisPrefix + "events:");
 
     s.io.emplace(limits.threads);
     beast::error_code ec;
@@ -378,17 +389,22 @@ std::string HttpService::baseUrl() const { return impl_->base; }
 const ServerSettings& HttpService::settings() const { return impl_->settings; }
 
 int64_t HttpService::storedEvents() const {
-    std::lock_guard guard(impl_->dbLock);
-    return impl_->db ? impl_->db->EventCount() : 0;
+    try {
+        return impl_->storage ? impl_->storage->EventCount() : 0;
+    } catch (const StorageUnavailable&) {
+        return 0;
+    }
 }
 
 std::vector<std::string> HttpService::storedEventNames() const {
-    std::lock_guard guard(impl_->dbLock);
-    return impl_->db ? impl_->db->EventNames() : std::vector<std::string>{};
+    try {
+        return impl_->storage ? impl_->storage->EventNames() : std::vector<std::string>{};
+    } catch (const StorageUnavailable&) {
+        return {};
+    }
 }
 
 std::optional<CurrentSession> HttpService::VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const {
-    std::lock_guard guard(impl_->accountsLock);
     if (!impl_->accounts) {
         why = "the account service is not running";
         return std::nullopt;
@@ -434,8 +450,7 @@ std::string HttpService::HandleBytes(std::string_view bytes, const std::string& 
 }
 
 int64_t HttpService::PostMessage(const nlohmann::json& data) {
-    std::lock_guard guard(impl_->dbLock);
-    return impl_->db ? impl_->db->AddMessage(data) : 0;
+    return impl_->storage ? impl_->storage->AddMessage(data.dump()) : 0;
 }
 
 HttpReply HttpService::Impl::Route(const Request& req, const std::string& remote) {
@@ -464,10 +479,19 @@ HttpReply HttpService::Impl::Config() {
 }
 
 HttpReply HttpService::Impl::Messages(const Request& req) {
+    // A wrong "latest" would make a game that starts now show old messages: no answer is better.
+    try {
+        return MessageList(req);
+    } catch (const StorageUnavailable& e) {
+        log(ServerLogLevel::Error, std::string("[Server] No message list: ") + e.what());
+        return JsonReply({{"error", "the messages cannot be reached; try again later"}}, 503);
+    }
+}
+
+HttpReply HttpService::Impl::MessageList(const Request& req) {
     std::string_view target(req.target().data(), req.target().size());
     auto afterText = HttpQueryValue(target, "after");
-    std::lock_guard guard(dbLock);
-    int64_t latest = db->LatestMessage();
+    int64_t latest = storage->LatestMessage();
     if (!afterText) return JsonReply({{"latest", latest}, {"messages", nlohmann::json::array()}});
     int64_t after = 0;
     try {
@@ -476,7 +500,10 @@ HttpReply HttpService::Impl::Messages(const Request& req) {
         return JsonReply({{"error", "'after' must be a number"}}, 400);
     }
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& m : db->MessagesAfter(after, 50)) list.push_back({{"id", m.id}, {"data", m.data}});
+    for (const auto& m : storage->MessagesAfter(after, 50)) {
+        auto data = nlohmann::json::parse(m.data, nullptr, false);
+        list.push_back({{"id", m.id}, {"data", data.is_discarded() ? nlohmann::json::object() : data}});
+    }
     return JsonReply({{"latest", latest}, {"messages", list}});
 }
 
@@ -492,8 +519,7 @@ HttpReply HttpService::Impl::AdminMessage(const Request& req, const std::string&
     for (const auto& [key, value] : data.items())
         if (!value.is_string() || key.size() > 64 || value.get<std::string>().size() > kMaxMessageField)
             return JsonReply({{"error", "'" + key.substr(0, 64) + "' must be a text of at most 2048 bytes"}}, 400);
-    std::lock_guard guard(dbLock);
-    int64_t id = db->AddMessage(data);
+    int64_t id = storage->AddMessage(data.dump());
     if (id == 0) return JsonReply({{"error", "not stored"}}, 500);
     log(ServerLogLevel::Info, "[Server] Message " + std::to_string(id) + " posted");
     return JsonReply({{"id", id}});
@@ -514,14 +540,14 @@ HttpReply HttpService::Impl::Analytics(const Request& req, const std::string& re
     }
     // Both the address and the device pay: a device cannot be spread over addresses, nor an
     // address over made-up devices.
-    std::size_t allowed = 0;
-    int retryAfter = 0;
-    {
-        std::lock_guard guard(limitLock);
-        double now = HttpClockSeconds();
-        allowed = events->Take("address " + remote, batch.size(), now);
-        if (!device.empty() && allowed > 0) allowed = events->Take("device " + device, allowed, now);
-        if (allowed < batch.size()) retryAfter = events->RetryAfter("address " + remote, now);
+    double now = LimitClock();
+    SharedTokenBuckets::Taken byAddress = events->Take("address " + remote, batch.size(), now);
+    std::size_t allowed = byAddress.got;
+    int retryAfter = byAddress.retryAfter;
+    if (!device.empty() && allowed > 0) {
+        SharedTokenBuckets::Taken byDevice = events->Take("device " + device, allowed, now);
+        if (byDevice.got < allowed && retryAfter == 0) retryAfter = byDevice.retryAfter;
+        allowed = byDevice.got;
     }
     std::size_t limited = batch.size() - allowed;
     batch.resize(allowed);
@@ -532,11 +558,7 @@ HttpReply HttpService::Impl::Analytics(const Request& req, const std::string& re
         log(ServerLogLevel::Warning, "[Server] Analytics from " + remote + ": " + std::to_string(limited) +
                                          " event(s) over the per-minute limit are dropped");
     if (allowed == 0 && limited > 0) return HttpTooMany(retryAfter, "too many analytics events");
-    bool stored = true;
-    if (!batch.empty()) {
-        std::lock_guard guard(dbLock);
-        stored = db->AddEvents(device, batch);
-    }
+    bool stored = batch.empty() || storage->AddEvents(device, batch);
     if (!stored) return JsonReply({{"error", "not stored"}}, 500);
     nlohmann::json answer = {{"stored", batch.size()}, {"rejected", rejected}};
     if (limited > 0) answer["limited"] = limited;
@@ -544,17 +566,12 @@ HttpReply HttpService::Impl::Analytics(const Request& req, const std::string& re
 }
 
 HttpReply HttpService::Impl::Account(const std::string& call, const Request& req, const std::string& remote) {
-    {
-        std::lock_guard guard(limitLock);
-        double now = HttpClockSeconds();
-        if (accountCalls->Take(remote, 1, now) == 0) {
-            int retry = accountCalls->RetryAfter(remote, now);
-            log(ServerLogLevel::Warning, "[Accounts] Too many account calls from " + remote + "; refused for " +
-                                             std::to_string(retry) + " s");
-            return HttpTooMany(retry, "too many account calls from this address");
-        }
+    SharedTokenBuckets::Taken taken = accountCalls->Take(remote, 1, LimitClock());
+    if (taken.got == 0) {
+        log(ServerLogLevel::Warning, "[Accounts] Too many account calls from " + remote + "; refused for " +
+                                         std::to_string(taken.retryAfter) + " s");
+        return HttpTooMany(taken.retryAfter, "too many account calls from this address");
     }
-    std::lock_guard guard(accountsLock);
     AccountEndpoints::Answer a = accounts->Handle(call, req.body(), remote);
     return {a.status, a.body, "application/json", {}};
 }

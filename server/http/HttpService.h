@@ -13,8 +13,9 @@
 // sees values only through bound parameters. Headers and bodies must arrive within their times,
 // one address holds a bounded number of connections, account calls and analytics events are
 // rate-limited per address (and device) with 429 and Retry-After (ServerSettings' HttpLimits).
-// The account file, the analytics and messages, and the limits each have their own lock, and
-// analytics are stored on a thread of their own.
+// Accounts, analytics and messages live in the server's store (a SQLite file, or PostgreSQL shared
+// with the game's other servers); the limits are counted in Redis when the settings name one, so
+// an address pays once across those servers. Analytics are stored on a thread of their own.
 #include "server/accounts/CurrentSession.h"
 #include "server/common/ServerLog.h"
 #include "server/http/ServerSettings.h"
@@ -50,7 +51,7 @@ public:
     /// What the endpoints would answer, for the console and the tests.
     int64_t storedEvents() const;
     std::vector<std::string> storedEventNames() const;
-    /// A ticket checked against the account file (signature, expiry, current generation): what a
+    /// A ticket checked against the accounts (signature, expiry, current generation): what a
     /// room server beside this service calls on a hello.
     std::optional<CurrentSession> VerifySession(const std::string& token, int64_t nowUnix, std::string& why) const;
     /// Reads `bytes` as the requests one connection sent from `remote` (same limits, same routes,

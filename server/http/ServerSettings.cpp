@@ -1,6 +1,7 @@
 #include "server/http/ServerSettings.h"
 
 #include "server/accounts/SessionToken.h"
+#include "server/storage/ServerStorage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,8 +117,11 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     std::string content, database;
     text("content_dir", content);
     text("database", database);
+    text("redis", out.redis);
+    text("redis_prefix", out.redisPrefix);
     if (!content.empty()) out.contentDir = dir / content;
-    if (!database.empty()) out.database = dir / database;
+    if (IsPostgresUrl(database)) out.databaseUrl = database;
+    else if (!database.empty()) out.database = dir / database;
     if (auto it = j.find("http_limits"); it != j.end() && it->is_object()) out.limits = HttpLimits::FromJson(*it, log);
     if (auto it = j.find("remote_config"); it != j.end() && it->is_object()) out.remoteConfig = *it;
     else out.remoteConfig = DefaultRemoteConfig();
@@ -149,12 +153,14 @@ bool ServerSettings::Save(const ServerLogSink& log) const {
                         {"http_port", httpPort},
                         {"public_url", publicUrl},
                         {"content_dir", relative(contentDir)},
-                        {"database", relative(database)},
+                        {"database", databaseUrl.empty() ? relative(database) : databaseUrl},
                         {"operator_token", operatorToken},
                         {"account_secret", accountSecret},
                         {"account_title_id", accountTitleId},
                         {"session_hours", sessionHours},
                         {"http_limits", limits.ToJson()},
+                        {"redis", redis},
+                        {"redis_prefix", redisPrefix},
                         {"remote_config", remoteConfig}};
     fs::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid());

@@ -33,11 +33,18 @@ struct ServerSettings {
     int httpPort = 8480;                 ///< 0: any free port
     std::string publicUrl;               ///< the base address games reach; empty: http://bind:port
     std::filesystem::path contentDir;    ///< static content, served under /content/
-    std::filesystem::path database;      ///< SQLite file: analytics and messages
+    std::filesystem::path database;      ///< SQLite file: accounts, analytics and messages
+    /// "database" as a "postgresql://" URL instead: the state every server of one game shares.
+    /// Its password, if it holds one, is never logged (better: none in it, and a ~/.pgpass).
+    std::string databaseUrl;
+    std::string redis;                   ///< "host:port": the per-address limits shared with other servers; empty: per process
+    std::string redisPrefix = "kestrovan:";  ///< key prefix in that Redis
     std::string operatorToken;           ///< required by the operator's endpoints; never logged
     std::string accountSecret;           ///< signs the session tickets rooms trust; shared by one game's servers; never logged
     std::string accountTitleId;          ///< when set, logins must name this title
     double sessionHours = 1.0;           ///< hours a session ticket is valid (games renew each half hour)
+    /// Where the state lives: the PostgreSQL URL when there is one, else the SQLite file.
+    std::string storageLocation() const { return databaseUrl.empty() ? database.string() : databaseUrl; }
     /// Remote-configuration values; "{base}" in a value becomes the public base address.
     nlohmann::json remoteConfig = nlohmann::json::object();
     HttpLimits limits;                   ///< "http_limits"

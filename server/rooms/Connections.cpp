@@ -168,9 +168,7 @@ void Connections::Sweep() {
             enet_peer_disconnect_now(e, static_cast<enet_uint32>(Refusal::BadHello));
         }
     // An address's wrong passwords are forgotten once it has kept quiet a good while.
-    std::erase_if(core_.passwordFailures,
-                  [&](const auto& f) { return now > std::max(f.second.nextTry, f.second.last) + 10 * core_.options.passwordDelayMax;
-    });
+    core_.passwordTries.Forget(core_.PasswordNow());
     // disconnect_now sends no event: forget those peers here.
     for (auto it = core_.peers.begin(); it != core_.peers.end();) {
         Peer& p = *it->second;

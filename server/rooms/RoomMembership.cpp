@@ -48,24 +48,17 @@ Verdict RoomMembership::OnJoin(Peer& p, JoinRoomT& m) {
     if (!room.password.empty()) {
         // Guessing is slowed per address, so reconnecting buys nothing; another address's
         // failures never delay this one.
-        double now = core_.Now();
-        auto& tries = core_.passwordFailures[p.address];
-        if (now < tries.nextTry) {
-            core_.log.Warning("[Server] Peer {} refused: a password try {:.0f} s too soon after a wrong one", p.id,
-                              std::ceil(tries.nextTry - now));
+        double now = core_.PasswordNow();
+        if (double wait = core_.passwordTries.WaitFor(p.address, now); wait > 0) {
+            core_.log.Warning("[Server] Peer {} refused: a password try {:.0f} s too soon after a wrong one", p.id, std::ceil(wait));
             return Fail(p, false, Error::WrongPassword, "too many wrong passwords: wait before trying again");
         }
         if (!SamePassword(room.password, m.password)) {
-            tries.last = now;
-            int over = ++tries.count - core_.options.passwordFreeTries;  // a typo or two costs nothing
-            if (over > 0) {
-                double delay = core_.options.passwordDelay * std::pow(2.0, std::min(over - 1, 30));
-                tries.nextTry = now + std::min(delay, core_.options.passwordDelayMax);
-            }
+            core_.passwordTries.Failed(p.address, now);
             Fail(p, false, Error::WrongPassword, "wrong password");
             return "wrong password for room \"" + room.name + "\"";  // guessing costs the connection
         }
-        core_.passwordFailures.erase(p.address);
+        core_.passwordTries.Succeeded(p.address);
     }
     if (p.guest && NameTaken(room, p.nick))
         return Fail(p, false, Error::InvalidName, "a player in the room has that name; guests need another");

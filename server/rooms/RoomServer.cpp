@@ -1,5 +1,6 @@
 #include "server/rooms/RoomServer.h"
 
+#include "server/common/RedisClient.h"
 #include "server/rooms/Connections.h"
 #include "server/rooms/Lobby.h"
 #include "server/rooms/MessageTable.h"
@@ -56,6 +57,13 @@ bool RoomServer::Start(std::string& error) {
     enet_socket_get_address(core.host->socket, &bound);
     core.port = bound.port;
     core.log.Info("[Server] Rooms served on {}:{} (UDP)", core.options.bindAddress, core.port);
+    // The shared lobby's Redis counts the wrong passwords too, so an address pays once across servers.
+    std::shared_ptr<RedisClient> redis;
+    if (!core.options.registry.redis.empty())
+        redis = std::make_shared<RedisClient>(core.options.registry.redis, "Shared password tries",
+                                              [&core](ServerLogLevel level, const std::string& text) { core.log.Write(level, text); });
+    core.passwordTries = PasswordTries({core.options.passwordFreeTries, core.options.passwordDelay, core.options.passwordDelayMax},
+                                       std::move(redis), core.options.registry.prefix);
     impl_->lobby.shared().Start();
     return true;
 }

@@ -2,6 +2,7 @@
 // What every part of the room server shares: its options, log, counters and clock, the
 // connections and rooms it holds, and the sending of packets to them. The parts (Connections,
 // Lobby, RoomMembership, Relay) act on it; MessageTable routes each message to one of them.
+#include "server/rooms/PasswordTries.h"
 #include "server/rooms/Peer.h"
 #include "server/rooms/Room.h"
 #include "server/rooms/RoomLog.h"
@@ -35,18 +36,15 @@ struct ServerCore {
     std::map<std::string, std::unique_ptr<Room>> rooms;
 
     /// Wrong room passwords from one address, and when it may try again.
-    struct PasswordFailures {
-        int count = 0;
-        double nextTry = 0;
-        double last = 0;  ///< the latest wrong one
-    };
-    std::map<uint32_t, PasswordFailures> passwordFailures;
+    PasswordTries passwordTries;
 
     double Now() const { return SteadySeconds() + clockOffset; }
     /// Bytes every room's buffer holds together.
     std::size_t BufferedBytes() const;
     /// The clock heartbeats are stamped with: comparable between the servers of a lobby.
     double WallNow() const;
+    /// The clock the password tries are stamped with: the wall clock when servers share them.
+    double PasswordNow() const { return passwordTries.shared() ? WallNow() : Now(); }
 
     void SendPacket(Peer& p, const std::vector<uint8_t>& bytes, uint8_t channel = wire::kChannelReliable);
     template <class T>

@@ -30,6 +30,7 @@ keyup W
 keydown S
 wait 3
 keyup S
+wait 3
 click CanvasOffline/PanelKontrol/ButtonWalk
 keydown W
 wait 1.5
@@ -49,13 +50,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    /// Records the short drive; the state-hash line the script printed.
-    nlohmann::json Record(const fs::path& file) {
+    /// Records the short drive; the state-hash line the script printed. `wrapper` runs before
+    /// the game (an environment).
+    nlohmann::json Record(const fs::path& file, const std::string& wrapper = "") {
         std::ofstream(dir_ / "drive.txt") << kShortDrive;
         auto run = test::RunProgram("kestrovan", "--headless --seed 11 --data-dir " + (dir_ / "data").string() +
                                                      " --record " + file.string() + " --script " +
                                                      (dir_ / "drive.txt").string(),
-                                    (dir_ / "record.err").string(), 240);
+                                    (dir_ / "record.err").string(), 240, wrapper);
         EXPECT_EQ(run.status, 0);
         for (auto& line : run.lines) {
             auto j = nlohmann::json::parse(line, nullptr, false);
@@ -64,9 +66,9 @@ protected:
         ADD_FAILURE() << "the script printed no state-hash";
         return {};
     }
-    test::ProcessRun Play(const fs::path& file) {
+    test::ProcessRun Play(const fs::path& file, const std::string& wrapper = "") {
         return test::RunProgram("kestrovan", "--headless --replay " + file.string(), (dir_ / "replay.err").string(),
-                                240);
+                                240, wrapper);
     }
     static nlohmann::json Last(const test::ProcessRun& run) {
         for (auto it = run.lines.rbegin(); it != run.lines.rend(); ++it)
@@ -91,6 +93,33 @@ TEST_F(Replay, ARecordedDriveReplaysToTheSameHashEveryTime) {
         EXPECT_EQ(end.value("hash", ""), recorded["hash"]) << end.dump();
         EXPECT_EQ(end.value("replayed", 0), recorded["frame"].get<int>());
     }
+}
+
+// A player's folder holds what earlier sessions downloaded and answered (the banner cache, the
+// horns, the consent): the game reads those directly, so the recording must carry them.
+TEST_F(Replay, ADriveOnAUsedDataFolderReplaysToTheSameHash) {
+    Record(dir_ / "first.kvrec");
+    ASSERT_TRUE(fs::exists(dir_ / "data" / "consent.json"));
+    fs::path file = dir_ / "again.kvrec";
+    nlohmann::json recorded = Record(file);
+    ASSERT_TRUE(recorded.contains("hash"));
+    auto run = Play(file);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Last(run).value("hash", ""), recorded["hash"]) << Last(run).dump();
+}
+
+// The lamps follow the local hour: a replay reads the clock in the recorded zone, not its own.
+TEST_F(Replay, AReplayInAnotherTimeZoneReplaysToTheSameHash) {
+    fs::path file = dir_ / "drive.kvrec";
+    nlohmann::json recorded = Record(file, "env TZ=Asia/Tokyo");
+    ASSERT_TRUE(recorded.contains("hash"));
+    std::string error;
+    auto rec = Recording::Load(file, error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(rec->timeZone, "Asia/Tokyo");
+    auto run = Play(file, "env TZ=America/Los_Angeles");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Last(run).value("hash", ""), recorded["hash"]) << Last(run).dump();
 }
 
 TEST_F(Replay, AKeyMovedByOneFrameDivergesAtTheSecondItActs) {

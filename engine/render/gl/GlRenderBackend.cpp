@@ -295,6 +295,7 @@ bool Transparent(const Material& m) {
 
 struct GlState {
     bool ok = false;
+    std::optional<std::pair<Vector3, Quaternion>> freeView;  // the main camera's eye, when set
     GLuint scene = 0, depth = 0, ui = 0;
     GLuint white = 0, black = 0, particleTex = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -579,6 +580,8 @@ GlRenderBackend::~GlRenderBackend() {
 bool GlRenderBackend::ok() const { return gl_->ok; }
 double GlRenderBackend::lastDrawSeconds() const { return gl_->drawSeconds; }
 int GlRenderBackend::lastDrawCalls() const { return gl_->lastDrawCalls; }
+
+void GlRenderBackend::SetFreeView(std::optional<std::pair<Vector3, Quaternion>> eye) { gl_->freeView = eye; }
 
 bool GlRenderBackend::RequestCapture(std::string& error) {
     if (!gl_->ok) {
@@ -964,10 +967,13 @@ void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
 void DrawCameras(GlState& g, const std::vector<DrawItem>& items, const SunLight& sun, int screenW, int screenH) {
     auto cameras = Camera::allCameras();
     std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
+    Camera* main = Camera::main();
     for (Camera* cam : cameras) {
         ClearView(g, *cam, screenW, screenH);
-        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        DrawRenderers(g, *cam, items, sun, viewProj, cam->transform()->position());
+        bool free = g.freeView && cam == main && !cam->targetTexture;
+        Matrix4x4 view = free ? Matrix4x4::WorldToCamera(g.freeView->first, g.freeView->second) : cam->worldToCameraMatrix();
+        Matrix4x4 viewProj = cam->projectionMatrix() * view;
+        DrawRenderers(g, *cam, items, sun, viewProj, free ? g.freeView->first : cam->transform()->position());
         DrawWorldText(g, *cam, viewProj);
         DrawParticles(g, *cam, viewProj);
         if (!cam->targetTexture) DrawDebugLines(g, viewProj);

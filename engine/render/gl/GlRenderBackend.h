@@ -14,7 +14,11 @@
 //  - a copy of the frame when one was asked for; then the buffers are swapped.
 #include "engine/render/RenderBackend.h"
 
+#include "platform/math.h"
+
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -40,6 +44,9 @@ public:
     double lastDrawSeconds() const;
     /// Draw calls (meshes' sub-meshes, shadow casters, particles, interface batches) of the last frame.
     int lastDrawCalls() const;
+    /// Draws the main camera's view from this eye instead of its own (a replay's free camera):
+    /// only the picture changes, nothing in the world moves. nullopt gives the camera back.
+    void SetFreeView(std::optional<std::pair<Vector3, Quaternion>> eye);
 
 private:
     SdlWindow& window_;

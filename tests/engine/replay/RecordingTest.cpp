@@ -1,6 +1,13 @@
 #include "engine/core/Engine.h"
 #include "engine/replay/Recording.h"
+#include "engine/replay/SessionTape.h"
 #include "engine/replay/StateHash.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -15,6 +22,8 @@ Recording SampleRecording() {
     rec.screenHeight = 720;
     rec.prefs = R"([{"key":"a","type":"int","value":"3"}])";
     rec.places = {{"/tmp/x", "<data>"}};
+    rec.timeZone = ":Asia/Jakarta";
+    rec.files = {{"banner_cache.png", std::string("\x89PNG\0\1", 6)}, {"consent.json", "{}"}};
     rec.steps = {1.0 / 60, 1.0 / 60, 0.016667, 0.1 + 0.2};
     InputEvent key = InputEvent::Of(InputEvent::Kind::KeyDown, 5);
     key.frame = 3;
@@ -37,6 +46,8 @@ TEST(Recording, ReadsBackWhatItWrote) {
     EXPECT_EQ(back->calendarStart, -5);
     EXPECT_EQ(back->screenWidth, 1280);
     EXPECT_EQ(back->places, rec.places);
+    EXPECT_EQ(back->timeZone, rec.timeZone);
+    EXPECT_EQ(back->files, rec.files);
     EXPECT_EQ(back->steps, rec.steps);  // every bit of every step
     EXPECT_EQ(back->events, rec.events);
     ASSERT_EQ(back->hashes.size(), 2u);
@@ -132,6 +143,101 @@ TEST(StateHash, ThePlacesARunHappensInHashAsTheirPlaceholders) {
     uint64_t b = HashState(engine, {{"/tmp/run-b", "<data>"}}).hash;
     EXPECT_EQ(a, b);
     EXPECT_NE(HashState(engine).hash, a);
+}
+
+// The every-second hash reads an index of bodies, lights and listed components: each change
+// to what it covers shows, also after the index had to be found again.
+TEST(StateHash, TheEverySecondHashSeesBodiesLightsListedPartsAndPreferences) {
+    Engine engine;
+    HashEverySecond({"Camera"});
+    auto* truck = GameObject::Create("Truck");
+    auto* body = truck->AddComponent<Rigidbody>();
+    truck->AddComponent<BoxCollider>();
+    auto* lamp = GameObject::Create("Lamp")->AddComponent<Light>();
+    auto* camera = GameObject::Create("View")->AddComponent<Camera>();
+    auto quick = [&] { return HashState(engine, {}, HashDepth::Quick).hash; };
+    EXPECT_EQ(quick(), quick());
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a body's pose", [&] { truck->transform()->SetPosition({0, 1e-5f, 0}); }},
+        {"a body's velocity", [&] { body->SetVelocity({0, 0, 1e-3f}); }},
+        {"a light's strength", [&] { lamp->intensity = 0.5f; }},
+        {"a light switched off", [&] { lamp->SetEnabled(false); }},
+        {"a listed part's field", [&] { camera->fieldOfView = 50; }},
+        {"a preference", [&] { engine.prefs().SetInt("k", 1); }},
+        {"a preference changed again", [&] { engine.prefs().SetInt("k", 2); }},
+        {"a new body", [] { GameObject::Create("Car")->AddComponent<Rigidbody>(); }},
+        {"the new body moved", [] { GameObject::Find("Car")->transform()->SetPosition({3, 0, 0}); }},
+        {"a frame", [&] { engine.Tick(); }},
+    };
+    for (auto& c : changes) {
+        uint64_t was = quick();
+        c.make();
+        EXPECT_NE(quick(), was) << c.what;
+    }
+    // A body destroyed leaves the index (no read of freed memory under the sanitizers).
+    Object::Destroy(truck);
+    engine.Tick();
+    EXPECT_EQ(quick(), quick());
+    auto parts = HashState(engine, {}, HashDepth::Quick).parts;
+    EXPECT_TRUE(std::none_of(parts.begin(), parts.end(), [](const auto& p) { return p.first == "Truck"; }));
+    HashEverySecond({});
+}
+
+TEST(SessionTape, ARecordingBoundedBySizeKeepsItsStartAndSaysItIsFull) {
+    Engine engine;
+    auto& tape = SessionTape::Of(engine);
+    tape.Record(engine, Recording{}, 4096);
+    engine.TickFrames(600);
+    EXPECT_TRUE(tape.truncated());
+    Recording rec = tape.Finish(engine);
+    EXPECT_GT(rec.steps.size(), 100u);
+    EXPECT_LT(rec.steps.size(), 600u);
+    EXPECT_FALSE(rec.hashes.empty());
+    EXPECT_EQ(rec.hashes.front().frame, 60u);  // the start is what is kept
+}
+
+class RecordedDataFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("kv-datafiles-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "server");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RecordedDataFiles, TheFolderGivesWhatTheGameReadsAndNotWhatIsKeptElsewhere) {
+    for (const char* name : {"banner_cache.png", "consent.json", "TeloletViral1.mp3", "remote-config.json"}) Put(name, name);
+    for (const char* name : {"config.json", "device-id", "kestrovan.log", "kestrovan.log.1", "kestrovan.lock",
+                             "prefs.sqlite", "prefs.sqlite-wal", "last-session.kvrec", "last-session.kvrec.partial"})
+        Put(name, "x");
+    Put("server/accounts.sqlite", "x");
+    auto files = SnapshotDataFiles(dir_);
+    std::vector<std::string> names;
+    for (auto& f : files) names.push_back(f.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"TeloletViral1.mp3", "banner_cache.png", "consent.json",
+                                               "remote-config.json"}));
+    EXPECT_EQ(files[1].second, "banner_cache.png");
+}
+
+TEST_F(RecordedDataFiles, AKeptNameThatLeavesTheFolderWritesNothing) {
+    for (const char* bad : {"../escape", "a/b", "..", "", "/etc/x", "prefs.sqlite", "config.json"}) {
+        std::string error;
+        EXPECT_FALSE(RestoreDataFiles(dir_ / "server", {{"first.png", "ok"}, {bad, "bad"}}, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "server" / "first.png")) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "escape"));
+    std::string error;
+    ASSERT_TRUE(RestoreDataFiles(dir_, {{"banner_cache.png", std::string("\0\1", 2)}}, error)) << error;
+    EXPECT_EQ(std::filesystem::file_size(dir_ / "banner_cache.png"), 2u);
 }
 
 // The calendar follows the engine's start and its real time, not the wall clock of the moment.

@@ -6,109 +6,12 @@
 #include "server/rooms/RoomServer.h"
 #include "tests/support/RoomPlayers.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/ServiceProcesses.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 namespace kv::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-int FreeTcpPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-bool Accepts(int port) {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
-
-std::string RedisBinary() {
-    for (const char* p : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"})
-        if (fs::exists(p)) return p;
-    return {};
-}
-
-/// redis-server on a free loopback port, with nothing saved; stopped with the object.
-class RedisProcess {
-public:
-    bool Start(std::string& why) {
-        std::string binary = RedisBinary();
-        if (binary.empty()) {
-            why = "redis-server is not installed (Debian package redis-server)";
-            return false;
-        }
-        dir_ = fs::temp_directory_path() / ("kestrovan-redis-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
-        fs::create_directories(dir_);
-        port_ = FreeTcpPort();
-        std::string port = std::to_string(port_), folder = dir_.string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Goes with the test process, however that ends; prints nothing into its output.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(binary.c_str(), binary.c_str(), "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "",
-                  "--appendonly", "no", "--dir", folder.c_str(), "--logfile", "redis.log", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Waiting for a process to start is the one wait here: bounded, 10 s at most.
-        for (int i = 0; i < 1000; ++i) {
-            if (Accepts(port_)) return true;
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                why = "redis-server stopped at once (see " + (dir_ / "redis.log").string() + ")";
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        why = "redis-server did not accept connections on port " + port;
-        return false;
-    }
-    ~RedisProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-    static inline int count_ = 0;
-    fs::path dir_;
-    int port_ = 0;
-    pid_t pid_ = -1;
-};
 
 class SharedLobbyTest : public SceneFixture {
 protected:
@@ -261,7 +164,7 @@ TEST_F(SharedLobbyTest, ASilentServersRoomsLeaveTheLobbyAndItsNamesBecomeFree) {
 }
 
 TEST_F(SharedLobbyTest, WithoutRedisAServerSaysSoAndServesItsOwnRooms) {
-    auto& lonely = AddServer("127.0.0.1:" + std::to_string(FreeTcpPort()));
+    auto& lonely = AddServer("127.0.0.1:" + std::to_string(FreeLoopbackPort()));
     EXPECT_TRUE(Logged("Shared lobby: cannot reach Redis")) << (log.empty() ? "" : log.back());
     auto& host = Host(lonely, "Sari", "Sendiri");
     auto& guest = InLobby(lonely, "Dewi");
