@@ -1,6 +1,7 @@
 // kestrovan-server: the game's own server. One subcommand per job; `run` serves the rooms and
 // the HTTP side (remote configuration, push messages, analytics, content) until SIGTERM;
 // `message` posts a push message to a running server as its operator.
+#include "app/version/Version.h"
 #include "server/ServerConfig.h"
 #include "server/http/EmbeddedServer.h"
 #include "server/http/HttpService.h"
@@ -131,6 +132,7 @@ int Message(const std::string& config, std::string server, const nlohmann::json&
 int main(int argc, char** argv) {
     CLI::App app{"kestrovan-server: rooms, remote configuration, push messages, analytics and content for Kestrovan"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "kestrovan-server " + std::string(kv::ProductVersion()));
     int rc = 0;
 
     RunArgs run;
