@@ -7,6 +7,8 @@
 //   build/fuzz/bin/kestrovan_fuzz_rooms -max_total_time=600 -max_len=4096
 #include "fuzz/FuzzInput.h"
 #include "protocol/Wire.h"
+#include "server/rooms/Relay.h"
+#include "server/rooms/RelayStreams.h"
 #include "server/rooms/RoomServer.h"
 
 #include <cstddef>
@@ -121,6 +123,19 @@ std::vector<uint8_t> Message(Input& in) {
     }
 }
 
+/// The relay's quick stream reader must take exactly what the full verifier takes, and read the
+/// same values; it keeps its layouts from one input to the next.
+void CheckStreamReader(const std::vector<uint8_t>& packet) {
+    static kv::server::StreamReader reader;
+    const Stream* fast = reader.Read(packet.data(), packet.size());
+    const Stream* full = kv::server::VerifiedStream(packet.data(), packet.size());
+    if ((fast != nullptr) != (full != nullptr)) __builtin_trap();
+    if (fast && (fast->view_id() != full->view_id() || fast->sender() != full->sender() ||
+                 (fast->data() != nullptr) != (full->data() != nullptr) ||
+                 (fast->data() && fast->data()->size() != full->data()->size())))
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -142,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::size_t n = in.Byte() * 8u;
             for (std::size_t i = 0; i < n && !in.empty(); ++i) packet.push_back(in.Byte());
         }
+        if (stream) CheckStreamReader(packet);
         server.FeedForFuzzing(peer, packet.data(), packet.size(), stream);
     }
     return 0;

@@ -131,17 +131,18 @@ Verdict Relay::OverBudget(const Room& room, int sender, std::size_t bytes) const
     return {};
 }
 
-Verdict Relay::OnStream(Peer& p, StreamT& m) { return RelayStream(p, m.view_id, m.data); }
+Verdict Relay::OnStream(Peer& p, StreamT& m) { return RelayStream(p, m.view_id, m.data, core_.Now()); }
 
-Verdict Relay::OnStream(Peer& p, const Stream& m) {
+Verdict Relay::OnStream(Peer& p, const Stream& m, double now) {
     const auto* data = m.data();
-    return RelayStream(p, m.view_id(), data ? std::span<const uint8_t>(data->data(), data->size()) : std::span<const uint8_t>());
+    return RelayStream(p, m.view_id(), data ? std::span<const uint8_t>(data->data(), data->size()) : std::span<const uint8_t>(),
+                       now);
 }
 
 // The server stamps the sender and the time, whatever the message said.
-Verdict Relay::RelayStream(Peer& p, int viewId, std::span<const uint8_t> data) {
+Verdict Relay::RelayStream(Peer& p, int viewId, std::span<const uint8_t> data, double now) {
     if (!p.room->MayUse(p.actor, viewId, true)) return "stream for view " + std::to_string(viewId) + ", not the sender's";
-    core_.ToRoom(*p.room, EncodeStream(streamBuilder_, viewId, data, p.actor, core_.Now()), p.actor, kChannelStream);
+    core_.ToRoom(*p.room, writer_.Write(viewId, data, p.actor, now), p.actor, kChannelStream);
     return {};
 }
 
