@@ -14,7 +14,7 @@ namespace kv {
 
 namespace {
 
-constexpr Vector2 kRow{660, 104};
+constexpr Vector2 kRow{660, 76};
 
 // Crates strapped above the truck's body, in a load colour no truck wears.
 TemplatePtr LoadMarker() {
@@ -35,33 +35,34 @@ TemplatePtr LoadMarker() {
 GameObject* OfferRow(Transform* parent, int index, float y) {
     auto* row = ui::MakeBox("Offer_" + std::to_string(index), parent, {0.5f, 1}, {0, y}, kRow);
     ui::AddImage(row, {0.13f, 0.17f, 0.22f, 0.95f}, false);
-    ui::AddText(ui::MakeBox("Title", row->transform(), {0, 1}, {250, -28}, {480, 44}), "", 28, ui::palette::ring,
+    ui::AddText(ui::MakeBox("Title", row->transform(), {0, 1}, {260, -20}, {500, 36}), "", 26, ui::palette::ring,
                 TextAnchor::MiddleLeft);
-    ui::AddText(ui::MakeBox("Detail", row->transform(), {0, 0}, {250, 30}, {480, 44}), "", 22, ui::palette::text,
+    ui::AddText(ui::MakeBox("Detail", row->transform(), {0, 0}, {260, 20}, {500, 36}), "", 20, ui::palette::text,
                 TextAnchor::MiddleLeft);
     return row;
 }
 
 void BuildOfferList(GameObject* jobsPanel, DeliveryManager* manager) {
-    auto* box = ui::MakeBox("Deliveries", jobsPanel->transform(), {0, 1}, {350, -70 - 240}, {680, 480});
-    ui::AddText(ui::MakeBox("Header", box->transform(), {0.5f, 1}, {0, -20}, {660, 40}), "Deliveries", 28);
+    // Above the destinations ("Content"), 310 high.
+    auto* box = ui::MakeBox("Deliveries", jobsPanel->transform(), {0.5f, 1}, {0, -70 - 155}, {680, 310});
+    ui::AddText(ui::MakeBox("Header", box->transform(), {0.5f, 1}, {0, -15}, {660, 30}), "Deliveries", 26);
     auto* list = box->AddComponent<DeliveryOfferList>();
     list->manager = manager;
     Ref<DeliveryManager> ref = manager;
     Ref<GameObject> panelRef = jobsPanel;
     const int rows = manager->rules ? manager->rules->offerCount : 0;
     for (int i = 0; i < rows; ++i) {
-        auto* row = OfferRow(box->transform(), i, -48 - kRow.y / 2 - i * (kRow.y + 8));
-        ui::MakeButton("ButtonTake", row->transform(), "Take", {1, 0.5f}, {-75, 0}, {130, 64}, [ref, panelRef, i] {
+        auto* row = OfferRow(box->transform(), i, -34 - kRow.y / 2 - i * (kRow.y + 6));
+        ui::MakeButton("ButtonTake", row->transform(), "Take", {1, 0.5f}, {-70, 0}, {120, 56}, [ref, panelRef, i] {
             if (ref) ref->TakeDelivery(i);
             if (panelRef) panelRef->SetActive(false);
         });
         list->rows.emplace_back(row);
     }
-    list->emptyText = ui::AddText(ui::MakeBox("Empty", box->transform(), {0.5f, 1}, {0, -140}, {640, 60}),
+    list->emptyText = ui::AddText(ui::MakeBox("Empty", box->transform(), {0.5f, 1}, {0, -110}, {640, 60}),
                                   "No deliveries for this truck", 26);
-    ui::AddText(ui::MakeBox("Rules", box->transform(), {0.5f, 0}, {0, 40}, {660, 70}),
-                "Cancelling, leaving the game or a teleport with the cargo\nloaded ends a delivery unpaid.", 22,
+    ui::AddText(ui::MakeBox("Rules", box->transform(), {0.5f, 0}, {0, 20}, {660, 36}),
+                "Cancelling, leaving the game or a teleport while loaded ends it unpaid.", 20,
                 {0.85f, 0.85f, 0.85f, 1});
 }
 
@@ -96,14 +97,14 @@ void BuildDeliveries(GameObject* canvas, GameObject* drivingPanel, GPSManager* g
     }
     BuildDeliveredPanel(canvas, manager);
 
-    // Top middle of the driving screen, clear of the Menu and Hide buttons in the corners.
+    // Top middle of the driving screen: the money between the button rows, the delivery below them.
     manager->moneyText = ui::AddText(ui::MakeBox("MoneyLevel", drivingPanel->transform(), {0.5f, 1}, {0, -40}, {520, 50}),
                                      "", 30, ui::palette::ring);
     manager->statusText = ui::AddText(
-        ui::MakeBox("DeliveryStatus", drivingPanel->transform(), {0.5f, 1}, {0, -88}, {760, 46}), "", 28);
+        ui::MakeBox("DeliveryStatus", drivingPanel->transform(), {0.5f, 1}, {0, -160}, {760, 46}), "", 28);
     Ref<DeliveryManager> ref = manager;
     auto* cancel = ui::MakeButton("ButtonCancelDelivery", drivingPanel->transform(), "Cancel (unpaid)", {0.5f, 1},
-                                  {0, -145}, {260, 60}, [ref] { if (ref) ref->Cancel(); });
+                                  {0, -220}, {260, 60}, [ref] { if (ref) ref->Cancel(); });
     manager->cancelButton = cancel->gameObject();
 }
 

@@ -75,21 +75,21 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
     teleport->ReadyTeleportPannel = ready;
     ready->SetActive(false);
 
-    // Destinations on the right; the deliveries on offer take the left half.
-    auto* panel = ui::MakeBox("PanelJobs", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1400, 560});
+    // The deliveries on offer at the top, the destinations below them.
+    auto* panel = ui::MakeBox("PanelJobs", canvas->transform(), {0.5f, 0.5f}, {0, -90}, {700, 880});
     ui::AddImage(panel, ui::palette::panel);
     ui::AddText(ui::MakeBox("Header", panel->transform(), {0.5f, 1}, {0, -35}, {500, 50}), "Jobs", 34);
     Ref<GameObject> panelRef = panel;
     ui::MakeButton("ButtonClose", panel->transform(), "X", {1, 1}, {-40, -35}, {60, 56},
                    [panelRef] { if (panelRef) panelRef->SetActive(false); });
     // The nearest crane yard, after the same rewarded ad as a job's Teleport.
-    ui::MakeButton("ButtonCrane", panel->transform(), "Nearest crane", {1, 1}, {-570, -35}, {230, 56}, [tp, panelRef] {
+    ui::MakeButton("ButtonCrane", panel->transform(), "Nearest crane", {0, 1}, {130, -35}, {230, 56}, [tp, panelRef] {
         if (!tp) return;
         tp->TombolTeleportCrane();
         if (auto* rig = FindObjectOfType<CameraController>()) rig->CameraFollow();
         if (panelRef) panelRef->SetActive(false);
     });
-    auto* content = ui::MakeBox("Content", panel->transform(), {1, 1}, {-350, -70 - 240}, {680, 480});
+    auto* content = ui::MakeBox("Content", panel->transform(), {0.5f, 1}, {0, -390 - 240}, {680, 480});
     content->AddComponent<JobListLayout>();
     auto* jobs = panel->AddComponent<JobListGenerator>();
     jobs->gpsManager = gps;

@@ -27,7 +27,7 @@ void DeliveryOfferList::Refresh() {
         if (Text* title = RowText(row, "Title"))
             title->SetText(fmt::format("{} ({:.1f} t){}", o.cargo, o.mass / 1000.0f, taken ? "  - taken" : ""));
         if (Text* detail = RowText(row, "Detail"))
-            detail->SetText(fmt::format("{} > {}   {}   $ {} + {} in {}:{:02}", manager->DestinationName(o.pickup),
+            detail->SetText(fmt::format("{} > {}  {}  $ {} +{}  {}:{:02}", manager->DestinationName(o.pickup),
                                         manager->DestinationName(o.dropoff), Km(o.distance), o.pay, o.bonus,
                                         static_cast<int>(o.parTime) / 60, static_cast<int>(o.parTime) % 60));
     }
