@@ -1,7 +1,7 @@
 // The livery stream against raw TurboJPEG on the same 1024 x 1024 picture: encoding (the
 // texture's pixels copied, encoded and cut into chunks, as the encoder's job and its hand-over
 // do) and decoding (the chunks put back together and decoded), and the bytes that travel:
-// the chunks (JPEG plus headers) and the remote-call packets that carry them.
+// the chunks (JPEG plus headers) and the livery chunk packets that carry them.
 //
 //   build/release/bin/kestrovan_bench --benchmark_filter=Livery
 #include "game/common/TextureHelper.h"
@@ -113,32 +113,41 @@ void BM_LiveryDecodeStream(benchmark::State& state) {
     }
 }
 
-// Bytes on the wire for one livery: the chunks, and the remote-call packets a client sends.
+// Bytes on the wire for one livery: the chunks, and the packets a client sends for them (the
+// server passes the same bytes on). packetOverheadPct is the livery chunk message's;
+// callOverheadPct what the same chunks cost as named remote calls with an argument table each.
 void BM_LiveryBytesOnTheWire(benchmark::State& state) {
     auto jpeg = RawJpeg();
     auto encoded = LiveryStream::Encode(Picture(), kQuality, ImageCodec::ChromaSubsampling::Chroma420, false);
     auto chunks = LiveryStream::Cut(encoded.bytes, LiveryStream::kLabel, 1, false, kWireChunk);
-    std::size_t chunkBytes = 0, packetBytes = 0, largestPacket = 0;
+    std::size_t chunkBytes = 0, packetBytes = 0, largestPacket = 0, callBytes = 0;
     for (auto _ : state) {
-        chunkBytes = packetBytes = largestPacket = 0;
+        chunkBytes = packetBytes = largestPacket = callBytes = 0;
         for (const auto& c : chunks) {
-            wire::RpcT m;
+            wire::LiveryChunkT m;
             m.view_id = 1001;
-            m.name = "RPC_SendMessage";
-            m.target = wire::Target::OthersBuffered;
-            m.args.push_back(wire::ToWire(c));
+            m.data = c;
             auto packet = wire::Encode(std::move(m));
+            wire::RpcT call;
+            call.view_id = 1001;
+            call.name = "RPC_SendMessage";
+            call.target = wire::Target::OthersBuffered;
+            call.args.push_back(wire::ToWire(c));
+            callBytes += wire::Encode(std::move(call)).size();
             chunkBytes += c.size();
             packetBytes += packet.size();
             largestPacket = std::max(largestPacket, packet.size());
         }
     }
+    auto overTheJpeg = [&](std::size_t bytes) { return 100.0 * (static_cast<double>(bytes) / jpeg.size() - 1.0); };
     state.counters["rawJpegBytes"] = static_cast<double>(jpeg.size());
     state.counters["ourJpegBytes"] = static_cast<double>(encoded.jpegBytes);
     state.counters["chunkBytes"] = static_cast<double>(chunkBytes);
-    state.counters["chunkOverheadPct"] = 100.0 * (static_cast<double>(chunkBytes) / jpeg.size() - 1.0);
+    state.counters["chunkOverheadPct"] = overTheJpeg(chunkBytes);
     state.counters["packetBytes"] = static_cast<double>(packetBytes);
-    state.counters["packetOverheadPct"] = 100.0 * (static_cast<double>(packetBytes) / jpeg.size() - 1.0);
+    state.counters["packetOverheadPct"] = overTheJpeg(packetBytes);
+    state.counters["callPacketBytes"] = static_cast<double>(callBytes);
+    state.counters["callOverheadPct"] = overTheJpeg(callBytes);
     state.counters["largestPacket"] = static_cast<double>(largestPacket);
     state.counters["packetLimit"] = static_cast<double>(wire::kMaxClientPacket);
 }

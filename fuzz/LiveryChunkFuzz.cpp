@@ -39,7 +39,7 @@ void Read(const std::vector<Bytes>& chunks) {
             if (pixels && pixels->data.size() != static_cast<std::size_t>(pixels->width) * pixels->height * 3)
                 __builtin_trap();
         }
-        auto tag = kv::server::ReadLiveryTag("RPC_SendMessage", {kv::wire::WireValue(chunk)}, why);
+        auto tag = kv::server::ReadLiveryChunk(chunk, why);
         if (tag && kv::server::KeepLatestLivery(buffer, 1001, *tag)) buffer.push_back({1001, *tag});
     }
 }

@@ -1,11 +1,14 @@
 // libFuzzer target: the room server's message reader. The input is a run of packets from up to
 // eight peers; each packet is either raw bytes (mostly refused by the verifier) or a well-formed
-// message of any type whose fields come from the input (refused or obeyed by the checks).
+// message of any type whose fields come from the input (refused or obeyed by the checks), livery
+// chunks in their own frame among them.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
 //   build/fuzz/bin/kestrovan_fuzz_rooms -max_total_time=600 -max_len=4096
 #include "fuzz/FuzzInput.h"
 #include "protocol/Wire.h"
+#include "server/rooms/Relay.h"
+#include "server/rooms/RelayStreams.h"
 #include "server/rooms/RoomServer.h"
 
 #include <cstddef>
@@ -57,8 +60,24 @@ std::vector<std::unique_ptr<PropertyT>> Props(Input& in) {
     return out;
 }
 
+/// A livery chunk: mostly a header with fields from the input (label 1001 or not), then payload.
+std::vector<uint8_t> Chunk(Input& in) {
+    if (in.Byte() & 1) return in.Bytes();
+    std::vector<uint8_t> c(15);
+    auto put = [&](std::size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) c[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(0, in.Byte() & 1 ? 1001 : static_cast<uint32_t>(in.Int()), 2);
+    put(2, in.Byte() % 4, 2);
+    put(4, in.Byte() & 1 ? static_cast<uint32_t>(in.SmallInt()) : static_cast<uint32_t>(in.Int()), 4);
+    put(8, in.Byte() & 1 ? static_cast<uint32_t>(in.Byte()) * 8 : static_cast<uint32_t>(in.Int()), 4);
+    auto payload = in.Bytes();
+    c.insert(c.end(), payload.begin(), payload.end());
+    return c;
+}
+
 std::vector<uint8_t> Message(Input& in) {
-    switch (in.Byte() % 14) {
+    switch (in.Byte() % 15) {
         case 0: { HelloT m; m.nick = in.Text(); m.app_id = in.Text(); return Encode(std::move(m)); }
         case 1: return Encode(JoinLobbyT{});
         case 2: return Encode(LeaveLobbyT{});
@@ -99,8 +118,22 @@ std::vector<uint8_t> Message(Input& in) {
             return Encode(std::move(m));
         }
         case 12: { StreamT m; m.view_id = in.SmallInt(); m.data = in.Bytes(); return Encode(std::move(m)); }
+        case 13: { LiveryChunkT m; m.view_id = in.SmallInt(); m.data = Chunk(in); return Encode(std::move(m)); }
         default: { RoomJoinedT m; m.name = in.Text(); return Encode(std::move(m)); }  // a server's message
     }
+}
+
+/// The relay's quick stream reader must take exactly what the full verifier takes, and read the
+/// same values; it keeps its layouts from one input to the next.
+void CheckStreamReader(const std::vector<uint8_t>& packet) {
+    static kv::server::StreamReader reader;
+    const Stream* fast = reader.Read(packet.data(), packet.size());
+    const Stream* full = kv::server::VerifiedStream(packet.data(), packet.size());
+    if ((fast != nullptr) != (full != nullptr)) __builtin_trap();
+    if (fast && (fast->view_id() != full->view_id() || fast->sender() != full->sender() ||
+                 (fast->data() != nullptr) != (full->data() != nullptr) ||
+                 (fast->data() && fast->data()->size() != full->data()->size())))
+        __builtin_trap();
 }
 
 }  // namespace
@@ -124,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::size_t n = in.Byte() * 8u;
             for (std::size_t i = 0; i < n && !in.empty(); ++i) packet.push_back(in.Byte());
         }
+        if (stream) CheckStreamReader(packet);
         server.FeedForFuzzing(peer, packet.data(), packet.size(), stream);
     }
     return 0;

@@ -31,6 +31,10 @@
 // Offline (not in a room) there is nobody else: All/AllBuffered/MasterClient run the handler
 // at once, Others/OthersBuffered do nothing, isMine is true, Instantiate makes a local copy.
 //
+// Livery chunks have a message of their own instead of a named call: SendLiveryChunk on the
+// owner's view reaches the LiveryChunkReceiver components of the object's other copies, buffered
+// (the room keeps each view's latest livery, in order with the view's buffered calls).
+//
 // Observed streams: a component implementing StreamObserver and listed in the view's
 // `observed` is asked `OnSerializeNetworkView` at the send rate: writing on the owner's copy,
 // reading on the others (values come out in the order they went in; a read past the end gives
@@ -229,6 +233,13 @@ public:
     virtual void OnSerializeNetworkView(NetStream& stream, const MessageInfo& info) = 0;
 };
 
+/// Implemented by components that take the livery chunks sent through their object's view.
+class LiveryChunkReceiver {
+public:
+    virtual ~LiveryChunkReceiver() = default;
+    virtual void OnLiveryChunk(const Bytes& chunk, const MessageInfo& info) = 0;
+};
+
 enum class RpcTarget { All, Others, MasterClient, AllBuffered, OthersBuffered };
 const char* RpcTargetName(RpcTarget target);
 
@@ -325,6 +336,12 @@ public:
 
     /// Runs a received call on this object's components; false when no handler took it.
     bool ReceiveRpc(std::string_view name, const NetArgs& args, const MessageInfo& info);
+
+    /// Sends one chunk of this object's livery to its copies on the other clients, buffered.
+    /// Offline, and on a copy that is not mine, nobody receives it.
+    void SendLiveryChunk(const Bytes& chunk);
+    /// Gives a received chunk to this object's LiveryChunkReceivers; false when none took it.
+    bool ReceiveLiveryChunk(const Bytes& chunk, const MessageInfo& info);
 
     const Player* owner() const;
 

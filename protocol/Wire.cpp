@@ -2,9 +2,46 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
+
 namespace kv::wire {
 
+namespace {
+
+std::vector<uint8_t> EncodeLiveryFrame(const LiveryChunkT& m) {
+    std::vector<uint8_t> out(kLiveryFrameHeader + m.data.size());
+    out[0] = kLiveryFrameMark;
+    out[1] = static_cast<uint8_t>(kWireVersion);
+    auto view = static_cast<uint32_t>(m.view_id);
+    for (int i = 0; i < 4; ++i) out[2 + static_cast<std::size_t>(i)] = static_cast<uint8_t>(view >> (8 * i));
+    std::copy(m.data.begin(), m.data.end(), out.begin() + kLiveryFrameHeader);
+    return out;
+}
+
+std::optional<EnvelopeT> DecodeLiveryFrame(const uint8_t* data, std::size_t size, std::string& why) {
+    if (size < kLiveryFrameHeader) {
+        why = "a livery frame of " + std::to_string(size) + " bytes, shorter than its header";
+        return std::nullopt;
+    }
+    if (data[1] != kWireVersion) {
+        why = "wire version " + std::to_string(data[1]) + ", expected " + std::to_string(kWireVersion);
+        return std::nullopt;
+    }
+    uint32_t view = 0;
+    for (int i = 3; i >= 0; --i) view = (view << 8) | data[2 + i];
+    LiveryChunkT m;
+    m.view_id = static_cast<int32_t>(view);
+    m.data.assign(data + kLiveryFrameHeader, data + size);
+    EnvelopeT out;
+    out.version = kWireVersion;
+    out.body.Set(std::move(m));
+    return out;
+}
+
+}  // namespace
+
 std::vector<uint8_t> Encode(const BodyUnion& body) {
+    if (body.type == Body::LiveryChunk && body.AsLiveryChunk()) return EncodeLiveryFrame(*body.AsLiveryChunk());
     flatbuffers::FlatBufferBuilder fbb(256);
     EnvelopeT env;
     env.version = kWireVersion;
@@ -22,6 +59,7 @@ std::optional<EnvelopeT> Decode(const uint8_t* data, std::size_t size, std::size
         why = "packet of " + std::to_string(size) + " bytes, over the " + std::to_string(maxSize) + " byte limit";
         return std::nullopt;
     }
+    if (data[0] == kLiveryFrameMark) return DecodeLiveryFrame(data, size, why);
     // Depth and table counts bounded far below the defaults: no message nests deeper than 4.
     flatbuffers::Verifier verifier(data, size, /*max_depth*/ 16, /*max_tables*/ 4096);
     if (!VerifyEnvelopeBuffer(verifier)) {

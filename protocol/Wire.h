@@ -2,6 +2,21 @@
 // The room protocol's packets: encoding, and decoding of untrusted bytes. A packet is one
 // FlatBuffers Envelope; Decode runs the FlatBuffers verifier (every offset, length and union
 // checked against the buffer) and the version check before anything reads a field.
+//
+// A livery chunk is the one message that travels in a frame of its own: the chunks are most of
+// what a room carries when a truck with its own livery comes, and an Envelope round one costs
+// 57 bytes a chunk of 1,215 (4.7 %; the frame: 6). Its frame, integers little-endian:
+//
+//   offset size field
+//        0    1 kLiveryFrameMark
+//        1    1 wire version        the low byte of kWireVersion
+//        2    4 view id             signed
+//        6    n the chunk           its 15-byte header and payload, as the game made them
+//
+// An Envelope never begins with the mark: its first four bytes are the offset of its root table,
+// a multiple of 4. Encode and Decode take the frame to and from a LiveryChunk body, so the rest
+// of the code sees one more message kind. The frame goes on the reliable channel, in order with
+// the calls and objects around it.
 #include "kestrovan_generated.h"
 
 #include <cstddef>
@@ -14,7 +29,11 @@
 namespace kv::wire {
 
 /// Bumped on any change an older peer would misread; peers of another version are refused.
-inline constexpr uint16_t kWireVersion = 1;
+/// 2: livery chunks in their own frame instead of "RPC_SendMessage" calls.
+inline constexpr uint16_t kWireVersion = 2;
+static_assert(kWireVersion < 256, "the livery frame carries the version in one byte");
+inline constexpr uint8_t kLiveryFrameMark = 0xC1;
+inline constexpr std::size_t kLiveryFrameHeader = 6;  ///< bytes before the chunk
 /// Largest packet a client may send (bytes): one UDP datagram on common links, unfragmented.
 inline constexpr std::size_t kMaxClientPacket = 1372;
 /// Largest packet a client accepts from the server (room lists and joins may be long).

@@ -105,11 +105,12 @@ bool LoadServerConfig(const std::string& path, ServerConfig& config, std::vector
             r.Problem("/rooms", "expected an object");
         } else {
             auto& rooms = config.rooms;
-            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "appId", "allowGuests", "limits"});
+            r.Unknown(*it, "rooms", {"bind", "port", "maxPeers", "maxPlayersPerRoom", "socketBufferBytes", "appId", "allowGuests", "limits"});
             r.Get(*it, "rooms", "bind", rooms.bindAddress, "an address");
             r.Get(*it, "rooms", "port", rooms.port, "a port number 0 to 65535");
             r.Get(*it, "rooms", "maxPeers", rooms.maxPeers, "a count");
             r.Get(*it, "rooms", "maxPlayersPerRoom", rooms.maxPlayersPerRoom, "a count 1 to 255");
+            r.Get(*it, "rooms", "socketBufferBytes", rooms.socketBufferBytes, "a count of bytes");
             r.Get(*it, "rooms", "appId", rooms.appId, "a string");
             r.Get(*it, "rooms", "allowGuests", rooms.allowGuests, "true or false");
             if (rooms.maxPlayersPerRoom == 0) r.Problem("/rooms/maxPlayersPerRoom", "expected a count 1 to 255");

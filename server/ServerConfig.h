@@ -2,8 +2,8 @@
 // kestrovan-server's config file (JSON). Every key is optional; an unknown key or a value of the
 // wrong type is reported (file, key, what was expected) and the server does not start on it.
 //
-//   { "rooms": { "bind": "0.0.0.0", "port": 5056, "maxPeers": 512, "maxPlayersPerRoom": 16,
-//                "appId": "", "allowGuests": false,
+//   { "rooms": { "bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16,
+//                "socketBufferBytes": 4194304, "appId": "", "allowGuests": false,
 //                "limits": { "helloTimeoutMs": 1000, "maxPendingHellos": 32, "maxPendingPerAddress": 4,
 //                            "maxPeersPerAddress": 64, "passwordFreeTries": 3, "passwordDelaySeconds": 4, "passwordDelayMaxSeconds": 60,
 //                            "maxBufferedBytesPerRoom": 4194304, "maxBufferedBytesPerPlayer": 1048576,

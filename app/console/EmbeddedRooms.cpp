@@ -38,6 +38,8 @@ void InstallEmbeddedRoomServer(std::string accountSecret, const server::HttpServ
         options.bindAddress = settings.embeddedBindAddress;
         options.port = settings.port;
         options.appId = settings.appId;
+        // A game's few players need no large socket buffers (nor a warning about the kernel's cap).
+        options.socketBufferBytes = 0;
         // As patient with a silent player as the player's side is with it (the default keeps
         // the server's own, shorter limits, which the master's hand-over counts on).
         auto patience = static_cast<uint32_t>(std::max(0.5f, settings.disconnectTimeout) * 1000.0f);

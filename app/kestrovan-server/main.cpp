@@ -1,6 +1,8 @@
 // kestrovan-server: the game's own server. One subcommand per job; `run` serves the rooms and
-// the HTTP side (remote configuration, push messages, analytics, content) until SIGTERM;
+// the HTTP side (remote configuration, push messages, analytics, content) until SIGTERM, and
+// logs its figures (connections, rooms, traffic) on SIGUSR1;
 // `message` posts a push message to a running server as its operator.
+#include "app/version/Version.h"
 #include "server/ServerConfig.h"
 #include "server/http/EmbeddedServer.h"
 #include "server/http/HttpService.h"
@@ -19,8 +21,18 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_figures{false};
 
 void OnSignal(int) { g_stop = true; }
+void OnFiguresSignal(int) { g_figures = true; }
+
+// One line an operator (or scripts/room-load) reads the server's state and traffic from.
+void LogFigures(spdlog::logger& logger, const kv::server::RoomServerStats& st) {
+    logger.info("[Server] Figures: {} connections, {} players, {} rooms; sent {} bytes in {} datagrams, received {} bytes in {} "
+                "datagrams; {} packets relayed, {} messages dropped",
+                st.peers, st.players, st.rooms, st.bytesSent, st.datagramsSent, st.bytesReceived, st.datagramsReceived,
+                st.relayed, st.dropped);
+}
 
 std::shared_ptr<spdlog::logger> MakeLogger(const kv::server::ServerConfig& config) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_sink_mt>()};
@@ -62,6 +74,9 @@ int Run(const RunArgs& args) {
     sa.sa_handler = OnSignal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction figures {};
+    figures.sa_handler = OnFiguresSignal;
+    sigaction(SIGUSR1, &figures, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     kv::server::ServerLogSink serverLog = [logger](kv::server::ServerLogLevel level, const std::string& text) {
@@ -96,9 +111,13 @@ int Run(const RunArgs& args) {
         return 1;
     }
     logger->info("kestrovan-server ready");
-    while (!g_stop) rooms.Service(50);
+    while (!g_stop) {
+        rooms.Service(50);
+        if (g_figures.exchange(false)) LogFigures(*logger, rooms.stats());
+    }
     logger->info("kestrovan-server stopping");
     auto st = rooms.stats();
+    LogFigures(*logger, st);
     logger->info("[Server] {} service rounds with work, each from receipt to flush: p50 {:.2f} ms, p99 {:.2f} ms; {} "
                  "packets relayed, {} messages dropped",
                  st.busyRounds, st.busyP50Ms, st.busyP99Ms, st.relayed, st.dropped);
@@ -131,6 +150,7 @@ int Message(const std::string& config, std::string server, const nlohmann::json&
 int main(int argc, char** argv) {
     CLI::App app{"kestrovan-server: rooms, remote configuration, push messages, analytics and content for Kestrovan"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "kestrovan-server " + std::string(kv::ProductVersion()));
     int rc = 0;
 
     RunArgs run;

@@ -3,6 +3,7 @@
 #include "app/console/Console.h"
 #include "app/console/EmbeddedRooms.h"
 #include "app/console/ServiceStartup.h"
+#include "app/version/Version.h"
 #include "content/Content.h"
 #include "content/world/PlayMap.h"
 #include "engine/audio/sdl/SdlAudioOutput.h"
@@ -51,6 +52,16 @@ fs::path DefaultDataDir() {
 // The black box keeps the session from its start up to this much recording (before compression):
 // hours of driving; a replay needs the start, so it is the end that is cut.
 constexpr std::size_t kBlackBoxBytes = 32u << 20;
+
+// The installed tree keeps the icons in ../share beside the program's folder (games/ or bin/), and
+// the build puts them at the same place beside its bin/, so both find them from any prefix.
+fs::path WindowIconFile() {
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return program.parent_path().parent_path() / "share/icons/hicolor/256x256/apps/kestrovan.png";
+}
+
 constexpr double kBlackBoxSaveEvery = 30;  // and is written again every 30 s, in case the game dies
 
 // Keeps the recording of a session in FILE: written at the end, and now and then on the way.
@@ -258,6 +269,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Kestrovan: a truck-driving game"};
+    cli.set_version_flag("--version", "kestrovan " + std::string(kv::ProductVersion()));
     bool headless = false, console = false;
     std::string script, dataDir, mapFile, recordFile, replayFile;
     uint32_t seed = 0;
@@ -408,6 +420,7 @@ int main(int argc, char** argv) {
                 std::cerr << "kestrovan: no window could be opened (see the log); use --headless without a display\n";
                 return 1;
             }
+            window.SetIcon(WindowIconFile());
             renderer = std::make_unique<kv::GlRenderBackend>(window);
             if (!renderer->ok()) {
                 std::cerr << "kestrovan: OpenGL 3.3 is not available; use --headless\n";

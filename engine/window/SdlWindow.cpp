@@ -5,6 +5,12 @@
 #include "platform/rendering.h"
 #include "platform/ui.h"
 
+#include "platform/files.h"
+
+#include <stb/stb_image.h>
+
+#include <memory>
+
 namespace kv {
 
 SdlWindow::~SdlWindow() {
@@ -14,6 +20,10 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(const Options& options) {
+    // The desktop matches the window to the game's menu entry and icon: by this class on X11 (the
+    // entry's StartupWMClass), by the entry's own name on Wayland.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "kestrovan");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "org.kestrovan.Kestrovan");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("[Window] No display: {}", SDL_GetError());
         return false;
@@ -140,5 +150,28 @@ void SdlWindow::BeginFrame() {
     SyncScreen();
 }
 
-}  // namespace kv
+bool SdlWindow::SetIcon(const std::filesystem::path& file) {
+    if (!window_) return false;
+    FileResult read = ReadRegularFile(file, 4u << 20);
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+        read.ok() ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
+                                          static_cast<int>(read.bytes.size()), &w, &h, &channels, 4)
+                  : nullptr,
+        stbi_image_free);
+    if (!pixels) {
+        Log::Warning("[Window] No window icon: {} does not read as a picture", file.string());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning("[Window] No window icon: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    Log::Info("[Window] The window's icon is {}", file.string());
+    return true;
+}
 
+}  // namespace kv

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     int drawableHeight() const;
     void SetSize(int width, int height);
     void ToggleFullscreen();
+    /// Shows the PNG at `file` as the window's icon; a missing or unreadable file is logged once
+    /// and the window keeps the desktop's default icon. False when no icon was set.
+    bool SetIcon(const std::filesystem::path& file);
     /// Swaps the buffers, with vsync as the quality settings say.
     void Present();
 

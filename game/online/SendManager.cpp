@@ -9,7 +9,6 @@
 namespace kv {
 
 void SendManager::Awake() {
-    rpcs.Register("RPC_SendMessage", &SendManager::RPC_SendMessage);
     rpcs.Register("RPC_Livery_Default", &SendManager::RPC_Livery_Default);
     if (!networkView) networkView = GetComponent<NetworkView>();
     if (!gameViewDecoder) gameViewDecoder = GetComponent<GameViewDecoder>();
@@ -31,7 +30,7 @@ void SendManager::SendToOthers(const Bytes& chunk) {
     if (!vehicleMod || !networkView) return;
     if (Prefs().HasKey(PrefKeys::Indexed(PrefKeys::LiveryReady, VehicleID))) return;
     if (Prefs().HasKey(PrefKeys::Indexed(PrefKeys::Livery, VehicleID))) {
-        networkView->RPC("RPC_SendMessage", RpcTarget::OthersBuffered, chunk);
+        networkView->SendLiveryChunk(chunk);
         ++chunksSent;
         Log::Info("📡 Livery data dikirim ke player lain");
     } else {
@@ -44,6 +43,8 @@ void SendManager::SendToOthers(const Bytes& chunk) {
 void SendManager::RPC_SendMessage(const Bytes& _byteData) {
     if (gameViewDecoder) gameViewDecoder->Action_ProcessImageData(_byteData);
 }
+
+void SendManager::OnLiveryChunk(const Bytes& chunk, const MessageInfo&) { RPC_SendMessage(chunk); }
 
 void SendManager::RPC_Livery_Default() {
     // A custom picture still on its way or being decoded must not land after this.

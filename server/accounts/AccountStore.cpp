@@ -35,7 +35,7 @@ std::string AccountStore::DeviceKey(const std::string& deviceId) {
 std::unique_ptr<AccountStore> AccountStore::Open(const std::filesystem::path& path, std::string& error) {
     StorageOptions options;
     options.location = path.string();
-    options.nameKey = NameKey;
+    options.nameKeys = LookAlikeKeys;
     std::shared_ptr<ServerStorage> storage = OpenServerStorage(options, error);
     if (!storage) return nullptr;
     return std::make_unique<AccountStore>(std::move(storage));
@@ -48,7 +48,7 @@ std::optional<AccountRecord> AccountStore::LoginWithDevice(const std::string& de
 std::optional<AccountRecord> AccountStore::Find(const std::string& playerId) const { return storage_->Find(playerId); }
 
 NameChange AccountStore::SetDisplayName(const std::string& playerId, const std::string& name) {
-    return storage_->SetDisplayName(playerId, name, NameKey(name));
+    return storage_->SetDisplayName(playerId, name, LookAlikeKeys(name));
 }
 
 bool AccountStore::UnlinkDevice(const std::string& playerId, const std::string& deviceId) {

@@ -1,6 +1,6 @@
 #pragma once
 // The accounts as the account service sees them: an account per device that logged in, its
-// display name (unique as it looks, see NameKey), its statistics and its ticket generation, kept
+// display name (unique as it looks, see LookAlikeKeys), its statistics and its ticket generation, kept
 // in the server's store (server/storage: a SQLite file, or PostgreSQL shared by several servers).
 // A device is kept only as the SHA-256 of its identifier: the identifier is what logs in, so the
 // store never holds it in the clear. Safe to call from several threads.

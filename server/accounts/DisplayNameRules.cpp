@@ -128,17 +128,7 @@ bool CharactersAllowed(const std::string& name) {
 
 }  // namespace
 
-std::string NameKey(const std::string& name) {
-    if (CountCharacters(name) < 0) return {};
-    return Utf8(Skeleton(Compatible(name)));
-}
-
-namespace {
-
-// The forms two names are compared in: as NameKey has it, in capitals after the skeleton (a
-// Cyrillic small г is an r before it becomes R), and in capitals before it (a Cyrillic small в
-// is a B only as a capital).
-std::array<std::string, 3> LookAlikeKeys(const std::string& name) {
+NameKeys LookAlikeKeys(const std::string& name) {
     if (CountCharacters(name) < 0) return {};
     icu::UnicodeString text = Compatible(name);
     icu::UnicodeString skeletonUpper = OneSkeleton(text);
@@ -147,8 +137,6 @@ std::array<std::string, 3> LookAlikeKeys(const std::string& name) {
     upper.toUpper();
     return {Utf8(Skeleton(text)), Utf8(Skeleton(skeletonUpper)), Utf8(Skeleton(upper))};
 }
-
-}  // namespace
 
 bool NamesLookAlike(const std::string& a, const std::string& b) {
     if (a == b) return true;

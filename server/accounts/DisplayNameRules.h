@@ -4,7 +4,10 @@
 // direction characters, no markup, no space at either end and no doubled space, no combining mark
 // stacked on a Latin, Greek or Cyrillic letter, and none of the word list's words, however it is
 // spelt (case, full-width or look-alike letters, digits for letters). Whether another account
-// holds it is the store's question, asked with NameKey: two names that look alike share a key.
+// holds it is the store's question, asked with LookAlikeKeys: two names that look alike share one
+// of their keys, in the same place.
+#include "server/storage/ServerStorage.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,14 +26,17 @@ enum class NameVerdict { Accepted, TooShort, TooLong, BadCharacters, Profane };
 /// Empty for Accepted; otherwise the message the game logs.
 std::string NameVerdictMessage(NameVerdict verdict);
 
-/// The form uniqueness compares: NFKC, case-folded, then the Unicode confusable skeleton (folded
-/// again), so "ÜBER Fahrer" and "über fahrer" share one key, as do a Latin and a Greek capital B. Empty for text that is
-/// not valid UTF-8.
-std::string NameKey(const std::string& name);
+/// The forms a name is compared in, each NFKC first: the Unicode confusable skeleton (twice, folded
+/// after each pass), so "ÜBER Fahrer" and "über fahrer" meet, as do a Latin and a Greek capital B;
+/// the same after taking the first skeleton in capitals (a Cyrillic small г is an r before it
+/// becomes R); and the same of the text in capitals (a Cyrillic small в is a B only as a capital,
+/// and a capital I, which the skeleton reads as an l, meets the small i of "ivan" this way).
+/// All empty for text that is not valid UTF-8. The account stores keep each in a column of its
+/// own, unique: that is the rule NamesLookAlike applies.
+NameKeys LookAlikeKeys(const std::string& name);
 
-/// Whether one name would pass for the other: NameKey's form, or one that takes capitals as
-/// their small letters first (NameKey alone keeps "BUDI" apart from "Budi" by its capital I, which
-/// the skeleton reads as an l). False when either is not valid UTF-8 and they differ.
+/// Whether one name would pass for the other: the same text, or one of LookAlikeKeys the same in
+/// the same place. False when either is not valid UTF-8 and they differ.
 bool NamesLookAlike(const std::string& a, const std::string& b);
 
 class DisplayNameRules {

@@ -319,7 +319,7 @@ bool HttpService::Start(const ServerSettings& settings) {
     StorageOptions where;
     where.location = settings.storageLocation();
     where.poolSize = settings.limits.threads + 2;  // the connection threads, the analytics thread and the rooms
-    where.nameKey = NameKey;
+    where.nameKeys = LookAlikeKeys;
     where.log = s.log;
     s.storage = OpenServerStorage(where, error);
     if (!s.storage) {

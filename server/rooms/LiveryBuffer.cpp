@@ -8,7 +8,7 @@ constexpr std::size_t kChunkHeader = 15;
 constexpr uint16_t kLiveryLabel = 1001;
 constexpr int32_t kMaxPicture = 4 * 1024 * 1024;  // bytes, as the game's reader allows
 
-uint32_t Little(const std::vector<uint8_t>& b, std::size_t at, int bytes) {
+uint32_t Little(std::span<const uint8_t> b, std::size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
     return v;
@@ -16,18 +16,18 @@ uint32_t Little(const std::vector<uint8_t>& b, std::size_t at, int bytes) {
 
 }  // namespace
 
-std::optional<LiveryTag> ReadLiveryTag(const std::string& name, const std::vector<wire::WireValue>& args,
-                                       std::string& why) {
-    if (name == "RPC_Livery_Default") return LiveryTag{LiveryTag::Kind::Default};
-    if (name != "RPC_SendMessage") return LiveryTag{};
-    const auto* bytes = args.size() == 1 ? std::get_if<std::vector<uint8_t>>(&args[0]) : nullptr;
-    if (!bytes || bytes->size() < kChunkHeader || Little(*bytes, 0, 2) != kLiveryLabel) {
+LiveryTag LiveryTagOfCall(const std::string& name) {
+    return name == "RPC_Livery_Default" ? LiveryTag{LiveryTag::Kind::Default} : LiveryTag{};
+}
+
+std::optional<LiveryTag> ReadLiveryChunk(std::span<const uint8_t> chunk, std::string& why) {
+    if (chunk.size() < kChunkHeader || Little(chunk, 0, 2) != kLiveryLabel) {
         why = "a livery chunk without its header";
         return std::nullopt;
     }
-    LiveryTag tag{LiveryTag::Kind::Chunk, static_cast<int>(Little(*bytes, 2, 2)),
-                  static_cast<int32_t>(Little(*bytes, 4, 4)), static_cast<int32_t>(bytes->size() - kChunkHeader)};
-    auto offset = static_cast<int64_t>(static_cast<int32_t>(Little(*bytes, 8, 4)));
+    LiveryTag tag{LiveryTag::Kind::Chunk, static_cast<int>(Little(chunk, 2, 2)),
+                  static_cast<int32_t>(Little(chunk, 4, 4)), static_cast<int32_t>(chunk.size() - kChunkHeader)};
+    auto offset = static_cast<int64_t>(static_cast<int32_t>(Little(chunk, 8, 4)));
     if (tag.length < 1 || tag.length > kMaxPicture || offset < 0 || offset + tag.payload > tag.length) {
         why = "a livery chunk for bytes " + std::to_string(offset) + " to " + std::to_string(offset + tag.payload) +
               " of a picture of " + std::to_string(tag.length) + " bytes";

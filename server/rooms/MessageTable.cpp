@@ -48,6 +48,8 @@ const MessageRule kMessageRules[] = {
      [](ServerParts& s, Peer& p, BodyUnion& b) { return s.relay.OnRpc(p, *b.AsRpc()); }},
     {Body::Stream, true, InRoomOnly("stream outside a room"),
      [](ServerParts& s, Peer& p, BodyUnion& b) { return s.relay.OnStream(p, *b.AsStream()); }},
+    {Body::LiveryChunk, false, InRoomOnly("livery chunk outside a room"),
+     [](ServerParts& s, Peer& p, BodyUnion& b) { return RelayLiveryChunk(s.core, s.relay, p, *b.AsLiveryChunk()); }},
 };
 
 /// Whatever the server itself sends, coming from a client.
@@ -57,10 +59,17 @@ const MessageRule kServersOwn{Body::NONE,
                                FaultWith("a server's message sent by a client"), FaultWith("a server's message sent by a client")},
                               nullptr};
 
+// Indexed by kind: the rule is looked up for every message.
+const std::array<const MessageRule*, static_cast<std::size_t>(Body::MAX) + 1> kRuleByKind = [] {
+    std::array<const MessageRule*, static_cast<std::size_t>(Body::MAX) + 1> rules{};
+    rules.fill(&kServersOwn);
+    for (const MessageRule& r : kMessageRules) rules[static_cast<std::size_t>(r.kind)] = &r;
+    return rules;
+}();
+
 const MessageRule& RuleFor(Body kind) {
-    auto it = std::find_if(std::begin(kMessageRules), std::end(kMessageRules),
-                           [kind](const MessageRule& r) { return r.kind == kind; });
-    return it != std::end(kMessageRules) ? *it : kServersOwn;
+    auto i = static_cast<std::size_t>(kind);  // a peer may send a kind this build does not know
+    return i < kRuleByKind.size() ? *kRuleByKind[i] : kServersOwn;
 }
 
 std::size_t StateColumn(ConnectionState state) {
@@ -90,7 +99,8 @@ void Receive(ServerParts& parts, Peer& p, const uint8_t* data, std::size_t size,
     if (p.state == ConnectionState::Closing) return;
     ServerCore& core = parts.core;
     bool stream = channel == kChannelStream;
-    if (!p.limits.Take(stream, core.Now())) {
+    const double now = core.Now();
+    if (!p.limits.Take(stream, now)) {
         ++core.counters.dropped;
         if (stream) return;  // a stream message too many is only dropped: the next one replaces it
         ++p.limits.faults;   // a flood of messages costs the connection like junk does
@@ -99,10 +109,10 @@ void Receive(ServerParts& parts, Peer& p, const uint8_t* data, std::size_t size,
     }
     // Streams are most of what comes: read in place; anything else, or anything wrong, goes the
     // general way below, which says what is wrong.
-    if (const Stream* m = stream ? VerifiedStream(data, size) : nullptr) {
+    if (const Stream* m = stream ? parts.relay.ReadStream(data, size) : nullptr) {
         Admission a = Admit(p.state, Body::Stream, stream);
         if (a.outcome == Outcome::Handle) {
-            if (Verdict refused = parts.relay.OnStream(p, *m); !refused.empty()) parts.connections.Fault(p, refused);
+            if (Verdict refused = parts.relay.OnStream(p, *m, now); !refused.empty()) parts.connections.Fault(p, refused);
             return;
         }
     }

@@ -3,6 +3,7 @@
 // it, and the handler that takes it. Admit() is the one check before a handler runs; Receive()
 // reads a packet through the rate limit, the decoder, Admit() and the handler.
 #include "server/rooms/Connections.h"
+#include "server/rooms/LiveryRelay.h"
 #include "server/rooms/Lobby.h"
 #include "server/rooms/Relay.h"
 #include "server/rooms/RoomMembership.h"

@@ -98,26 +98,23 @@ Verdict Relay::OnRpc(Peer& p, RpcT& m) {
             return {};
         }
         case Target::AllBuffered:
-        case Target::OthersBuffered: return Buffer(p, m, values);
+        case Target::OthersBuffered: return Buffer(p, m);
         case Target::All:
         case Target::Others: core_.ToRoom(room, Encode(m), p.actor); return {};
     }
     return "unknown target";
 }
 
-Verdict Relay::Buffer(Peer& p, RpcT& m, const std::vector<WireValue>& values) {
+Verdict Relay::Buffer(Peer& p, RpcT& m) {
     Room& room = *p.room;
-    std::string why;
-    auto livery = ReadLiveryTag(m.name, values, why);
-    if (!livery) return why;
+    LiveryTag livery = LiveryTagOfCall(m.name);
     std::size_t before = room.buffer.size();
-    bool fits = KeepLatestLivery(room.buffer, m.view_id, *livery);
+    KeepLatestLivery(room.buffer, m.view_id, livery);
     if (room.buffer.size() != before) room.Recount();
-    if (!fits) return "livery chunk beyond the size of its picture";
     if (room.buffer.size() >= core_.options.maxBufferedPerRoom) return "room buffer full";
     auto bytes = Encode(m);
     if (Verdict full = OverBudget(room, p.actor, bytes.size()); !full.empty()) return full;
-    room.Keep({p.actor, m.view_id, false, bytes, *livery});
+    room.Keep({p.actor, m.view_id, false, bytes, livery});
     core_.ToRoom(room, bytes, p.actor);
     return {};
 }
@@ -134,17 +131,18 @@ Verdict Relay::OverBudget(const Room& room, int sender, std::size_t bytes) const
     return {};
 }
 
-Verdict Relay::OnStream(Peer& p, StreamT& m) { return RelayStream(p, m.view_id, m.data); }
+Verdict Relay::OnStream(Peer& p, StreamT& m) { return RelayStream(p, m.view_id, m.data, core_.Now()); }
 
-Verdict Relay::OnStream(Peer& p, const Stream& m) {
+Verdict Relay::OnStream(Peer& p, const Stream& m, double now) {
     const auto* data = m.data();
-    return RelayStream(p, m.view_id(), data ? std::span<const uint8_t>(data->data(), data->size()) : std::span<const uint8_t>());
+    return RelayStream(p, m.view_id(), data ? std::span<const uint8_t>(data->data(), data->size()) : std::span<const uint8_t>(),
+                       now);
 }
 
 // The server stamps the sender and the time, whatever the message said.
-Verdict Relay::RelayStream(Peer& p, int viewId, std::span<const uint8_t> data) {
+Verdict Relay::RelayStream(Peer& p, int viewId, std::span<const uint8_t> data, double now) {
     if (!p.room->MayUse(p.actor, viewId, true)) return "stream for view " + std::to_string(viewId) + ", not the sender's";
-    core_.ToRoom(*p.room, EncodeStream(streamBuilder_, viewId, data, p.actor, core_.Now()), p.actor, kChannelStream);
+    core_.ToRoom(*p.room, writer_.Write(viewId, data, p.actor, now), p.actor, kChannelStream);
     return {};
 }
 

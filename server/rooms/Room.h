@@ -25,7 +25,7 @@ struct Buffered {
     int viewId = 0;     ///< the call's view, or the object's first view
     bool instantiate = false;
     std::vector<uint8_t> packet;
-    LiveryTag livery;   ///< a livery call: a newer livery of the view replaces it
+    LiveryTag livery;   ///< a livery chunk or default call: a newer livery of the view replaces it
 };
 
 struct Room {

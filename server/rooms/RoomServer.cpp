@@ -10,15 +10,48 @@
 #include "server/rooms/ServerCore.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <tuple>
 #include <thread>
 
 namespace kv::server {
 
 namespace {
 std::once_flag g_roomServerEnetInit;
+
+int SocketBuffer(ENetSocket socket, int option) {
+    int bytes = 0;
+    socklen_t size = sizeof bytes;
+    return getsockopt(socket, SOL_SOCKET, option, &bytes, &size) == 0 ? bytes : 0;
+}
+
+// Linux reports twice what was asked (its own bookkeeping on top); less means the kernel capped it.
+void SizeSocketBuffers(ENetSocket socket, std::size_t bytes, RoomLog& log) {
+    if (bytes == 0) return;
+    const int asked = static_cast<int>(std::min<std::size_t>(bytes, 1u << 30));
+    enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, asked);
+    enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, asked);
+    for (auto [option, name, sysctl] : {std::tuple{SO_RCVBUF, "receive", "net.core.rmem_max"}, {SO_SNDBUF, "send", "net.core.wmem_max"}}) {
+        int got = SocketBuffer(socket, option);
+        if (got < asked)
+            log.Warning("[Server] The UDP socket's {} buffer is {} bytes, not the {} asked for: raise {} (sysctl) so that "
+                        "connect bursts and busy moments are not dropped",
+                        name, got, asked, sysctl);
+    }
+}
+
+// ENet counts in 32 bits; the stats keep the whole run.
+void TakeTraffic(ENetHost& host, RoomServerStats& counters) {
+    counters.bytesSent += host.totalSentData;
+    counters.bytesReceived += host.totalReceivedData;
+    counters.datagramsSent += host.totalSentPackets;
+    counters.datagramsReceived += host.totalReceivedPackets;
+    host.totalSentData = host.totalReceivedData = host.totalSentPackets = host.totalReceivedPackets = 0;
+}
 }  // namespace
 
 struct RoomServer::Impl {
@@ -53,6 +86,7 @@ bool RoomServer::Start(std::string& error) {
         error = "cannot bind UDP port " + std::to_string(core.options.port) + " on " + core.options.bindAddress;
         return false;
     }
+    SizeSocketBuffers(core.host->socket, core.options.socketBufferBytes, core.log);
     ENetAddress bound{};
     enet_socket_get_address(core.host->socket, &bound);
     core.port = bound.port;
@@ -95,6 +129,7 @@ void RoomServer::Service(uint32_t timeoutMs) {
     s.lobby.SyncShared();
     s.connections.Sweep();
     enet_host_flush(core.host);
+    TakeTraffic(*core.host, core.counters);
     if (busy) s.roundTimes.Add((SteadySeconds() - start) * 1000.0);
 }
 
@@ -128,7 +163,6 @@ RoomServerStats RoomServer::stats() const {
         if (p->enet && p->state == ConnectionState::AwaitingHello) ++st.pendingHellos;
     }
     st.bufferedBytes = core.BufferedBytes();
-    st.datagramsSent = core.host ? core.host->totalSentPackets : 0;
     st.rooms = core.rooms.size();
     st.remoteRooms = impl_->lobby.shared().remote().size();
     st.busyRounds = impl_->roundTimes.total();

@@ -26,7 +26,12 @@ namespace kv::server {
 struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";  ///< "0.0.0.0" or "::" to serve a network
     uint16_t port = 0;                       ///< UDP port; 0 picks a free one
-    std::size_t maxPeers = 512;              ///< connections at once
+    std::size_t maxPeers = 2048;             ///< connections at once (ENet keeps about 0.5 KiB for each, used or not)
+    /// The UDP socket's receive and send buffers, bytes. A connect burst, or a moment the
+    /// service loop is not scheduled, waits here instead of being dropped: 4 MiB holds several
+    /// thousand small datagrams, 2,048 players' connects or 0.1 s of their streams. The kernel
+    /// caps it at net.core.rmem_max and wmem_max (the server warns when it did); 0 keeps ENet's own.
+    std::size_t socketBufferBytes = 4u << 20;
     uint8_t maxPlayersPerRoom = 16;          ///< a room asking for more (or for 0) gets this
     std::string appId;                       ///< when set, clients must name it in their hello
     /// When set, a hello must carry a session ticket signed with it (server/accounts/SessionToken.h)
@@ -80,7 +85,10 @@ struct RoomServerStats {
     double busyP99Ms = 0;
     std::size_t bufferedBytes = 0;  ///< bytes the rooms' buffers hold, every room together
     std::size_t pendingHellos = 0;  ///< connections that have not said hello
-    uint64_t datagramsSent = 0;     ///< UDP datagrams the server has sent (ENet's count, 32 bits wide)
+    uint64_t bytesSent = 0;         ///< UDP payload the server sent, ENet's headers included
+    uint64_t bytesReceived = 0;
+    uint64_t datagramsSent = 0;     ///< UDP datagrams the server has sent (ENet's 32-bit counts, kept in 64 bits)
+    uint64_t datagramsReceived = 0;
 };
 
 class RoomServer {

@@ -17,8 +17,17 @@ constexpr int64_t kMigrationLock = 0x4b56'0001;
 
 struct PostgresSchema {
     pqxx::connection& connection;
+    const StorageOptions& options;
     std::optional<pqxx::work> work;
 };
+
+// A name's keys, unless another account holds one of them (asked first: a failed statement would
+// end the migration's transaction). An empty key holds nothing: it stays NULL, which no unique
+// index compares.
+constexpr const char* kPostgresClaimNameKeys =
+    "UPDATE accounts SET name_key = NULLIF($1, ''), name_key_upper_after = NULLIF($2, ''),"
+    " name_key_upper_before = NULLIF($3, '') WHERE id = $4 AND NOT EXISTS (SELECT 1 FROM accounts o WHERE o.id <> $4"
+    " AND (o.name_key = NULLIF($1, '') OR o.name_key_upper_after = NULLIF($2, '') OR o.name_key_upper_before = NULLIF($3, '')))";
 
 std::vector<Migration<PostgresSchema>> PostgresSteps() {
     return {
@@ -38,6 +47,31 @@ std::vector<Migration<PostgresSchema>> PostgresSteps() {
                  "CREATE TABLE messages(id BIGSERIAL PRIMARY KEY, posted_ms BIGINT NOT NULL, data TEXT NOT NULL);");
              return true;
          }},
+        // One key alone let a capital I, which the skeleton reads as an l, keep "IVAN" apart from
+        // "ivan": each name gets its keys in all three forms, each form unique, the oldest account
+        // first; a later one whose name now looks like an older one's keeps it, not the claim on it.
+        {2, "look-alike name keys in three forms",
+         [](PostgresSchema& s, std::string&) {
+             std::vector<std::pair<std::string, std::string>> named;
+             for (const auto& row :
+                  s.work->exec("SELECT id, display_name FROM accounts WHERE name_key IS NOT NULL ORDER BY created_ms, id"))
+                 named.emplace_back(row[0].as<std::string>(), row[1].as<std::string>());
+             s.work->exec(
+                 "UPDATE accounts SET name_key = NULL;"
+                 "ALTER TABLE accounts ADD COLUMN name_key_upper_after TEXT, ADD COLUMN name_key_upper_before TEXT;"
+                 "CREATE UNIQUE INDEX accounts_name_upper_after ON accounts(name_key_upper_after)"
+                 " WHERE name_key_upper_after IS NOT NULL;"
+                 "CREATE UNIQUE INDEX accounts_name_upper_before ON accounts(name_key_upper_before)"
+                 " WHERE name_key_upper_before IS NOT NULL;");
+             for (const auto& [id, name] : named) {
+                 NameKeys keys = s.options.nameKeys ? s.options.nameKeys(name) : NameKeys{name, "", ""};
+                 bool claimed = s.work->exec_params(kPostgresClaimNameKeys, keys[0], keys[1], keys[2], id).affected_rows() == 1;
+                 if (!claimed && s.options.log)
+                     s.options.log(ServerLogLevel::Warning, "[Server] Account " + id + " keeps its name \"" + name +
+                                                            "\" without the claim on it: an older account's name looks the same");
+             }
+             return true;
+         }},
     };
 }
 
@@ -49,11 +83,14 @@ void PreparePostgres(pqxx::connection& c) {
     c.prepare("account_lock", "SELECT 1 FROM accounts WHERE id = $1 FOR UPDATE");
     c.prepare("account_new", "INSERT INTO accounts(id, created_ms) VALUES($1, $2)");
     c.prepare("device_new", "INSERT INTO devices(device_key, player_id) VALUES($1, $2) ON CONFLICT (device_key) DO NOTHING");
-    c.prepare("rename", "UPDATE accounts SET display_name = $1, name_key = $2, ticket_gen = ticket_gen + 1 WHERE id = $3");
+    c.prepare("rename",
+              "UPDATE accounts SET display_name = $1, name_key = NULLIF($2, ''), name_key_upper_after = NULLIF($3, ''),"
+              " name_key_upper_before = NULLIF($4, ''), ticket_gen = ticket_gen + 1 WHERE id = $5");
     c.prepare("unlink", "DELETE FROM devices WHERE device_key = $1 AND player_id = $2");
     c.prepare("generation", "UPDATE accounts SET ticket_gen = ticket_gen + 1 WHERE id = $1");
     c.prepare("release",
-              "UPDATE accounts SET display_name = '', name_key = NULL WHERE id = $1"
+              "UPDATE accounts SET display_name = '', name_key = NULL, name_key_upper_after = NULL,"
+              " name_key_upper_before = NULL WHERE id = $1"
               " AND NOT EXISTS (SELECT 1 FROM devices WHERE player_id = $1)");
     c.prepare("statistic",
               "INSERT INTO statistics(player_id, name, value) VALUES($1, $2, $3)"
@@ -71,7 +108,7 @@ void PreparePostgres(pqxx::connection& c) {
 bool MigratePostgres(const StorageOptions& options, const std::string& where, std::string& error) {
     pqxx::connection connection(options.location);
     pqxx::nontransaction(connection).exec("SELECT pg_advisory_lock(" + std::to_string(kMigrationLock) + ")");
-    PostgresSchema schema{connection, std::nullopt};
+    PostgresSchema schema{connection, options, std::nullopt};
     MigrationLedger<PostgresSchema> ledger;
     ledger.applied = [&] {
         pqxx::work w(connection);
@@ -223,11 +260,11 @@ std::optional<AccountRecord> PostgresStorage::Find(const std::string& playerId) 
     });
 }
 
-NameChange PostgresStorage::SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) {
+NameChange PostgresStorage::SetDisplayName(const std::string& playerId, const std::string& name, const NameKeys& keys) {
     return Run("a rename", NameChange::Failed, [&](pqxx::connection& c) {
         pqxx::work w(c);
         try {
-            auto changed = w.exec_prepared("rename", name, nameKey, playerId).affected_rows();
+            auto changed = w.exec_prepared("rename", name, keys[0], keys[1], keys[2], playerId).affected_rows();
             w.commit();
             return changed == 1 ? NameChange::Done : NameChange::NoAccount;
         } catch (const pqxx::unique_violation&) {

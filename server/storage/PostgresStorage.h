@@ -19,7 +19,7 @@ public:
 
     std::optional<AccountRecord> LoginWithDevice(const std::string& deviceKey, bool create, const std::string& newPlayerId) override;
     std::optional<AccountRecord> Find(const std::string& playerId) override;
-    NameChange SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) override;
+    NameChange SetDisplayName(const std::string& playerId, const std::string& name, const NameKeys& keys) override;
     bool UnlinkDevice(const std::string& playerId, const std::string& deviceKey) override;
     bool UpdateStatistics(const std::string& playerId, const std::vector<std::pair<std::string, int64_t>>& values) override;
     std::vector<std::pair<std::string, int64_t>> Statistics(const std::string& playerId) override;

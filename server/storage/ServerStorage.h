@@ -9,10 +9,11 @@
 // throws StorageUnavailable from the calls whose answer could pass for "none".
 //
 // The stores keep what the account rules computed: a device only as its key (a digest), a name
-// with its uniqueness key. A unique index on that key is what makes a name one account's, so two
-// servers can never hand it to two accounts.
+// with its uniqueness keys. A unique index on each key is what makes a name one account's: a name is
+// taken when any of its keys is held, so two servers can never hand it to two accounts.
 #include "server/common/ServerLog.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ struct AccountRecord {
     bool created = false;          ///< made by this login
     int64_t ticketGeneration = 0;  ///< tickets signed for an older one are void
 };
+
+/// A display name's uniqueness keys, each in a column of its own (see LookAlikeKeys); an empty
+/// one holds nothing.
+using NameKeys = std::array<std::string, 3>;
 
 enum class NameChange { Done, Taken, NoAccount, Failed };
 
@@ -56,8 +61,9 @@ public:
     virtual std::optional<AccountRecord> LoginWithDevice(const std::string& deviceKey, bool create,
                                                          const std::string& newPlayerId) = 0;
     virtual std::optional<AccountRecord> Find(const std::string& playerId) = 0;
-    /// Renames the account and moves its ticket generation on; Taken when another account holds `nameKey`.
-    virtual NameChange SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) = 0;
+    /// Renames the account and moves its ticket generation on; Taken when another account holds
+    /// any of `keys` in the same place.
+    virtual NameChange SetDisplayName(const std::string& playerId, const std::string& name, const NameKeys& keys) = 0;
     /// Unlinks the device from the account if it is linked to it; false when it was not. The
     /// ticket generation moves on, and an account left without devices gives its name up.
     virtual bool UnlinkDevice(const std::string& playerId, const std::string& deviceKey) = 0;
@@ -87,8 +93,8 @@ struct StorageOptions {
     /// A SQLite file (":memory:" for none), or a "postgresql://" (or "postgres://") URL.
     std::string location;
     int poolSize = 8;  ///< PostgreSQL: connections at most
-    /// The uniqueness key of a display name: what re-keying the names of an old file uses.
-    std::function<std::string(const std::string&)> nameKey;
+    /// The uniqueness keys of a display name: what re-keying the names of an old file uses.
+    std::function<NameKeys(const std::string&)> nameKeys;
     ServerLogSink log;
 };
 

@@ -15,6 +15,11 @@ bool SqliteRun(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
+// An empty key holds nothing: it stays NULL, which no unique index compares.
+constexpr const char* kSqliteSetNameKeys =
+    "UPDATE accounts SET name_key = NULLIF(?1, ''), name_key_upper_after = NULLIF(?2, ''),"
+    " name_key_upper_before = NULLIF(?3, '') WHERE id = ?4";
+
 struct SqliteSchema {
     sqlite3* db;
     const StorageOptions& options;
@@ -62,7 +67,7 @@ std::vector<Migration<SqliteSchema>> SqliteSteps() {
              if (!SqliteRun(s.db, "UPDATE accounts SET name_key = NULL", error)) return false;
              for (const auto& [id, name] : named) {
                  Statement u(s.db, "UPDATE accounts SET name_key = ? WHERE id = ?");
-                 u.Bind(1, s.options.nameKey ? s.options.nameKey(name) : name);
+                 u.Bind(1, s.options.nameKeys ? s.options.nameKeys(name)[0] : name);
                  u.Bind(2, id);
                  int rc = u.Step();
                  if (rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT) {
@@ -71,6 +76,42 @@ std::vector<Migration<SqliteSchema>> SqliteSteps() {
                  }
              }
              return SqliteRun(s.db, "PRAGMA user_version = 1", error);
+         }},
+        // One key alone let a capital I, which the skeleton reads as an l, keep "IVAN" apart from
+        // "ivan": each name gets its keys in all three forms, each form unique, the oldest account
+        // first; a later one whose name now looks like an older one's keeps it, not the claim on it.
+        {4, "look-alike name keys in three forms",
+         [](SqliteSchema& s, std::string& error) {
+             std::vector<std::pair<std::string, std::string>> named;
+             {
+                 Statement q(s.db, "SELECT id, display_name FROM accounts WHERE name_key IS NOT NULL ORDER BY created_ms, id");
+                 while (q.Step() == SQLITE_ROW) named.emplace_back(q.Text(0), q.Text(1));
+             }
+             if (!SqliteRun(s.db,
+                            "UPDATE accounts SET name_key = NULL;"
+                            "ALTER TABLE accounts ADD COLUMN name_key_upper_after TEXT;"
+                            "ALTER TABLE accounts ADD COLUMN name_key_upper_before TEXT;"
+                            "CREATE UNIQUE INDEX accounts_name_upper_after ON accounts(name_key_upper_after)"
+                            " WHERE name_key_upper_after IS NOT NULL;"
+                            "CREATE UNIQUE INDEX accounts_name_upper_before ON accounts(name_key_upper_before)"
+                            " WHERE name_key_upper_before IS NOT NULL;",
+                            error))
+                 return false;
+             for (const auto& [id, name] : named) {
+                 NameKeys keys = s.options.nameKeys ? s.options.nameKeys(name) : NameKeys{name, "", ""};
+                 Statement u(s.db, kSqliteSetNameKeys);
+                 for (int i = 0; i < 3; ++i) u.Bind(i + 1, keys[static_cast<std::size_t>(i)]);
+                 u.Bind(4, id);
+                 int rc = u.Step();
+                 if (rc == SQLITE_CONSTRAINT && s.options.log)
+                     s.options.log(ServerLogLevel::Warning, "[Server] Account " + id + " keeps its name \"" + name +
+                                                                "\" without the claim on it: an older account's name looks the same");
+                 if (rc != SQLITE_DONE && rc != SQLITE_CONSTRAINT) {
+                     error = sqlite3_errmsg(s.db);
+                     return false;
+                 }
+             }
+             return true;
          }},
     };
 }
@@ -176,12 +217,14 @@ std::optional<AccountRecord> SqliteStorage::FindLocked(const std::string& player
     return AccountRecord{s.Text(0), s.Text(1), false, s.Int(2)};
 }
 
-NameChange SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name, const std::string& nameKey) {
+NameChange SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name, const NameKeys& keys) {
     std::lock_guard guard(lock_);
-    Statement s(db_, "UPDATE accounts SET display_name = ?, name_key = ?, ticket_gen = ticket_gen + 1 WHERE id = ?");
+    Statement s(db_,
+                "UPDATE accounts SET display_name = ?1, name_key = NULLIF(?2, ''), name_key_upper_after = NULLIF(?3, ''),"
+                " name_key_upper_before = NULLIF(?4, ''), ticket_gen = ticket_gen + 1 WHERE id = ?5");
     s.Bind(1, name);
-    s.Bind(2, nameKey);
-    s.Bind(3, playerId);
+    for (int i = 0; i < 3; ++i) s.Bind(i + 2, keys[static_cast<std::size_t>(i)]);
+    s.Bind(5, playerId);
     int rc = s.Step();
     if (rc == SQLITE_CONSTRAINT) return NameChange::Taken;
     if (rc != SQLITE_DONE) return NameChange::Failed;
@@ -202,8 +245,8 @@ bool SqliteStorage::UnlinkDevice(const std::string& playerId, const std::string&
     Statement bump(db_, "UPDATE accounts SET ticket_gen = ticket_gen + 1 WHERE id = ?");
     bump.Bind(1, playerId);
     Statement release(db_,
-                      "UPDATE accounts SET display_name = '', name_key = NULL WHERE id = ?"
-                      " AND NOT EXISTS (SELECT 1 FROM devices WHERE player_id = ?)");
+                      "UPDATE accounts SET display_name = '', name_key = NULL, name_key_upper_after = NULL,"
+                      " name_key_upper_before = NULL WHERE id = ? AND NOT EXISTS (SELECT 1 FROM devices WHERE player_id = ?)");
     release.Bind(1, playerId);
     release.Bind(2, playerId);
     if (bump.Step() != SQLITE_DONE || release.Step() != SQLITE_DONE || !SqliteRun(db_, "COMMIT", ignored)) {

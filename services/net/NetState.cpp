@@ -351,6 +351,16 @@ void NetState::OnStream(int senderActor, int viewID, const Bytes& data, double t
         if (auto* obs = dynamic_cast<StreamObserver*>(c.get())) obs->OnSerializeNetworkView(stream, info);
 }
 
+void NetState::OnLiveryChunk(int viewID, const Bytes& chunk) {
+    NetworkView* view = View(viewID);
+    if (!view) {
+        Log::Warning("[Network] Livery chunk for view {} that is not here; dropped", viewID);
+        return;
+    }
+    // The server passes on only the chunks of a view's owner; a chunk's frame carries no time.
+    view->ReceiveLiveryChunk(chunk, InfoFrom(view->ownerActorNumber, viewID, 0.0));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bookkeeping
 

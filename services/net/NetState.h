@@ -52,6 +52,7 @@ public:
     void OnDestroy(int viewID) override;
     void OnRpc(int senderActor, int viewID, const std::string& name, const NetArgs& args, double timestamp) override;
     void OnStream(int senderActor, int viewID, const Bytes& data, double timestamp) override;
+    void OnLiveryChunk(int viewID, const Bytes& chunk) override;
 
     // ---- used by Network and NetworkView ----
     void Register(NetworkView* view);

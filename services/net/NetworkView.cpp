@@ -167,6 +167,28 @@ void NetworkView::SendRpcTo(std::string_view name, const Player& player, const N
     s.link->Rpc(viewID, std::string(name), RpcTarget::Others, player.actorNumber, args);
 }
 
+void NetworkView::SendLiveryChunk(const Bytes& chunk) {
+    auto& s = NetState::Get();
+    if (!(s.room && s.link) || !isMine) return;
+    if (viewID == 0) {
+        Log::Warning("[Network] Livery chunk on {}, which has no view id; dropped", gameObject()->name());
+        return;
+    }
+    s.link->LiveryChunk(viewID, chunk);
+}
+
+bool NetworkView::ReceiveLiveryChunk(const Bytes& chunk, const MessageInfo& info) {
+    bool taken = false;
+    // A snapshot: a receiver may add or remove components.
+    for (Component* c : gameObject()->components())
+        if (auto* receiver = dynamic_cast<LiveryChunkReceiver*>(c)) {
+            receiver->OnLiveryChunk(chunk, info);
+            taken = true;
+        }
+    if (!taken) Log::Warning("[Network] Livery chunk on {}, which takes none; dropped", gameObject()->name());
+    return taken;
+}
+
 void NetworkView::Inspect(Inspector& inspector) {
     InspectFields(inspector, *this, inspected);
 }

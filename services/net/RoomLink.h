@@ -55,6 +55,8 @@ public:
     virtual void OnStream(int senderActor, int viewID, const Bytes& data, double timestamp) {
         (void)senderActor, (void)viewID, (void)data, (void)timestamp;
     }
+    /// One chunk of the livery of view `viewID`'s truck, from the view's owner (the server checks).
+    virtual void OnLiveryChunk(int viewID, const Bytes& chunk) { (void)viewID, (void)chunk; }
 };
 
 class RoomLink {
@@ -81,6 +83,8 @@ public:
     void Destroy(int viewID);
     void Rpc(int viewID, const std::string& name, RpcTarget target, int toActor, const NetArgs& args);
     void Stream(int viewID, const Bytes& data);
+    /// One chunk of the livery of the player's own view `viewID`, to the others, buffered.
+    void LiveryChunk(int viewID, const Bytes& chunk);
 };
 
 }  // namespace kv

@@ -181,6 +181,7 @@ bool DeliverServerMessage(BodyUnion& b, RoomEvents& events) {
             events.OnStream(m.sender, m.view_id, m.data, m.timestamp);
             return true;
         }
+        case Body::LiveryChunk: events.OnLiveryChunk(b.AsLiveryChunk()->view_id, b.AsLiveryChunk()->data); return true;
         default: Log::Warning("[Network] Dropped a client's message sent by the server"); return false;
     }
 }
@@ -271,6 +272,13 @@ void RoomLink::Stream(int viewID, const Bytes& data) {
     StreamT m;
     m.view_id = viewID;
     m.data = data;
+    Send(MessageBody(std::move(m)));
+}
+
+void RoomLink::LiveryChunk(int viewID, const Bytes& chunk) {
+    LiveryChunkT m;
+    m.view_id = viewID;
+    m.data = chunk;
     Send(MessageBody(std::move(m)));
 }
 

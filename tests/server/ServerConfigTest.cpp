@@ -17,11 +17,12 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         bool ok;
         const char* problem;
     } cases[] = {
-        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 2048, "maxPlayersPerRoom": 16},
+        {R"({"rooms": {"bind": "0.0.0.0", "port": 5056, "maxPeers": 3000, "maxPlayersPerRoom": 16, "socketBufferBytes": 8388608},
              "lobby": {"redis": "127.0.0.1:6379", "staleSeconds": 8}})", true, ""},
         {R"({"rooms": {"port": 70000}})", false, "/rooms/port"},
         {R"({"rooms": {"maxPeers": -1}})", false, "/rooms/maxPeers"},
         {R"({"rooms": {"maxPlayersPerRoom": 0}})", false, "/rooms/maxPlayersPerRoom"},
+        {R"({"rooms": {"socketBufferBytes": "4M"}})", false, "/rooms/socketBufferBytes: expected a count of bytes"},
         {R"({"rooms": {"prot": 1}})", false, "/rooms/prot: unknown key"},
         {R"({"log": {"level": "loud"}})", false, "/log/level"},
         {R"({"lobby": {"redis": "127.0.0.1"}})", false, "/lobby/redis"},
@@ -39,7 +40,8 @@ TEST(ServerConfigTest, ValuesAreTakenAndEveryBadKeyIsNamed) {
         std::vector<std::string> problems;
         EXPECT_EQ(server::LoadServerConfig(path.string(), config, problems), c.ok);
         if (c.ok) {
-            EXPECT_EQ(config.rooms.maxPeers, 2048u);
+            EXPECT_EQ(config.rooms.maxPeers, 3000u);
+            EXPECT_EQ(config.rooms.socketBufferBytes, 8u << 20);
             EXPECT_EQ(config.rooms.bindAddress, "0.0.0.0");
             EXPECT_EQ(config.rooms.registry.redis, "127.0.0.1:6379");
             EXPECT_EQ(config.rooms.registry.staleAfter, 8.0);
@@ -66,6 +68,8 @@ TEST(ServerConfigTest, TheRoomLimitsAreTaken) {
     EXPECT_EQ(config.rooms.maxBufferedBytesPerPlayer, 4096u);
     EXPECT_EQ(config.rooms.maxObjectsPerRoom, 8u);
     EXPECT_EQ(config.rooms.maxPendingPerAddress, 4u) << "absent keys keep their defaults";
+    EXPECT_EQ(config.rooms.maxPeers, 2048u);
+    EXPECT_EQ(config.rooms.socketBufferBytes, 4u << 20);
     std::filesystem::remove(path);
 }
 
@@ -79,6 +83,7 @@ TEST(ServerConfigTest, TheShippedExamplesHoldTheDefaults) {
     const auto& r = config.rooms;
     EXPECT_EQ(r.maxPeers, d.maxPeers);
     EXPECT_EQ(r.maxPlayersPerRoom, d.maxPlayersPerRoom);
+    EXPECT_EQ(r.socketBufferBytes, d.socketBufferBytes);
     EXPECT_EQ(r.allowGuests, d.allowGuests);
     EXPECT_DOUBLE_EQ(r.helloTimeout, d.helloTimeout);
     EXPECT_EQ(r.maxPendingHellos, d.maxPendingHellos);

@@ -46,9 +46,13 @@ protected:
 
     void SetUp() override {
         std::string why;
-        cluster = SharedPostgres(why);
-        if (!cluster) GTEST_SKIP() << "no shared-servers test: " << why;
-        if (!redis.Start(why)) GTEST_SKIP() << "no shared-servers test: " << why;
+        bool missing = false;
+        cluster = SharedPostgres(why, &missing);
+        if (!cluster && missing) GTEST_SKIP() << "no shared-servers test: " << why;
+        ASSERT_NE(cluster, nullptr) << why;
+        const bool redisUp = redis.Start(why);
+        if (!redisUp && redis.missing()) GTEST_SKIP() << "no shared-servers test: " << why;
+        ASSERT_TRUE(redisUp) << why;
         database = FreshDatabase(*cluster);
         root = ServiceFolder("shared-servers");
         secret = server::NewAccountSecret();

@@ -90,6 +90,10 @@ public:
         calls.push_back({sender, viewID, name, args});
         events.push_back(name);
     }
+    void OnLiveryChunk(int viewID, const Bytes& chunk) override {
+        liveryChunks.push_back({viewID, chunk});
+        events.push_back("livery chunk");
+    }
     void OnStream(int sender, int viewID, const Bytes& data, double) override {
         ++streams;
         lastStreamSender = sender;
@@ -120,7 +124,12 @@ public:
     };
     std::map<int, Obj> objects;
     std::vector<Call> calls;
-    std::vector<std::string> events;
+    struct LiveryChunk {
+        int viewID;
+        Bytes chunk;
+    };
+    std::vector<LiveryChunk> liveryChunks;
+    std::vector<std::string> events;  ///< objects, calls by name and livery chunks, in order
     int streams = 0;
     int lastStreamSender = 0, lastStreamView = 0;
     Bytes lastStream;

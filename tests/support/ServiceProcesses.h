@@ -126,6 +126,7 @@ public:
             if (services_fs::exists(p)) binary = p;
         if (binary.empty()) {
             why = "redis-server is not installed (Debian package redis-server)";
+            missing_ = true;
             return false;
         }
         dir_ = ServiceFolder("redis");
@@ -133,7 +134,7 @@ public:
         pid_ = SpawnService({binary, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
                              "--dir", dir_.string(), "--logfile", "redis.log"},
                             dir_ / "out.log", SIGTERM);
-        if (WaitForStart([&] { return AcceptsTcp(port_) || waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10) && AcceptsTcp(port_))
+        if (WaitForStart([&] { return AcceptsTcp(port_) || waitpid(pid_, nullptr, WNOHANG) == pid_; }, 60) && AcceptsTcp(port_))
             return true;
         why = "redis-server did not start (see " + (dir_ / "redis.log").string() + ")";
         return false;
@@ -144,8 +145,11 @@ public:
         if (!dir_.empty()) services_fs::remove_all(dir_, ec);
     }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    /// Whether a failed start was for want of the program: only then may a test skip.
+    bool missing() const { return missing_; }
 
 private:
+    bool missing_ = false;
     services_fs::path dir_;
     int port_ = 0;
     pid_t pid_ = -1;
@@ -173,6 +177,7 @@ public:
         services_fs::path bin = PostgresBinDir();
         if (bin.empty()) {
             why = "PostgreSQL is not installed (Debian package postgresql)";
+            missing_ = true;
             return false;
         }
         const passwd* user = nullptr;
@@ -214,7 +219,7 @@ public:
                 return false;
             }
         };
-        if (!WaitForStart([&] { return (exited = waitpid(pid_, nullptr, WNOHANG) == pid_) || accepts(); }, 30) || exited) {
+        if (!WaitForStart([&] { return (exited = waitpid(pid_, nullptr, WNOHANG) == pid_) || accepts(); }, 60) || exited) {
             if (exited) pid_ = -1;
             why = "PostgreSQL did not start: " + ReadFile(dir_ / "postgres.log");
             return false;
@@ -231,16 +236,20 @@ public:
         return "postgresql:///" + name + "?host=" + dir_.string() + "&port=" + std::to_string(port_) + "&user=kestrovan";
     }
     const services_fs::path& folder() const { return dir_; }
+    /// Whether a failed start was for want of the program: only then may a test skip.
+    bool missing() const { return missing_; }
 
 private:
+    bool missing_ = false;
     services_fs::path dir_;
     int port_ = 0;
     pid_t pid_ = -1;
 };
 
 /// The one PostgreSQL cluster of this test program: started on first use (a second or two),
-/// stopped when the program ends. Null, with the reason in `why`, where it cannot run.
-inline PostgresProcess* SharedPostgres(std::string& why) {
+/// stopped when the program ends. Null, with the reason in `why`, where it cannot run; `missing`
+/// says whether that is for want of PostgreSQL (a test skips) or a failure (a test fails).
+inline PostgresProcess* SharedPostgres(std::string& why, bool* missing = nullptr) {
     struct Cluster {
         PostgresProcess process;
         bool ok = false;
@@ -252,6 +261,7 @@ inline PostgresProcess* SharedPostgres(std::string& why) {
         return &c;
     }();
     why = cluster->why;
+    if (missing) *missing = cluster->process.missing();
     return cluster->ok ? &cluster->process : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <span>
 #include <tuple>
 #include <chrono>
@@ -57,7 +58,10 @@ void main() {
 }
 )";
 
-constexpr const char* kSceneFragment = R"(#version 330 core
+// Compiled in variants (the SHADOWS and POINT_LIGHTS defines, see SceneSource): a surface the
+// shadow map or no local light reaches skips that work, which dominates a software rasteriser's
+// frame even when a loop runs no times.
+constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -74,7 +78,6 @@ uniform vec3 uEmissionColor;
 uniform float uMudAmount;
 uniform vec4 uMudColor;
 uniform sampler2D uMudTex;
-uniform int uShadows;
 uniform sampler2D uShadowMap;
 uniform int uPointCount;
 uniform vec4 uPointPos[8];
@@ -82,7 +85,7 @@ uniform vec3 uPointColor[8];
 uniform vec4 uPointSpot[8];
 out vec4 frag;
 float Shadow() {
-    if (uShadows == 0) return 1.0;
+#if SHADOWS
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
@@ -91,6 +94,9 @@ float Shadow() {
         for (int y = -1; y <= 1; ++y)
             lit += p.z - 0.002 > texture(uShadowMap, p.xy + vec2(x, y) * texel).r ? 0.0 : 1.0;
     return lit / 9.0;
+#else
+    return 1.0;
+#endif
 }
 void main() {
     vec4 base = uColor * vColor * texture(uMainTex, vUv);
@@ -101,7 +107,10 @@ void main() {
     vec3 rgb = base.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uSunColor * max(dot(n, uSunDir), 0.0) * Shadow();
+        float facing = max(dot(n, uSunDir), 0.0);
+        vec3 light = uAmbient;
+        if (facing > 0.0) light += uSunColor * facing * Shadow();  // turned away, the shadow adds nothing
+#if POINT_LIGHTS
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
             float fall = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
@@ -112,6 +121,7 @@ void main() {
             }
             light += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * cone;
         }
+#endif
         rgb *= light;
     }
     if (uEmission != 0) rgb += uEmissionColor;
@@ -133,16 +143,23 @@ constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The interface draws runs of its batches in one call: each vertex names which of the run's
+// textures (kUiTextureSlots at most) it samples.
+constexpr int kUiTextureSlots = 2;
+
 constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -150,10 +167,24 @@ void main() {
 constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in int vSlot;
+uniform sampler2D uTex[2];
 out vec4 frag;
-void main() { frag = vColor * texture(uTex, vUv); }
+vec4 Sample() {
+    if (vSlot < 0) return vec4(1.0);  // plain colour
+    if (vSlot == 0) return texture(uTex[0], vUv);
+    return texture(uTex[1], vUv);
+}
+void main() { frag = vColor * Sample(); }
 )";
+
+// What a surface's draw needs of the scene program beyond the base: the variant's bits.
+constexpr int kShadowed = 1, kPointLit = 2, kSceneVariants = 4;
+
+std::string SceneSource(int features) {
+    return fmt::format("#version 330 core\n#define SHADOWS {}\n#define POINT_LIGHTS {}\n{}", features & kShadowed ? 1 : 0,
+                       features & kPointLit ? 1 : 0, kSceneFragment);
+}
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
@@ -239,6 +270,7 @@ constexpr int kInstanceFloats = 16 + 9;
 struct DrawItem {
     Renderer* renderer;
     GlMesh* mesh;
+    const Mesh* source;  // what the mesh was made from; its filter holds it for the frame
     Matrix4x4 model;
     float distance;
     std::optional<Bounds> bounds;  // world box; none for a mesh its renderer deforms
@@ -296,9 +328,11 @@ bool Transparent(const Material& m) {
 struct GlState {
     bool ok = false;
     std::optional<std::pair<Vector3, Quaternion>> freeView;  // the main camera's eye, when set
-    GLuint scene = 0, depth = 0, ui = 0;
+    GLuint scene = 0, depth = 0, ui = 0;           // scene: the base variant of scenePrograms
+    std::array<GLuint, kSceneVariants> scenePrograms{};
     GLuint white = 0, black = 0, particleTex = 0;
-    GLuint uiVao = 0, uiVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiSlotVbo = 0;
+    std::vector<float> uiSlots;  // each interface vertex's texture slot, kept for its capacity
     GLuint dynVao = 0, dynVbo = 0;  // particles, deformed meshes, debug lines and world texts
     GLuint instanceVbo = 0;         // the copies of the draw being made; every mesh's VAO reads it
     std::vector<float> instances;   // kept for its capacity
@@ -504,7 +538,11 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
         Log::Error("[GL] OpenGL 3.3 is needed; this context offers {}", window.isOpen() ? epoxy_gl_version() : 0);
         return;
     }
-    g.scene = Program(kSceneVertex, kSceneFragment);
+    for (int features = 0; features < kSceneVariants; ++features) {
+        g.scenePrograms[features] = Program(kSceneVertex, SceneSource(features).c_str());
+        if (!g.scenePrograms[features]) return;
+    }
+    g.scene = g.scenePrograms[0];
     g.depth = Program(kDepthVertex, kDepthFragment);
     g.ui = Program(kUiVertex, kUiFragment);
     if (!g.scene || !g.depth || !g.ui) return;
@@ -538,6 +576,10 @@ GlRenderBackend::GlRenderBackend(SdlWindow& window) : window_(window), gl_(std::
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glGenBuffers(1, &g.uiSlotVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiSlotVbo);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
     glBindVertexArray(0);
     glGenBuffers(1, &g.instanceVbo);
     g.ok = true;
@@ -569,10 +611,11 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(3, tex);
     glDeleteVertexArrays(1, &g.uiVao);
     glDeleteBuffers(1, &g.uiVbo);
+    glDeleteBuffers(1, &g.uiSlotVbo);
     if (g.dynVao) glDeleteVertexArrays(1, &g.dynVao);
     if (g.dynVbo) glDeleteBuffers(1, &g.dynVbo);
     glDeleteBuffers(1, &g.instanceVbo);
-    glDeleteProgram(g.scene);
+    for (GLuint p : g.scenePrograms) glDeleteProgram(p);
     glDeleteProgram(g.depth);
     glDeleteProgram(g.ui);
 }
@@ -614,7 +657,8 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         GlMesh* mesh = filter ? g.MeshFor(filter->sharedMesh()) : nullptr;
         if (!mesh) continue;
         const Matrix4x4 model = r->transform()->localToWorldMatrix();
-        items.push_back({r, mesh, model, 0.0f, WorldBounds(filter->sharedMesh()->bounds(), model), InstanceOf(model)});
+        items.push_back({r, mesh, filter->sharedMesh().get(), model, 0.0f, WorldBounds(filter->sharedMesh()->bounds(), model),
+                         InstanceOf(model)});
     }
     for (SkinnedMeshRenderer* r : FindObjectsOfType<SkinnedMeshRenderer>()) {
         if (!r->enabled() || r->sharedMaterials().empty() || !r->sharedMesh() || r->sharedMesh()->vertexCount() == 0)
@@ -624,7 +668,7 @@ std::vector<DrawItem> CollectItems(GlState& g) {
         auto deformed = r->DeformedVertices();
         g.Upload(m, *r->sharedMesh(), &deformed);
         const Matrix4x4 model = r->transform()->localToWorldMatrix();
-        items.push_back({r, &m, model, 0.0f, std::nullopt, InstanceOf(model)});
+        items.push_back({r, &m, r->sharedMesh().get(), model, 0.0f, std::nullopt, InstanceOf(model)});
     }
     return items;
 }
@@ -641,6 +685,50 @@ void DrawInstances(GlState& g, const GlMesh& mesh, std::size_t offset, GLsizei c
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
                             static_cast<GLsizei>(copies.size()));
     ++g.drawCalls;
+}
+
+void UploadDynamic(GlState& g, const std::vector<float>& vertices);
+
+// A mesh of at most this many vertices is merged into one draw with the other small ones of the
+// same look, placed in the world on the CPU each frame: a truck's or a driver's parts are each
+// their own little mesh, and a call apiece was most of a frame's calls.
+constexpr int kMergedVertices = 600;
+
+bool Merged(const DrawItem& it) { return it.bounds && it.source->vertexCount() <= kMergedVertices; }
+
+// Appends the triangles of submesh `sub` (every submesh when negative) of an item, in the world,
+// in the meshes' vertex layout, their colours times `tint`.
+void AppendWorldTriangles(std::vector<float>& out, const DrawItem& it, int sub, const Color& tint) {
+    const Mesh& m = *it.source;
+    const auto& pos = m.vertices();
+    const auto& normals = m.normals();
+    const auto& uvs = m.uv();
+    const auto& colors = m.colors();
+    const float* nm = it.instance.data() + 16;  // the normal matrix's columns
+    const int first = sub < 0 ? 0 : sub, last = sub < 0 ? m.subMeshCount() - 1 : sub;
+    for (int s = first; s <= last; ++s)
+        for (int i : m.GetTriangles(s)) {
+            const auto v = static_cast<std::size_t>(i);
+            const Vector3 p = it.model.MultiplyPoint3x4(pos[v]);
+            const Vector3 n0 = v < normals.size() ? normals[v] : Vector3::up;
+            const Vector3 n{nm[0] * n0.x + nm[3] * n0.y + nm[6] * n0.z, nm[1] * n0.x + nm[4] * n0.y + nm[7] * n0.z,
+                            nm[2] * n0.x + nm[5] * n0.y + nm[8] * n0.z};
+            const Vector2 uv = v < uvs.size() ? uvs[v] : Vector2::zero;
+            const Color c = v < colors.size() ? colors[v] : Color::white;
+            out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, tint.r * c.r, tint.g * c.g, tint.b * c.b,
+                                   tint.a * c.a});
+        }
+}
+
+// What the stream buffer's vertices draw with: placed already, so the model matrix is the
+// identity, whether read from the uniforms or from the instance attributes (arrays off there).
+void UseWorldVertices(GLuint program) {
+    glUniform1i(glGetUniformLocation(program, "uInstanced"), 0);
+    glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, Matrix4x4::identity.m);
+    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(glGetUniformLocation(program, "uNormalMat"), 1, GL_FALSE, identity3);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttrib4f(4 + column, column == 0, column == 1, column == 2, column == 3);
 }
 
 struct SunLight {
@@ -690,8 +778,18 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     const Frustum lightVolume(g.lightViewProj);
     std::vector<const DrawItem*> casters;
     casters.reserve(items.size());
-    for (const DrawItem& it : items)
-        if (it.renderer->shadowCastingMode != ShadowCastingMode::Off && lightVolume.Sees(it.bounds)) casters.push_back(&it);
+    std::vector<float> merged;
+    for (const DrawItem& it : items) {
+        if (it.renderer->shadowCastingMode == ShadowCastingMode::Off || !lightVolume.Sees(it.bounds)) continue;
+        if (Merged(it)) AppendWorldTriangles(merged, it, -1, Color::white);
+        else casters.push_back(&it);
+    }
+    if (!merged.empty()) {
+        UploadDynamic(g, merged);
+        UseWorldVertices(g.depth);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(merged.size() / 12));
+        ++g.drawCalls;
+    }
     std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
     for (std::size_t first = 0; first < casters.size();) {
         std::size_t last = first + 1;
@@ -708,16 +806,41 @@ SunLight DrawShadows(GlState& g, const std::vector<DrawItem>& items) {
     return light;
 }
 
-// Draws submesh `sub` of every item in `copies` (all of one mesh) with one material.
-void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Material& mat, std::size_t sub,
-                  const Matrix4x4& viewProj) {
+// Of the camera's local lights, those whose reach touches a box of the copies (every one for a
+// copy without a box): a light adds nothing beyond its range.
+std::vector<Light*> LightsReaching(std::span<const DrawItem* const> copies, const std::vector<Light*>& lights) {
+    std::vector<Light*> out;
+    for (Light* l : lights) {
+        const Vector3 at = l->transform()->position();
+        const float range = std::max(l->range, 0.01f);  // as the shader gets it
+        const bool reaches = std::any_of(copies.begin(), copies.end(), [&](const DrawItem* it) {
+            if (!it->bounds) return true;
+            const Vector3 lo = it->bounds->min(), hi = it->bounds->max();
+            const Vector3 nearest{std::clamp(at.x, lo.x, hi.x), std::clamp(at.y, lo.y, hi.y), std::clamp(at.z, lo.z, hi.z)};
+            return (nearest - at).sqrMagnitude() < range * range;
+        });
+        if (reaches) out.push_back(l);
+    }
+    return out;
+}
+
+// Binds the scene program's variant for drawing `copies` with one material, lit by those of
+// `lights` that reach them; with `tinted`, their vertices carry the material's colour already.
+GLuint BindMaterial(GlState& g, std::span<const DrawItem* const> copies, const Material& mat, const Matrix4x4& viewProj,
+                    const std::vector<Light*>& lights, bool tinted) {
     const DrawItem& it = *copies.front();
-    GLuint p = g.scene;
+    const bool lit = mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent;
+    const std::vector<Light*> reaching = lit ? LightsReaching(copies, lights) : std::vector<Light*>{};
+    const int features = (lit && g.haveShadows && it.renderer->receiveShadows ? kShadowed : 0) |
+                         (reaching.empty() ? 0 : kPointLit);
+    GLuint p = g.scenePrograms[features];
+    glUseProgram(p);
+    if (features & kPointLit) UploadLocalLights(p, reaching);
     glUniform1i(g.U(p, "uInstanced"), 1);
     glUniformMatrix4fv(g.U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    Color c = mat.color();
+    Color c = tinted ? Color::white : mat.color();
     glUniform4f(g.U(p, "uColor"), c.r, c.g, c.b, c.a);
-    glUniform1i(g.U(p, "uLit"), mat.shader == ShaderKind::Standard || mat.shader == ShaderKind::Transparent);
+    glUniform1i(g.U(p, "uLit"), lit);
     bool emission = mat.IsKeywordEnabled("_EMISSION");
     Color e = mat.GetColor("_EmissionColor");
     glUniform1i(g.U(p, "uEmission"), emission);
@@ -726,7 +849,6 @@ void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Mat
     glUniform1f(g.U(p, "uMudAmount"), mud);
     Color mc = mat.HasProperty("_MudColor") ? mat.GetColor("_MudColor") : Color{0.36f, 0.27f, 0.17f, 1.0f};
     glUniform4f(g.U(p, "uMudColor"), mc.r, mc.g, mc.b, mc.a);
-    glUniform1i(g.U(p, "uShadows"), g.haveShadows && it.renderer->receiveShadows);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.TextureFor(mat.mainTexture(), g.white));
     glActiveTexture(GL_TEXTURE1);
@@ -734,8 +856,26 @@ void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Mat
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.haveShadows ? g.shadowTex : g.white);
     glActiveTexture(GL_TEXTURE0);
-    auto [offset, count] = it.mesh->subMeshes[sub];
-    DrawInstances(g, *it.mesh, offset, count, copies);
+    return p;
+}
+
+// Draws submesh `sub` of every item in `copies` (all of one mesh) with one material.
+void DrawMaterial(GlState& g, std::span<const DrawItem* const> copies, const Material& mat, std::size_t sub,
+                  const Matrix4x4& viewProj, const std::vector<Light*>& lights) {
+    (void)BindMaterial(g, copies, mat, viewProj, lights, false);
+    auto [offset, count] = copies.front()->mesh->subMeshes[sub];
+    DrawInstances(g, *copies.front()->mesh, offset, count, copies);
+}
+
+// Everything a material shows but its colour, which merged vertices carry: parts whose looks
+// differ only in colour draw together.
+auto LookOf(const Material& m, bool receiveShadows) {
+    const bool emission = m.IsKeywordEnabled("_EMISSION");
+    const float mud = m.GetFloat("_MudAmount");
+    const Color e = emission ? m.GetColor("_EmissionColor") : Color::clear;
+    const Color mc = mud != 0.0f && m.HasProperty("_MudColor") ? m.GetColor("_MudColor") : Color::clear;
+    return std::tuple(m.shader, m.mainTexture().get(), emission, e.r, e.g, e.b, mud, mc.r, mc.g, mc.b, mc.a,
+                      mud != 0.0f ? m.GetTexture("_MudTex").get() : nullptr, receiveShadows);
 }
 
 // Binds the camera's target (the window or its texture), sets its viewport and clears it.
@@ -771,16 +911,19 @@ void ClearView(GlState& g, const Camera& cam, int screenW, int screenH) {
 // The renderers in the camera's culling mask: opaque ones at once, transparent ones after, far to near.
 void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, const SunLight& sun,
                    const Matrix4x4& viewProj, const Vector3& eye) {
-    glUseProgram(g.scene);
-    glUniform1i(g.U(g.scene, "uMainTex"), 0);
-    glUniform1i(g.U(g.scene, "uMudTex"), 1);
-    glUniform1i(g.U(g.scene, "uShadowMap"), 2);
-    glUniform3f(g.U(g.scene, "uSunDir"), sun.direction.x, sun.direction.y, sun.direction.z);
-    glUniform3f(g.U(g.scene, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
-    Color amb = RenderSettings::ambientLight();
-    glUniform3f(g.U(g.scene, "uAmbient"), amb.r, amb.g, amb.b);
-    glUniformMatrix4fv(g.U(g.scene, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
-    UploadLocalLights(g.scene, NearestLocalLights(eye));
+    const Color amb = RenderSettings::ambientLight();
+    for (GLuint p : g.scenePrograms) {
+        glUseProgram(p);
+        glUniform1i(g.U(p, "uMainTex"), 0);
+        glUniform1i(g.U(p, "uMudTex"), 1);
+        glUniform1i(g.U(p, "uShadowMap"), 2);
+        glUniform3f(g.U(p, "uSunDir"), sun.direction.x, sun.direction.y, sun.direction.z);
+        glUniform3f(g.U(p, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
+        glUniform3f(g.U(p, "uAmbient"), amb.r, amb.g, amb.b);
+        glUniformMatrix4fv(g.U(p, "uLightViewProj"), 1, GL_FALSE, g.lightViewProj.m);
+        glUniform1i(g.U(p, "uPointCount"), 0);
+    }
+    const std::vector<Light*> lights = NearestLocalLights(eye);
     glEnable(GL_CULL_FACE);
     glCullFace(cam.invertCulling ? GL_FRONT : GL_BACK);
     glFrontFace(GL_CW);  // the game winds front faces clockwise; the view's z flip keeps them so on screen
@@ -799,7 +942,7 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
         const Material* mat;
         std::size_t sub;
     };
-    std::vector<Opaque> opaque;
+    std::vector<Opaque> opaque, small;
     const Frustum view(viewProj);
     for (const DrawItem& it : items) {
         if (!((cam.cullingMask >> it.renderer->gameObject()->layer()) & 1)) continue;
@@ -812,8 +955,28 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
             if (Transparent(*mat))
                 blended.push_back({&it, mat, s, (it.model.GetPosition() - eye).sqrMagnitude()});
             else
-                opaque.push_back({&it, mat, s});
+                (Merged(it) ? small : opaque).push_back({&it, mat, s});
         }
+    }
+    // The small ones, by look, each look in one call.
+    auto look = [](const Opaque& o) { return LookOf(*o.mat, o.item->renderer->receiveShadows); };
+    std::stable_sort(small.begin(), small.end(), [&](const Opaque& a, const Opaque& b) { return look(a) < look(b); });
+    std::vector<const DrawItem*> parts;
+    std::vector<float> vertices;
+    for (std::size_t first = 0; first < small.size();) {
+        parts.clear();
+        vertices.clear();
+        std::size_t last = first;
+        for (; last < small.size() && look(small[last]) == look(small[first]); ++last) {
+            parts.push_back(small[last].item);
+            AppendWorldTriangles(vertices, *small[last].item, static_cast<int>(small[last].sub), small[last].mat->color());
+        }
+        const GLuint p = BindMaterial(g, parts, *small[first].mat, viewProj, lights, true);
+        UploadDynamic(g, vertices);
+        UseWorldVertices(p);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 12));
+        ++g.drawCalls;
+        first = last;
     }
     // Opaque copies of the same mesh, submesh and material (lamps, arrows, wheels) go in one call.
     auto key = [](const Opaque& o) {
@@ -825,14 +988,15 @@ void DrawRenderers(GlState& g, Camera& cam, const std::vector<DrawItem>& items, 
         copies.clear();
         std::size_t last = first;
         while (last < opaque.size() && key(opaque[last]) == key(opaque[first])) copies.push_back(opaque[last++].item);
-        DrawMaterial(g, copies, *opaque[first].mat, opaque[first].sub, viewProj);
+        DrawMaterial(g, copies, *opaque[first].mat, opaque[first].sub, viewProj, lights);
         first = last;
     }
     std::sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Blended& b : blended) DrawMaterial(g, std::span(&b.item, 1), *b.mat, b.sub, viewProj);
+    for (const Blended& b : blended) DrawMaterial(g, std::span(&b.item, 1), *b.mat, b.sub, viewProj, lights);
+    glUseProgram(g.scene);  // what the camera's particles, texts and lines draw with
 }
 
 // The stream buffer for vertices in the meshes' layout (position, normal, uv, colour), bound.
@@ -954,7 +1118,6 @@ void DrawWorldText(GlState& g, const Camera& cam, const Matrix4x4& viewProj) {
     glUniform1i(g.U(g.scene, "uLit"), 0);
     glUniform1i(g.U(g.scene, "uEmission"), 0);
     glUniform1f(g.U(g.scene, "uMudAmount"), 0.0f);
-    glUniform1i(g.U(g.scene, "uShadows"), 0);
     glActiveTexture(GL_TEXTURE0);
     for (const WorldTextBatch& b : g.worldText.batches()) {
         glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
@@ -1001,17 +1164,54 @@ void DrawInterface(GlState& g, int screenW, int screenH) {
         glUseProgram(g.ui);
         // Layout is in Screen pixels; the window may be another size for a frame while it resizes.
         glUniform2f(g.U(g.ui, "uScreen"), static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-        glUniform1i(g.U(g.ui, "uTex"), 0);
+        for (int slot = 0; slot < kUiTextureSlots; ++slot)
+            glUniform1i(g.U(g.ui, fmt::format("uTex[{}]", slot).c_str()), slot);
         glActiveTexture(GL_TEXTURE0);
+        const auto& batches = g.uiGeometry.batches();
+        std::vector<GLuint> ids;
+        ids.reserve(batches.size());
+        for (const UiBatch& b : batches) ids.push_back(g.TextureFor(b.texture, g.white));
+        // Runs of batches in drawing order, each with at most kUiTextureSlots textures.
+        struct Run {
+            std::size_t firstVertex = 0, vertices = 0;
+            std::vector<GLuint> textures;
+        };
+        std::vector<Run> runs;
+        g.uiSlots.assign(verts.size(), 0.0f);
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            if (!batches[i].texture) {  // plain colour: the white texel, without a texture
+                std::fill_n(g.uiSlots.begin() + static_cast<std::ptrdiff_t>(batches[i].first), batches[i].count, -1.0f);
+                if (runs.empty()) runs.push_back({batches[i].first, 0, {}});
+                runs.back().vertices = batches[i].first + batches[i].count - runs.back().firstVertex;
+                continue;
+            }
+            auto slotIn = [&](const Run& r) { return std::find(r.textures.begin(), r.textures.end(), ids[i]); };
+            if (runs.empty() || (slotIn(runs.back()) == runs.back().textures.end() &&
+                                 runs.back().textures.size() == static_cast<std::size_t>(kUiTextureSlots)))
+                runs.push_back({batches[i].first, 0, {}});
+            Run& run = runs.back();
+            auto at = slotIn(run);
+            if (at == run.textures.end()) at = run.textures.insert(run.textures.end(), ids[i]);
+            std::fill_n(g.uiSlots.begin() + static_cast<std::ptrdiff_t>(batches[i].first), batches[i].count,
+                        static_cast<float>(at - run.textures.begin()));
+            run.vertices = batches[i].first + batches[i].count - run.firstVertex;
+        }
         glBindVertexArray(g.uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(),
                      GL_STREAM_DRAW);
-        for (const UiBatch& b : g.uiGeometry.batches()) {
-            glBindTexture(GL_TEXTURE_2D, g.TextureFor(b.texture, g.white));
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glBindBuffer(GL_ARRAY_BUFFER, g.uiSlotVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uiSlots.size() * sizeof(float)), g.uiSlots.data(),
+                     GL_STREAM_DRAW);
+        for (const Run& run : runs) {
+            for (std::size_t slot = 0; slot < run.textures.size(); ++slot) {
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+                glBindTexture(GL_TEXTURE_2D, run.textures[slot]);
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.firstVertex), static_cast<GLsizei>(run.vertices));
             ++g.drawCalls;
         }
+        glActiveTexture(GL_TEXTURE0);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }

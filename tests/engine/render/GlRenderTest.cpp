@@ -437,5 +437,149 @@ TEST_F(GlFrames, ASpotLightKeepsToItsConeAndAPointLightDoesNot) {
     EXPECT_GT(Brightness(*point, aside), 0.1f);
 }
 
+TEST_F(GlFrames, ALampLightsTheCornerOfAWideFloorThoughTheFloorsMiddleIsOutOfItsReach) {
+    // A dark 40 m floor seen from above; a small lamp over one corner, 18 m from the floor's middle.
+    SceneManager::Register("ReachTest", [](Scene&) {
+        auto* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::black;
+        cam->transform()->SetPositionAndRotation({12, 10, 12}, Quaternion::Euler(90, 0, 0));
+        auto* floor = GameObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(40.0f));
+        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Standard, "Floor"));
+        auto* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPosition({13, 1, 13});
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->range = 4.0f;
+        light->intensity = 2.0f;
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("ReachTest"));
+    RenderSettings::SetAmbientLight(Color::black);
+    Camera* cam = Camera::main();
+    Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint({13, 0, 13});
+    const Vector2 below{(ndc.x * 0.5f + 0.5f) * kWidth, (ndc.y * 0.5f + 0.5f) * kHeight};
+    EXPECT_GT(Brightness(*Frame(), below), 0.2f);
+    GameObject::Find("Lamp")->GetComponent<Light>()->intensity = 0.0f;
+    EXPECT_LT(Brightness(*Frame(), below), 0.02f) << "only the lamp lights it";
+}
+
+TEST_F(GlFrames, PicturesOfOneAtlasTextAndPlainColourDrawInOneCallEachWithItsOwnLook) {
+    Boot();
+    // An atlas as the interface's: red on its left half, blue on its right, a sprite of each.
+    auto atlas = std::make_shared<Texture2D>(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) atlas->SetPixel(x, y, x < 4 ? Color::red : Color::blue);
+    atlas->Apply();
+    auto red = std::make_shared<Sprite>(Sprite{"Red", atlas, {0, 0, 4, 4}});
+    auto blue = std::make_shared<Sprite>(Sprite{"Blue", atlas, {4, 0, 4, 4}});
+    auto* canvas = ui::MakeCanvas("TestCanvas", 1000);
+    ui::AddImage(ui::MakeStretch("Black", canvas->transform()), Color::black);
+    engine->Tick();
+    (void)Frame();
+    const int before = renderer->lastDrawCalls();
+    // Across the screen, in drawing order: the red sprite, plain green, a word, the blue sprite, twice over.
+    struct Cell {
+        std::shared_ptr<Sprite> sprite;
+        Color color;
+        const char* word;
+    };
+    const Cell cells[] = {{red, Color::white, nullptr},
+                          {nullptr, Color::green, nullptr},
+                          {nullptr, Color::white, "Kestrovan"},
+                          {blue, Color::white, nullptr}};
+    std::vector<std::pair<RectTransform*, Color>> expected;
+    for (int i = 0; i < 8; ++i) {
+        const Cell& c = cells[i % 4];
+        auto* box = ui::MakeBox("Cell" + std::to_string(i), canvas->transform(), {0, 0.5f}, {120.0f + i * 160.0f, 0}, {140, 300});
+        if (c.word) {
+            ui::AddText(box, c.word, 40, Color::white);
+            continue;
+        }
+        auto* image = ui::AddImage(box, c.color, false);
+        if (c.sprite) image->SetSprite(c.sprite);
+        expected.emplace_back(box->GetComponent<RectTransform>(),
+                              c.sprite ? c.sprite->texture->GetPixel(static_cast<int>(c.sprite->rect.x), 0) : c.color);
+    }
+    engine->Tick();
+    auto shot = Frame();
+    EXPECT_LE(renderer->lastDrawCalls() - before, 1) << "eight elements of an atlas, a font and plain colour";
+    for (auto& [rect, colour] : expected) {
+        const Color seen = shot->GetPixel(static_cast<int>(rect->ScreenRect().center().x), static_cast<int>(rect->ScreenRect().center().y));
+        EXPECT_NEAR(seen.r, colour.r, 0.02f) << rect->gameObject()->name();
+        EXPECT_NEAR(seen.g, colour.g, 0.02f) << rect->gameObject()->name();
+        EXPECT_NEAR(seen.b, colour.b, 0.02f) << rect->gameObject()->name();
+    }
+    int whiteText = 0;
+    for (int i : {2, 6}) {
+        Rect r = GameObject::Find("Cell" + std::to_string(i))->GetComponent<RectTransform>()->ScreenRect();
+        whiteText += Count(*shot, r, [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; });
+    }
+    EXPECT_GT(whiteText, 100) << "the words are drawn from the font";
+}
+
+TEST_F(GlFrames, SmallPartsOfOneLookDrawInOneCallInTheirOwnColoursAndPlacesAndCastShadows) {
+    // Three small boxes of three colours over a grey floor under a sun, seen from above; the
+    // middle one turned and stretched.
+    SceneManager::Register("PartsTest", [](Scene&) {
+        auto* cam = GameObject::Create("Camera");
+        cam->SetTag("MainCamera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color::black;
+        cam->transform()->SetPositionAndRotation({0, 12, 0}, Quaternion::Euler(90, 0, 0));
+        auto* sun = GameObject::Create("Sun");
+        sun->transform()->SetRotation(Quaternion::Euler(60, 0, 0));  // from the south, high
+        auto* light = sun->AddComponent<Light>();
+        light->type = LightType::Directional;
+        light->shadows = LightShadows::Hard;
+        RenderSettings::SetSun(light);
+        auto* floor = GameObject::Create("Floor");
+        floor->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(40.0f));
+        floor->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(ShaderKind::Standard, "Floor"));
+        const Color colours[] = {Color::red, Color::green, Color::blue};
+        for (int i = 0; i < 3; ++i) {
+            auto* part = GameObject::Create("Part" + std::to_string(i));
+            part->transform()->SetPosition({-3.0f + 3.0f * i, 1.5f, 0});
+            if (i == 1) {
+                part->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+                part->transform()->SetLocalScale({1, 1, 2.5f});  // 2.5 m along x once turned
+            }
+            part->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateBox({1, 1, 1}));
+            auto paint = std::make_shared<Material>(ShaderKind::Unlit, "Paint" + std::to_string(i));
+            paint->SetColor(colours[i]);
+            part->AddComponent<MeshRenderer>()->SetSharedMaterial(paint);
+        }
+    });
+    ASSERT_TRUE(engine->LoadSceneNow("PartsTest"));
+    RenderSettings::SetAmbientLight(Color::black);
+    Camera* cam = Camera::main();
+    auto at = [&](const Texture2D& shot, Vector3 world) {
+        Vector3 ndc = (cam->projectionMatrix() * cam->worldToCameraMatrix()).MultiplyPoint(world);
+        return shot.GetPixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth), static_cast<int>((ndc.y * 0.5f + 0.5f) * kHeight));
+    };
+    auto shot = Frame();
+    const int calls = renderer->lastDrawCalls();
+    EXPECT_LE(calls, 4) << "the floor, its shadow, the three parts together";
+    struct Case {
+        Vector3 world;
+        Color colour;
+    };
+    const Case cases[] = {{{-3, 2, 0}, Color::red}, {{0, 2, 0}, Color::green}, {{1.1f, 2, 0}, Color::green},
+                          {{3, 2, 0}, Color::blue}};
+    for (const Case& c : cases) {
+        const Color seen = at(*shot, c.world);
+        EXPECT_NEAR(seen.r, c.colour.r, 0.05f) << c.world;
+        EXPECT_NEAR(seen.g, c.colour.g, 0.05f) << c.world;
+        EXPECT_NEAR(seen.b, c.colour.b, 0.05f) << c.world;
+    }
+    // The sun shines toward +z: the parts' shadows fall on the lit floor beyond them.
+    const Color shaded = at(*shot, {3, 0, 1.0f}), open = at(*shot, {4.5f, 0, -5.0f});
+    EXPECT_GT(open.r, 0.3f);
+    EXPECT_LT(shaded.r, open.r * 0.5f) << "the blue part's shadow";
+}
+
 }  // namespace
 }  // namespace kv

@@ -43,8 +43,8 @@ ImageCodec::Pixels Quarters(int side, uint8_t tint) {
 
 std::vector<Bytes> LiveryChunks(const RecordingPlayer& p, int view) {
     std::vector<Bytes> out;
-    for (const auto& c : p.calls)
-        if (c.viewID == view && c.name == "RPC_SendMessage" && c.args.size() == 1) out.push_back(std::get<Bytes>(c.args[0]));
+    for (const auto& c : p.liveryChunks)
+        if (c.viewID == view) out.push_back(c.chunk);
     return out;
 }
 std::set<int> Ids(const std::vector<Bytes>& chunks) {
@@ -139,7 +139,7 @@ TEST_F(LiveryOnlineTest, AnotherPlayersLiveryAppearsOnOurCopyOfTheirTruckAndTheD
     };
     for (uint16_t id : {uint16_t{7}, uint16_t{8}})
         for (const Bytes& chunk : chunksOf(id == 7 ? 20 : 120, id))
-            sari.client->Rpc(view, "RPC_SendMessage", RpcTarget::OthersBuffered, 0, {chunk});
+            sari.client->LiveryChunk(view, chunk);
 
     auto row = [] {
         auto rows = FindObjectsOfType<RoomListEntry>();

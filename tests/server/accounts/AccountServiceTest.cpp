@@ -144,6 +144,7 @@ TEST_F(AccountServiceTest, LookAlikesOfATakenNameAndDisguisedWordsAreRefused) {
         const char* error;
     } cases[] = {
         {"case beyond ASCII", "\xc3\xbc" "ber fahrer", 409, "NameNotAvailable"},
+        {"all capitals, with a capital I", "BUDI SANTOSO", 409, "NameNotAvailable"},
         {"a Cyrillic o", "Budi Sant\xd0\xbeso", 409, "NameNotAvailable"},
         {"a Greek capital beta", "\xce\x92udi Santoso", 409, "NameNotAvailable"},
         {"a non-breaking space", "Budi\xc2\xa0Santoso", 409, "NameNotAvailable"},

@@ -43,6 +43,10 @@ TEST(MessageTable, EachStateAcceptsOnlyItsMessagesAndSaysWhyItRefusesTheRest) {
         {S::InRoom, Body::Stream, false, Outcome::Fault, "message on the wrong channel"},
         {S::InRoom, Body::Rpc, false, Outcome::Handle, ""},
         {S::InRoom, Body::Hello, false, Outcome::Fault, "second hello"},
+        {S::AwaitingHello, Body::LiveryChunk, false, Outcome::Fault, "message before the hello"},
+        {S::InLobby, Body::LiveryChunk, false, Outcome::Fault, "livery chunk outside a room"},
+        {S::InRoom, Body::LiveryChunk, false, Outcome::Handle, ""},
+        {S::InRoom, Body::LiveryChunk, true, Outcome::Fault, "message on the wrong channel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(wire::EnumNameBody(c.kind)) + " in state " + std::to_string(static_cast<int>(c.state)) +

@@ -3,9 +3,13 @@
 // while players come and go around it.
 #include "protocol/Wire.h"
 #include "server/rooms/Relay.h"
+#include "server/rooms/RelayStreams.h"
 #include "tests/support/RoomPlayers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
 
 namespace kv::test {
 namespace {
@@ -83,6 +87,79 @@ TEST(RelayStreamEncoding, ReadsInPlaceOnlyWhatTheDecoderWouldTakeAsAStream) {
     }
     EXPECT_EQ(server::VerifiedStream(nullptr, 0), nullptr);
     EXPECT_NE(server::VerifiedStream(pose.data(), pose.size()), nullptr);
+}
+
+// The writer patches remembered layouts: its bytes stay the general encoder's when shapes
+// alternate, more of them than it remembers, and when values fall back to their defaults.
+TEST(RelayStreamEncoding, LayoutWriterWritesTheGeneralEncodersBytesWhateverTheShape) {
+    server::StreamWriter writer;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : kStreamCases) {
+            SCOPED_TRACE(c.what);
+            std::vector<uint8_t> data(c.bytes);
+            for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 13 + round);
+            int view = c.view + round;
+            double when = c.timestamp * (round + 1);
+            auto written = writer.Write(view, data, c.sender, when);
+            EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), GeneralEncoding(view, data, c.sender, when));
+        }
+    auto negativeZero = writer.Write(7, {}, 2, -0.0);
+    EXPECT_EQ(std::vector<uint8_t>(negativeZero.begin(), negativeZero.end()), GeneralEncoding(7, {}, 2, -0.0));
+}
+
+std::vector<uint8_t> ClientPose(int view, uint8_t fill) {
+    wire::StreamT m;  // what a client sends: the view and the data, no sender or time
+    m.view_id = view;
+    m.data.assign(41, fill);
+    return wire::Encode(std::move(m));
+}
+
+// The reader takes exactly what the full verifier takes, once it remembers the shape too: every
+// packet one byte away from a client's pose, every cut of it, and a pose of another layout.
+TEST(RelayStreamDecoding, LayoutReaderTakesWhatTheVerifierTakesAndReadsTheSameValues) {
+    server::StreamReader reader;
+    auto pose = ClientPose(16001, 5);
+    ASSERT_NE(reader.Read(pose.data(), pose.size()), nullptr);  // verified, and its shape remembered
+    auto sameAsVerifier = [&](const std::vector<uint8_t>& bytes) {
+        const wire::Stream* fast = reader.Read(bytes.data(), bytes.size());
+        const wire::Stream* full = server::VerifiedStream(bytes.data(), bytes.size());
+        ASSERT_EQ(fast != nullptr, full != nullptr);
+        if (!fast) return;
+        EXPECT_EQ(fast->view_id(), full->view_id());
+        EXPECT_EQ(fast->sender(), full->sender());
+        EXPECT_EQ(std::bit_cast<uint64_t>(fast->timestamp()), std::bit_cast<uint64_t>(full->timestamp()));
+        ASSERT_EQ(fast->data() != nullptr, full->data() != nullptr);
+        if (fast->data()) {
+            EXPECT_TRUE(std::equal(fast->data()->begin(), fast->data()->end(), full->data()->begin(), full->data()->end()));
+        }
+    };
+    int refused = 0;
+    for (std::size_t at = 0; at < pose.size(); ++at)
+        for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xff}}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " flipped by " + std::to_string(flip));
+            auto bytes = pose;
+            bytes[at] ^= flip;
+            sameAsVerifier(bytes);
+            refused += server::VerifiedStream(bytes.data(), bytes.size()) == nullptr;
+        }
+    EXPECT_GT(refused, 0) << "some flips break the layout, and the reader must see them";
+    for (std::size_t size = 0; size < pose.size(); ++size) {
+        SCOPED_TRACE("cut to " + std::to_string(size));
+        std::vector<uint8_t> cut(pose.begin(), pose.begin() + static_cast<std::ptrdiff_t>(size));
+        sameAsVerifier(cut);  // the last few bytes are padding: those cuts are still whole streams
+        if (size < pose.size() - 8) {
+            EXPECT_EQ(reader.Read(cut.data(), cut.size()), nullptr);
+        }
+    }
+    // Sent with a sender and a time (which the server ignores): another layout, read as well.
+    auto stamped = GeneralEncoding(16001, std::vector<uint8_t>(41, 9), 3, 4.5);
+    sameAsVerifier(stamped);
+    EXPECT_NE(reader.Read(stamped.data(), stamped.size()), nullptr);
+    auto other = ClientPose(16002, 6);
+    const wire::Stream* read = reader.Read(other.data(), other.size());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->view_id(), 16002);
+    EXPECT_EQ(read->data()->Get(40), 6);
 }
 
 using RoomRelay = RoomServerFixture;

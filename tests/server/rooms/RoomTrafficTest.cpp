@@ -43,6 +43,16 @@ public:
     bool ok() const { return ok_; }
     std::string operator()(const uint8_t* data, std::size_t size) const {
         std::string text;
+        // A livery chunk's frame of its own is printed through its table, in an Envelope.
+        if (size > 0 && data[0] == wire::kLiveryFrameMark) {
+            std::string why;
+            auto env = wire::Decode(data, size, wire::kMaxServerPacket, why);
+            if (!env) return "unreadable livery frame of " + std::to_string(size) + " bytes: " + why;
+            flatbuffers::FlatBufferBuilder fbb;
+            fbb.Finish(wire::Envelope::Pack(fbb, &*env), wire::EnvelopeIdentifier());
+            if (!flatbuffers::GenerateText(parser_, fbb.GetBufferPointer(), &text)) return "unreadable livery frame";
+            return "frame " + text;
+        }
         if (!flatbuffers::GenerateText(parser_, data, &text)) return "unreadable packet of " + std::to_string(size) + " bytes";
         static const std::regex stamps(R"((timestamp|server_time): [-+.0-9eE]+)");
         return std::regex_replace(text, stamps, "$1: *");
@@ -69,6 +79,8 @@ struct TrafficBot : RoomEvents {
     bool connected = false, gone = false;
     int asked = 0, answers = 0;  ///< room requests sent, and answered (joined or failed)
     int actor = 0;
+    std::string roomName;
+    int liveryImage = 0, liveryOffset = 0;  ///< the next livery chunk this bot sends
     std::vector<int> actors;     ///< the room's players, as this bot was told
     std::vector<int> views;      ///< objects' first views in the room, its own among them
 
@@ -78,12 +90,14 @@ struct TrafficBot : RoomEvents {
     void OnRoomJoined(const Room& room, int local) override {
         ++answers;
         actor = local;
+        roomName = room.name;
         actors.clear();
         for (auto& p : room.players) actors.push_back(p.actorNumber);
         views.clear();
     }
     void OnRoomLeft() override {
         actor = 0;
+        roomName.clear();
         actors.clear();
         views.clear();
     }
@@ -120,7 +134,7 @@ public:
     bool Run(int steps) {
         if (!started_) return false;
         for (step_ = 0; step_ < steps; ++step_)
-            if (!Step()) return false;
+            if (!Step() || !Livery()) return false;
         for (auto* b : Live()) {  // one at a time, so that the goodbyes keep their order
             b->client->Close();
             b->gone = true;
@@ -247,6 +261,47 @@ private:
         }
     }
 
+    /// Now and then a bot in a room sends the next chunk of its truck's livery (pictures of two
+    /// chunks), or goes back to the default livery. Its own random numbers leave the steps'
+    /// sequence as it was, so the recording only gains the livery's lines.
+    bool Livery() {
+        if (liveryRng_(8) != 0) return true;
+        // Only a truck the room really has: another bot in the room was told of it. A refused
+        // chunk would cost its bot a fault and change the run.
+        auto live = Live();
+        auto truckOf = [&](TrafficBot* b) {
+            for (int v : b->views)
+                if (v / wire::kViewsPerActor == b->actor)
+                    for (auto* o : live)
+                        if (o != b && o->actor != 0 && o->roomName == b->roomName && std::ranges::count(o->views, v)) return v;
+            return 0;
+        };
+        std::vector<TrafficBot*> owners;
+        for (auto* b : live)
+            if (b->actor != 0 && truckOf(b) != 0) owners.push_back(b);
+        if (owners.empty()) return true;
+        TrafficBot& b = *owners[liveryRng_(static_cast<uint32_t>(owners.size()))];
+        int view = truckOf(&b);
+        if (liveryRng_(6) == 0) {
+            b.client->Rpc(view, "RPC_Livery_Default", RpcTarget::OthersBuffered, 0, {});
+        } else {
+            constexpr int kPicture = 24, kPiece = 12;
+            Bytes chunk(15 + kPiece, static_cast<uint8_t>(b.liveryImage * 16 + b.liveryOffset));
+            auto put = [&](std::size_t at, uint32_t v, int n) {
+                for (int i = 0; i < n; ++i) chunk[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+            };
+            put(0, 1001, 2);
+            put(2, static_cast<uint32_t>(b.liveryImage), 2);
+            put(4, kPicture, 4);
+            put(8, static_cast<uint32_t>(b.liveryOffset), 4);
+            chunk[12] = chunk[13] = chunk[14] = 0;
+            b.client->LiveryChunk(view, chunk);
+            b.liveryOffset += kPiece;
+            if (b.liveryOffset == kPicture) b.liveryOffset = 0, ++b.liveryImage;
+        }
+        return Settle(b);
+    }
+
     bool Step() {
         auto live = Live();
         if (live.size() < 2 || (live.size() < 6 && rng_(10) == 0)) return Connect();
@@ -331,6 +386,7 @@ private:
     }
 
     TrafficLcg rng_;
+    TrafficLcg liveryRng_{20270104u};
     PacketText text_;
     std::mutex logMutex_;
     std::vector<std::string> log_;

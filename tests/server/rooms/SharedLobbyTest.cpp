@@ -17,7 +17,9 @@ class SharedLobbyTest : public SceneFixture {
 protected:
     void SetUp() override {
         std::string why;
-        if (!redis.Start(why)) GTEST_SKIP() << "no shared-lobby test: " << why;
+        const bool redisUp = redis.Start(why);
+        if (!redisUp && redis.missing()) GTEST_SKIP() << "no shared-lobby test: " << why;
+        ASSERT_TRUE(redisUp) << why;
     }
     void TearDown() override {
         players.clear();

@@ -9,6 +9,7 @@
 #include "server/storage/PostgresStorage.h"
 #include "server/storage/ServerStorage.h"
 #include "server/storage/SqliteStorage.h"
+#include "tests/server/storage/NameOwnerCases.h"
 #include "tests/support/ServiceProcesses.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,16 @@ class PostgresStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        cluster = test::SharedPostgres(why);
-        if (!cluster) GTEST_SKIP() << "no PostgreSQL test: " << why;
+        bool missing = false;
+        cluster = test::SharedPostgres(why, &missing);
+        if (!cluster && missing) GTEST_SKIP() << "no PostgreSQL test: " << why;
+        ASSERT_NE(cluster, nullptr) << why;
         url = test::FreshDatabase(*cluster);
     }
     std::unique_ptr<ServerStorage> Open(const std::string& location) {
         StorageOptions options;
         options.location = location;
-        options.nameKey = NameKey;
+        options.nameKeys = LookAlikeKeys;
         options.log = [this](ServerLogLevel, const std::string& line) {
             std::lock_guard guard(logLock);
             lines.push_back(line);
@@ -70,10 +73,10 @@ std::vector<std::string> Script(ServerStorage& s) {
     out.push_back(account(s.LoginWithDevice("device-a", true, "AAAA")));
     out.push_back(account(s.LoginWithDevice("device-a", true, "ZZZZ")));
     out.push_back(account(s.LoginWithDevice("device-b", true, "BBBB")));
-    out.push_back(change(s.SetDisplayName("AAAA", "Budi Santoso", NameKey("Budi Santoso"))));
-    out.push_back(change(s.SetDisplayName("BBBB", "budi sant\xd0\xbeso", NameKey("budi sant\xd0\xbeso"))));  // a look-alike
-    out.push_back(change(s.SetDisplayName("NOBODY", "Sari Dewi", NameKey("Sari Dewi"))));
-    out.push_back(change(s.SetDisplayName("AAAA", "Budi Santoso", NameKey("Budi Santoso"))));  // one's own again
+    out.push_back(change(s.SetDisplayName("AAAA", "Budi Santoso", LookAlikeKeys("Budi Santoso"))));
+    out.push_back(change(s.SetDisplayName("BBBB", "budi sant\xd0\xbeso", LookAlikeKeys("budi sant\xd0\xbeso"))));  // a look-alike
+    out.push_back(change(s.SetDisplayName("NOBODY", "Sari Dewi", LookAlikeKeys("Sari Dewi"))));
+    out.push_back(change(s.SetDisplayName("AAAA", "Budi Santoso", LookAlikeKeys("Budi Santoso"))));  // one's own again
     out.push_back(account(s.Find("AAAA")));
     out.push_back(std::to_string(s.UpdateStatistics("AAAA", {{"km", 12}, {"jobs", 3}})));
     out.push_back(std::to_string(s.UpdateStatistics("AAAA", {{"km", 40}})));
@@ -82,7 +85,7 @@ std::vector<std::string> Script(ServerStorage& s) {
     out.push_back(std::to_string(s.UnlinkDevice("AAAA", "device-b")));
     out.push_back(std::to_string(s.UnlinkDevice("AAAA", "device-a")));
     out.push_back(account(s.Find("AAAA")));  // no device left: the name is free
-    out.push_back(change(s.SetDisplayName("BBBB", "Budi Santoso", NameKey("Budi Santoso"))));
+    out.push_back(change(s.SetDisplayName("BBBB", "Budi Santoso", LookAlikeKeys("Budi Santoso"))));
     out.push_back(std::to_string(s.AccountCount()));
     out.push_back(std::to_string(s.AddEvents("dev", {{"start", "{}"}, {"update_available", "{\"v\":1}"}})));
     out.push_back(std::to_string(s.EventCount()));
@@ -112,10 +115,10 @@ TEST_F(PostgresStorageTest, ServersStartingAtOnceMigrateOnceAndLaterStartsNotAtA
     for (auto& s : stores) starts.emplace_back([&] { s = Open(url); });
     for (auto& t : starts) t.join();
     for (auto& s : stores) ASSERT_TRUE(s);
-    EXPECT_EQ(Logged("Migrated"), 1);
-    EXPECT_EQ(dynamic_cast<PostgresStorage&>(*stores[0]).migrations(), std::vector<int>{1});
+    EXPECT_EQ(dynamic_cast<PostgresStorage&>(*stores[0]).migrations(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Logged("Migrated"), 2) << "each step once";
     auto later = Open(url);
-    EXPECT_EQ(Logged("Migrated"), 1);
+    EXPECT_EQ(Logged("Migrated"), 2);
 }
 
 TEST_F(PostgresStorageTest, AnAnalyticsBatchKeepsEveryByteOfItsValues) {
@@ -293,6 +296,30 @@ TEST(PostgresStorage, TheUrlsPasswordIsNeverShown) {
     EXPECT_FALSE(OpenServerStorage(options, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+TEST_F(PostgresStorageTest, NamesThatPassForEachOtherHaveOneOwner) {
+    std::shared_ptr<ServerStorage> store = Open(url);
+    ASSERT_TRUE(store);
+    ExpectOneOwnerPerLookAlike(store);
+}
+
+TEST_F(PostgresStorageTest, ADatabaseWithTwoAccountsOfLookAlikeNamesLeavesTheNameToTheOlder) {
+    Open(url).reset();
+    {
+        // Back to the schema of the first step, with the accounts a server of then kept.
+        pqxx::connection c(url);
+        pqxx::work w(c);
+        w.exec("DROP INDEX IF EXISTS accounts_name_upper_after; DROP INDEX IF EXISTS accounts_name_upper_before;"
+               "ALTER TABLE accounts DROP COLUMN IF EXISTS name_key_upper_after, DROP COLUMN IF EXISTS name_key_upper_before;"
+               "DELETE FROM schema_migrations WHERE version >= 2;");
+        w.exec(kAccountsOfBefore);
+        w.commit();
+    }
+    std::shared_ptr<ServerStorage> store = Open(url);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(Logged("without the claim on it"), 2) << "the operator hears of each name that lost its claim";
+    ExpectTheOlderAccountsKeepTheirNames(store);
 }
 
 }  // namespace
