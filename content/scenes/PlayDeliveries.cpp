@@ -97,14 +97,14 @@ void BuildDeliveries(GameObject* canvas, GameObject* drivingPanel, GPSManager* g
     }
     BuildDeliveredPanel(canvas, manager);
 
-    // Top middle of the driving screen: the money between the button rows, the delivery below them.
-    manager->moneyText = ui::AddText(ui::MakeBox("MoneyLevel", drivingPanel->transform(), {0.5f, 1}, {0, -40}, {520, 50}),
-                                     "", 30, ui::palette::ring);
+    // Below the horn panel and right of the left column's buttons, clear of every control.
     manager->statusText = ui::AddText(
-        ui::MakeBox("DeliveryStatus", drivingPanel->transform(), {0.5f, 1}, {0, -160}, {760, 46}), "", 28);
+        ui::MakeBox("DeliveryStatus", drivingPanel->transform(), {0.5f, 1}, {0, -465}, {760, 40}), "", 28);
+    manager->moneyText = ui::AddText(ui::MakeBox("MoneyLevel", drivingPanel->transform(), {0.5f, 1}, {0, -510}, {240, 40}),
+                                     "", 28, ui::palette::ring);
     Ref<DeliveryManager> ref = manager;
-    auto* cancel = ui::MakeButton("ButtonCancelDelivery", drivingPanel->transform(), "Cancel (unpaid)", {0.5f, 1},
-                                  {0, -220}, {260, 60}, [ref] { if (ref) ref->Cancel(); });
+    auto* cancel = ui::MakeButton("ButtonCancelDelivery", drivingPanel->transform(), "Cancel job", {0.5f, 1},
+                                  {260, -510}, {240, 46}, [ref] { if (ref) ref->Cancel(); });
     manager->cancelButton = cancel->gameObject();
 }
 

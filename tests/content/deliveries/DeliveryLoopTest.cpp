@@ -9,6 +9,7 @@
 #include "game/vehicle/TruckRecovery.h"
 #include "platform/physics.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/ScreenLayout.h"
 
 #include <fmt/format.h>
 
@@ -167,6 +168,13 @@ TEST_F(DeliveryLoop, BadCallsChangeNothing) {
     const std::string shown = lines.back().dump();
     for (const char* field : {"offers", "active", "cargo", "pickup", "dropoff", "loaded", "pay", "distance", "timeLeft"})
         EXPECT_NE(shown.find(std::string("\"") + field + "\""), std::string::npos) << field;
+}
+
+TEST_F(DeliveryLoop, TheDeliveryLineAndCancelLieOverNoControl) {
+    RunScript(Call("TakeDelivery 0"));
+    ASSERT_TRUE(Active("CanvasOffline/PanelKontrol/ButtonCancelDelivery"));
+    EXPECT_EQ(Faults("delivery taken"), "");
+    Screen::SetResolution(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 TEST(DeliveryTableRules, LevelsGrowWithDeliveriesAndPayWithDistanceAndMass) {
