@@ -22,6 +22,7 @@ struct AccountSettings {
     std::string serverUrl;        ///< kestrovan-server's HTTP base address; empty: no service
     std::string titleId;          ///< the account service's title identifier (a setting)
     double timeoutSeconds = 5.0;  ///< per call, wall-clock seconds
+    std::string whyNone;          ///< with no serverUrl: why there is none, for the log
 };
 
 /// Why a call failed: the service's code and message, or the connection's.

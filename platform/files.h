@@ -34,6 +34,11 @@ struct FileResult {
 /// Appends `bytes` to a regular file, creating it when absent.
 [[nodiscard]] FileResult AppendToRegularFile(const std::filesystem::path& path, std::string_view bytes);
 
+/// A path kept by an earlier run: itself when a file is there, else the same file name in
+/// `dataDir / subfolder` (a data folder moved or given another way since). Empty when neither is.
+std::filesystem::path FindKeptFile(const std::filesystem::path& kept, const std::filesystem::path& dataDir,
+                                   const std::filesystem::path& subfolder = {});
+
 /// What sits at `path`: Ok for a regular file, Missing, or NotRegular with what it is instead.
 FileResult ProbeRegularFile(const std::filesystem::path& path);
 

@@ -33,6 +33,10 @@ std::optional<Pixels> DecodeJpeg(std::span<const uint8_t> jpeg, int maxSide, std
 /// Decodes a PNG or JPEG file's bytes (RGBA when it has alpha, else RGB), bounded as DecodeJpeg.
 std::optional<Pixels> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error);
 
+/// Why the bytes hold no picture when that can be told from their start: an empty file, a bare
+/// PNG signature, a PNG of no pixels. Empty when nothing particular is wrong that way.
+std::string WhyNoPicture(std::span<const uint8_t> bytes);
+
 /// The bytes as one GZIP member.
 std::vector<uint8_t> Gzip(std::span<const uint8_t> bytes);
 /// The contents of one GZIP member; nullopt when damaged, cut short, followed by other bytes,

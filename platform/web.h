@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -92,6 +93,10 @@ private:
     AudioClipPtr clip_;
 };
 using WebRequestPtr = std::shared_ptr<WebRequest>;
+
+/// An http or https address: all that what a server says may make the game fetch (file
+/// addresses are for what the player picks).
+bool IsWebAddress(std::string_view url);
 
 /// Files in the data folder and next to it.
 class Files {

@@ -15,6 +15,7 @@ ServiceStartup::ServiceStartup(const GameConfig& config, const std::filesystem::
     if (config.ContentServer.empty()) {
         embedded_ = server::StartEmbeddedServer(dataDir, log_.Sink());
         if (embedded_) serverUrl_ = embedded_->baseUrl();
+        else whyNoServer_ = "the game's own server did not start (the [Server] line above says why)";
     } else if (std::regex_match(config.ContentServer, web)) {
         serverUrl_ = config.ContentServer;
         static const std::regex plain("^http://(?!127\\.|localhost|\\[::1\\])", std::regex::icase);
@@ -46,7 +47,11 @@ void ServiceStartup::Attach(Engine& engine) {
     remote.promoPictureUrl = config_.PromoPicture;
     RemoteService::Configure(remote);
     // Accounts live on the same server as the content.
-    Account::Configure({serverUrl_, config_.PlayFabTitleID});
+    AccountSettings accounts;
+    accounts.serverUrl = serverUrl_;
+    accounts.titleId = config_.PlayFabTitleID;
+    accounts.whyNone = whyNoServer_;
+    Account::Configure(accounts);
     // The pages live in the engine's state, so they are set once it exists.
     WebPages::SetLaunchBrowser(launchBrowser_);
     WebPages::SetStorePage(config_.StorePage);

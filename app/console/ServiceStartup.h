@@ -36,6 +36,7 @@ private:
     server::QueuedLog log_;
     std::unique_ptr<server::HttpService> embedded_;
     std::string serverUrl_;
+    std::string whyNoServer_;  ///< set when the embedded server failed to start
     Engine* engine_ = nullptr;
     GameConfig config_;
     bool launchBrowser_;

@@ -330,7 +330,10 @@ int main(int argc, char** argv) {
         fps = 0;
     }
 
+    // Absolute, so that the paths kept in the store still lead to their files from another folder.
     fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
+    if (std::error_code absError; !data.is_absolute())
+        if (fs::path full = fs::absolute(data, absError); !absError) data = full.lexically_normal();
     std::error_code ec;
     if (fs::exists(data, ec) && !fs::is_directory(data, ec))
         std::cerr << "kestrovan: the data folder " << data << " is a file, not a folder: nothing is kept this run\n";

@@ -89,6 +89,15 @@ FileResult ProbeRegularFile(const std::filesystem::path& path) {
     return {};
 }
 
+std::filesystem::path FindKeptFile(const std::filesystem::path& kept, const std::filesystem::path& dataDir,
+                                   const std::filesystem::path& subfolder) {
+    if (kept.empty()) return {};
+    if (ProbeRegularFile(kept).ok()) return kept;
+    if (dataDir.empty() || !kept.has_filename()) return {};
+    std::filesystem::path here = dataDir / subfolder / kept.filename();
+    return ProbeRegularFile(here).ok() ? here : std::filesystem::path();
+}
+
 FileResult ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     Fd fd(-1);
     if (FileResult opened = Open(path, O_RDONLY, fd); !opened.ok()) return opened;

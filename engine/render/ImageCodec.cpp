@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string_view>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -120,15 +121,30 @@ std::optional<Pixels> DecodeJpeg(std::span<const uint8_t> jpeg, int maxSide, std
     return out;
 }
 
+std::string WhyNoPicture(std::span<const uint8_t> bytes) {
+    static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.empty()) return "the file is empty";
+    if (bytes.size() < 8 || !std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return {};
+    if (bytes.size() < 24 || std::string_view(reinterpret_cast<const char*>(bytes.data()) + 12, 4) != "IHDR")
+        return "it holds a PNG signature and no picture";
+    auto word = [&](std::size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    };
+    if (word(16) == 0 || word(20) == 0)
+        return "it is a PNG of " + std::to_string(word(16)) + " x " + std::to_string(word(20)) + " pixels, which holds no picture";
+    return {};
+}
+
 std::optional<Pixels> DecodeImage(std::span<const uint8_t> bytes, int maxSide, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        error = "no image bytes";
+        error = bytes.empty() ? WhyNoPicture(bytes) : "no image bytes";
         return std::nullopt;
     }
     int width = 0, height = 0, channels = 0;
     int size = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), size, &width, &height, &channels)) {
-        error = "neither PNG nor JPEG";
+        error = WhyNoPicture(bytes);
+        if (error.empty()) error = "neither PNG nor JPEG";
         return std::nullopt;
     }
     if (!WithinSide(width, height, maxSide, error)) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/rendering.h"
 
+#include "platform/image_codec.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #include <turbojpeg.h>
@@ -102,10 +104,17 @@ void Texture2D::Apply(bool makeNoLongerReadable) {
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    if (bytes.empty()) {
+        Log::Warning("[Texture2D] LoadImage: the file is empty");
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
-        Log::Warning("[Texture2D] LoadImage: the {} bytes are neither PNG nor JPEG", bytes.size());
+        if (std::string why = ImageCodec::WhyNoPicture(bytes); !why.empty())
+            Log::Warning("[Texture2D] LoadImage: {}", why);
+        else
+            Log::Warning("[Texture2D] LoadImage: the {} bytes are neither PNG nor JPEG", bytes.size());
         return false;
     }
     int want = (channels == 2 || channels == 4) ? 4 : 3;

@@ -1,5 +1,6 @@
 #include "engine/web/WebSystem.h"
 
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rendering.h"
 
@@ -35,6 +36,10 @@ struct CurlGlobal {
 };
 
 }  // namespace
+
+bool IsWebAddress(std::string_view url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
 
 struct WebSystem::Transfer {
     std::shared_ptr<WebRequest> request;
@@ -81,8 +86,10 @@ void WebSystem::Start(const std::shared_ptr<WebRequest>& request) {
     const auto& spec = request->spec();
     request->number = ++started_;
     bool file = StartsWithNoCase(spec.url, "file://");
-    if (!file && !StartsWithNoCase(spec.url, "http://") && !StartsWithNoCase(spec.url, "https://")) {
-        request->Finish(WebResult::ConnectionError, "only http, https and file addresses are fetched", 0, {});
+    if (!file && !IsWebAddress(spec.url)) {
+        request->Finish(WebResult::ConnectionError,
+                        spec.url.empty() ? "no address was given" : "only http, https and file addresses are fetched",
+                        0, {});
         return;
     }
     if (replaying_) {
@@ -192,14 +199,14 @@ void WebSystem::Poll() {
     files_.clear();
     for (auto& request : files) {
         std::filesystem::path path(request->spec().url.substr(7));
-        std::error_code ec;
-        auto size = std::filesystem::file_size(path, ec);
-        if (ec) {
-            Deliver(*request, WebResult::ConnectionError, "cannot read " + path.string(), 0, {});
-        } else if (size > request->spec().limits.maxBytes) {
+        // Never waits on a FIFO, and says why a file cannot be read rather than handing on no bytes.
+        FileResult read = ReadRegularFile(path, request->spec().limits.maxBytes);
+        if (read.status == FileStatus::TooLarge) {
             Deliver(*request, WebResult::ConnectionError, "larger than the limit", 0, {});
+        } else if (!read.ok()) {
+            Deliver(*request, WebResult::ConnectionError, "cannot read " + path.string() + ": " + read.error, 0, {});
         } else {
-            Deliver(*request, WebResult::Success, {}, 200, Files::ReadAllBytes(path));
+            Deliver(*request, WebResult::Success, {}, 200, std::vector<uint8_t>(read.bytes.begin(), read.bytes.end()));
         }
     }
     if (active_.empty()) return;
@@ -310,7 +317,8 @@ void WebRequest::Finish(WebResult result, std::string error, long code, std::vec
             error = "not a sound the game can decode";
         }
     }
-    if (result != WebResult::Success) Log::Warning("[Web] {} failed: {}", url_, error);
+    if (result != WebResult::Success)
+        Log::Warning("[Web] {} failed: {}", url_.empty() ? std::string("A request with no address") : url_, error);
     error_ = std::move(error);
     result_ = result;
 }

@@ -1,5 +1,7 @@
 #include "game/customisation/LiveryImage.h"
 
+#include "platform/files.h"
+#include "platform/image_codec.h"
 #include "platform/log.h"
 #include <array>
 #include <filesystem>
@@ -32,9 +34,9 @@ LiveryPicture Refused(std::string problem) { return {nullptr, std::move(problem)
 
 }  // namespace
 
-std::shared_ptr<Texture2D> LoadKeptLivery(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) {
+std::shared_ptr<Texture2D> LoadKeptLivery(const std::string& keptPath) {
+    const std::string path = FindKeptFile(keptPath, Application::persistentDataPath(), "liveries").string();
+    if (path.empty()) {
         Log::Error("File not found");
         return nullptr;
     }
@@ -59,6 +61,8 @@ LiveryPicture ReadLiveryPicture(const std::string& path, bool pickRules) {
     if (!in.good() && !in.eof()) return Refused("The picture could not be read.");
     if (pickRules) {
         uint32_t w = 0, h = 0;
+        if (std::string why = ImageCodec::WhyNoPicture(bytes); !why.empty())
+            return Refused("The picture cannot be used: " + why + ".");
         if (!PngSize(bytes, w, h)) return Refused("The picture must be a PNG image.");
         if (w != h) return Refused("The picture must be square (" + std::to_string(w) + " x " + std::to_string(h) + ").");
         if (w > static_cast<uint32_t>(kMaxLiverySide))

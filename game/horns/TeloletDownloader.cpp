@@ -65,8 +65,20 @@ Sequence TeloletDownloader::DownloadOrLoad(Entry e) {
     }
     std::string localPath = (std::filesystem::path(data) / e.fileName).string();
     if (Files::Exists(localPath)) {
-        co_await LoadFromDisk(localPath, e.assign);
-        SavePrefs(e.fileName, localPath);
+        bool loaded = false;
+        co_await LoadFromDisk(localPath, [&loaded, &e](AudioClipPtr clip) {
+            loaded = true;
+            e.assign(std::move(clip));
+        });
+        if (loaded) {
+            SavePrefs(e.fileName, localPath);
+            co_return;
+        }
+        // A kept file that no longer decodes is fetched again rather than kept silent for good.
+        Log::Warning("[TeloletDownloader] The kept {} cannot be played; it is downloaded again", e.fileName);
+    }
+    if (!IsWebAddress(url)) {
+        Log::Warning("[TeloletDownloader] {} '{}' is not an http or https address; it is not fetched", e.rcKey, url);
         co_return;
     }
     WebLimits limits;
@@ -90,6 +102,7 @@ Sequence TeloletDownloader::LoadFromDisk(std::string path, std::function<void(Au
     auto request = WebRequest::GetAudioClip("file://" + path, AudioType::MPEG);
     co_await request;
     if (request->succeeded()) onLoaded(request->audioClip());
+    else Log::Warning("[TeloletDownloader] {}: {}", path, request->error());
 }
 
 void TeloletDownloader::SavePrefs(const std::string& fileName, const std::string& path) {

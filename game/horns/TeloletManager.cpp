@@ -1,6 +1,7 @@
 #include "game/horns/TeloletManager.h"
 
 #include "game/common/GameMode.h"
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/web.h"
 
@@ -87,8 +88,9 @@ Sequence TeloletManager::LoadTeloletFromCache() {
     viralReady = TeloletViral1 || TeloletViral2 || TeloletViral3;
 }
 
-Sequence TeloletManager::LoadAudioFromCache(std::string path, std::function<void(AudioClipPtr)> onLoaded) {
-    if (path.empty() || !Files::Exists(path)) co_return;
+Sequence TeloletManager::LoadAudioFromCache(std::string kept, std::function<void(AudioClipPtr)> onLoaded) {
+    const std::string path = FindKeptFile(kept, Application::persistentDataPath()).string();
+    if (path.empty()) co_return;
     auto request = WebRequest::GetAudioClip("file://" + path, AudioType::MPEG);
     co_await request;
     if (request->succeeded()) onLoaded(request->audioClip());

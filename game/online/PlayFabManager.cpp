@@ -55,7 +55,10 @@ std::string PlayFabManager::ReturnMobileID() { return Device::deviceUniqueIdenti
 void PlayFabManager::PlayfabLogin() {
     if (Account::settings().serverUrl.empty()) {
         // Nothing to sign in to (the game's own server could not start): the menu plays on without.
-        Log::Warning("[PlayFabManager] No account service is configured; no sign-in this run");
+        if (const std::string& why = Account::settings().whyNone; !why.empty())
+            Log::Warning("[PlayFabManager] No account service: {}; no sign-in this run", why);
+        else
+            Log::Warning("[PlayFabManager] No account service is configured; no sign-in this run");
         SetShown(LoadingPanel, false);
         return;
     }

@@ -75,6 +75,11 @@ void BannerDownloader::Remember() {
 
 Sequence BannerDownloader::DownloadAndCache(std::string address) {
     if (address.empty()) co_return;
+    if (!IsWebAddress(address)) {
+        Log::Warning("[BannerDownloader] The remote banner '{}' is not an http or https address; it is not fetched",
+                     address);
+        co_return;
+    }
     WebLimits limits;
     limits.timeoutSeconds = kTimeoutSeconds;
     limits.maxBytes = kMaxBytes;

@@ -1,5 +1,7 @@
 #include "server/http/EmbeddedServer.h"
 
+#include "platform/files.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -39,8 +41,9 @@ std::unique_ptr<HttpService> StartEmbeddedServer(const fs::path& dataDir, Server
 }
 
 std::string RecordedEndpoint(const fs::path& settingsFile) {
-    std::ifstream in(settingsFile.parent_path() / "endpoint.json");
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    FileResult read = ReadRegularFile(settingsFile.parent_path() / "endpoint.json", 4096);
+    if (!read.ok()) return {};
+    auto j = nlohmann::json::parse(read.bytes, nullptr, false);
     if (j.is_object() && j.contains("url") && j["url"].is_string()) return j["url"].get<std::string>();
     return {};
 }

@@ -1,11 +1,13 @@
 #include "server/http/ServerSettings.h"
 
+#include "platform/files.h"
 #include "server/accounts/SessionToken.h"
 #include "server/storage/ServerStorage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <random>
 
@@ -15,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::size_t kMaxSettingsBytes = 1u << 20;  // a few KB in practice
 constexpr const char* kLiveryPageKey = "LiveryPage_URL";
 constexpr const char* kLiveryPage = "{base}/content/liveries.html";
 
@@ -82,8 +85,10 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
     fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     out.contentDir = dir / "content";
     out.database = dir / "server.sqlite";
-    std::ifstream in(path);
-    if (!in) {
+    // Only a path with nothing at it gets new settings: a file that exists but cannot be read
+    // holds the operator's token and the secret every ticket was signed with.
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 && errno == ENOENT) {
         out.operatorToken = NewToken();
         out.accountSecret = NewAccountSecret();
         out.remoteConfig = DefaultRemoteConfig();
@@ -93,7 +98,16 @@ bool ServerSettings::Load(const fs::path& path, ServerSettings& out, const Serve
         log(ServerLogLevel::Info, "[Server] Wrote the default settings to " + path.string());
         return true;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    FileResult read = ReadRegularFile(path, kMaxSettingsBytes);
+    if (!read.ok()) {
+        std::string cause = read.status == FileStatus::Missing  ? "is a link to nothing"
+                            : read.status == FileStatus::Failed ? "cannot be read: " + read.error
+                                                                : read.error;
+        log(ServerLogLevel::Error, "[Server] " + path.string() + " " + cause +
+                                       "; the file is left as it is and the server does not start");
+        return false;
+    }
+    nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log(ServerLogLevel::Error, "[Server] " + path.string() + " is not a JSON object; the file is left as it is");
         return false;

@@ -1,7 +1,9 @@
 #include "services/remote/RemoteState.h"
 
 #include "platform/ads.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "services/remote/AnalyticsBacklog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +41,8 @@ RemoteTaskPtr Done() {
 void SaveCache(const RemoteState& s) {
     fs::path file = DataFile(kConfigCacheFile);
     if (file.empty()) return;
-    std::string text = nlohmann::json{{"fetched_unix", s.fetchedAtUnix}, {"values", s.fetched}}.dump();
+    std::string text =
+        nlohmann::json{{"fetched_unix", s.fetchedAtUnix}, {"server", s.fetchedFrom}, {"values", s.fetched}}.dump();
     std::string error;
     if (!Files::WriteAllBytes(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error))
         Log::Warning("[RemoteConfig] Cannot keep the fetched values: {}", error);
@@ -47,9 +50,15 @@ void SaveCache(const RemoteState& s) {
 
 void LoadCache(RemoteState& s) {
     fs::path file = DataFile(kConfigCacheFile);
-    if (file.empty() || !Files::Exists(file)) return;
-    std::ifstream in(file);
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (file.empty()) return;
+    FileResult read = ReadRegularFile(file, 1u << 20);
+    if (read.status == FileStatus::Missing) return;
+    if (!read.ok()) {
+        Log::Warning("[RemoteConfig] {} {}; it is ignored", file.string(),
+                     read.status == FileStatus::Failed ? "cannot be read: " + read.error : read.error);
+        return;
+    }
+    auto j = nlohmann::json::parse(read.bytes, nullptr, false);
     if (!j.is_object() || !j.contains("values") || !j["values"].is_object() || !j.contains("fetched_unix") ||
         !j["fetched_unix"].is_number()) {
         Log::Warning("[RemoteConfig] {} is not a kept configuration; it is ignored", file.string());
@@ -58,9 +67,19 @@ void LoadCache(RemoteState& s) {
     for (const auto& [k, v] : j["values"].items())
         if (v.is_string()) s.fetched[k] = v.get<std::string>();
     s.fetchedAtUnix = j["fetched_unix"].get<double>();
+    if (j.contains("server") && j["server"].is_string()) s.fetchedFrom = j["server"].get<std::string>();
 }
 
 std::string Base() { return Settings().serverUrl; }
+
+// Kept values name addresses on the server they came from; another server's (an earlier run's
+// embedded server, whose port something else may hold now) are forgotten.
+void ForgetOtherServersValues(RemoteState& s) {
+    if (s.fetchedAtUnix <= 0 || s.fetchedFrom == Base()) return;
+    s.fetched.clear();
+    s.fetchedAtUnix = 0.0;
+    s.fetchedFrom.clear();
+}
 
 }  // namespace
 
@@ -130,6 +149,7 @@ RemoteTaskPtr RemoteConfig::FetchAsync() { return FetchAsync(12 * 3600.0); }
 
 RemoteTaskPtr RemoteConfig::FetchAsync(double maxCacheAgeSeconds) {
     auto& s = RemoteState::Get();
+    ForgetOtherServersValues(s);
     auto task = std::make_shared<RemoteTask>();
     if (Base().empty()) {
         s.fetchStatus = FetchStatus::Failure;
@@ -164,6 +184,7 @@ void RemoteState::PollFetch() {
             for (const auto& [k, v] : j["values"].items())
                 if (v.is_string()) fetched[k] = v.get<std::string>();
             fetchedAtUnix = NowUnix();
+            fetchedFrom = Base();
             SaveCache(*this);
         } else {
             error = "the answer is no configuration";
@@ -180,6 +201,7 @@ void RemoteState::PollFetch() {
 
 RemoteTaskPtr RemoteConfig::ActivateAsync() {
     auto& s = RemoteState::Get();
+    ForgetOtherServersValues(s);
     auto task = Done();
     task->changed = s.active != s.fetched;
     s.active = s.fetched;
@@ -250,22 +272,26 @@ void RemoteState::PollMessages(double now) {
 
 void RemoteState::PollAnalytics(double now) {
     fs::path file = DataFile(kAnalyticsFile);
-    if (Base().empty() || file.empty()) return;
+    if (file.empty()) return;
+    if (!backlogTrimmed) {
+        // Once a run, before anything is read: a backlog of months offline stays a few MB.
+        backlogTrimmed = true;
+        AnalyticsTrim trim = AnalyticsBacklog::Trim(file, AnalyticsBacklog::kMaxBytes);
+        if (trim.trimmed)
+            Log::Warning("[Analytics] {} held more than {} MB of unsent events: the oldest {} ({} bytes) were dropped",
+                         kAnalyticsFile, AnalyticsBacklog::kMaxBytes >> 20, trim.events, trim.bytes);
+        else if (!trim.error.empty())
+            Log::Warning("[Analytics] {} holds more than {} MB of unsent events and could not be cut: {}",
+                         kAnalyticsFile, AnalyticsBacklog::kMaxBytes >> 20, trim.error);
+    }
+    if (Base().empty()) return;
     if (batch && batch->isDone()) {
         auto request = std::move(batch);
         batch.reset();
         if (request->succeeded()) {
             // Drop the lines the server has; lines appended since stay for the next batch.
-            std::ifstream in(file);
-            std::ostringstream rest;
-            int skipped = 0;
-            for (std::string line; std::getline(in, line);)
-                if (skipped < batchLines) ++skipped;
-                else rest << line << "\n";
-            in.close();
-            std::string text = rest.str();
             std::string error;
-            if (!Files::WriteAllBytes(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error))
+            if (!AnalyticsBacklog::DropFront(file, batchBytes, error))
                 Log::Warning("[Analytics] Sent events could not be removed from {}: {}", kAnalyticsFile, error);
             batchWarned = false;
         } else if (!batchWarned) {
@@ -277,16 +303,21 @@ void RemoteState::PollAnalytics(double now) {
     if (batch || now < nextBatch) return;
     nextBatch = now + Settings().analyticsBatchSeconds;
     if (!Files::Exists(file)) return;
-    std::ifstream in(file);
-    std::string body;
-    int lines = 0;
-    for (std::string line; lines < Settings().analyticsBatchSize && std::getline(in, line); ++lines) body += line + "\n";
-    if (lines == 0) return;
-    batchLines = lines;
     WebLimits limits;
     limits.timeoutSeconds = 10.0;
     limits.maxBytes = 64u << 10;
-    batch = WebRequest::Post(Base() + "/analytics", std::move(body), "application/x-ndjson", limits);
+    AnalyticsBatch next = AnalyticsBacklog::ReadBatch(file, Settings().analyticsBatchSize, limits.maxBytes);
+    if (next.skipped > 0)
+        Log::Warning("[Analytics] {} line(s) of {} longer than {} bytes are no events; they are dropped", next.skipped,
+                     kAnalyticsFile, AnalyticsBacklog::kMaxLineBytes);
+    if (next.lines == 0) {
+        std::string error;
+        if (next.bytes > 0 && !AnalyticsBacklog::DropFront(file, next.bytes, error))
+            Log::Warning("[Analytics] Damaged lines could not be removed from {}: {}", kAnalyticsFile, error);
+        return;
+    }
+    batchBytes = next.bytes;
+    batch = WebRequest::Post(Base() + "/analytics", std::move(next.body), "application/x-ndjson", limits);
 }
 
 void RemoteState::BeginFrame() {

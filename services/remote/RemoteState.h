@@ -24,6 +24,7 @@ struct RemoteState final : EngineService, EngineSystem {
     std::map<std::string, std::string> defaults, fetched, active;
     FetchStatus fetchStatus = FetchStatus::NoFetchYet;
     double fetchedAtUnix = 0.0;  ///< when `fetched` came from the server (seconds since 1970)
+    std::string fetchedFrom;     ///< the server `fetched` came from
     WebRequestPtr fetch;
     std::vector<RemoteTaskPtr> fetchWaiters;
 
@@ -43,7 +44,8 @@ struct RemoteState final : EngineService, EngineSystem {
     bool appendWarned = false;
     double nextBatch = 0.0;
     WebRequestPtr batch;
-    int batchLines = 0;
+    std::uintmax_t batchBytes = 0;  ///< of the file, covered by the batch in flight
+    bool backlogTrimmed = false;
     bool batchWarned = false;
 
     void BeginFrame() override;

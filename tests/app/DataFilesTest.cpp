@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,7 @@ class DataFiles : public ::testing::TestWithParam<OddEntry> {
 protected:
     void SetUp() override {
         std::string label = std::string(GetParam().name) + (GetParam().kind == Odd::Folder ? "-dir" : "-fifo");
+        std::replace(label.begin(), label.end(), '/', '-');
         dir = fs::temp_directory_path() / ("kestrovan-datafiles-" + label + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -45,6 +47,7 @@ protected:
 TEST_P(DataFiles, TheGameStartsSaysSoAndLeavesTheEntryAlone) {
     const OddEntry odd = GetParam();
     const fs::path entry = dir / odd.name;
+    fs::create_directories(entry.parent_path());
     if (odd.kind == Odd::Folder) {
         fs::create_directories(entry / "inside");
     } else {
@@ -74,11 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFiles,
                                            OddEntry{"device-id", Odd::Folder}, OddEntry{"device-id", Odd::Fifo},
                                            OddEntry{"prefs.sqlite", Odd::Folder}, OddEntry{"prefs.sqlite", Odd::Fifo},
                                            OddEntry{"kestrovan.log", Odd::Folder},
-                                           OddEntry{"kestrovan.log", Odd::Fifo}),
+                                           OddEntry{"kestrovan.log", Odd::Fifo},
+                                           OddEntry{"server/server.json", Odd::Folder},
+                                           OddEntry{"server/server.json", Odd::Fifo}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)
-                                 if (c == '.' || c == '-') c = '_';
+                                 if (c == '.' || c == '-' || c == '/') c = '_';
                              return name + (info.param.kind == Odd::Folder ? "_Folder" : "_Fifo");
                          });
 

@@ -173,7 +173,7 @@ struct BadInclude {
 TEST_F(LayerRulesOnTheTree, EachBadIncludeIsRefusedAtItsLine) {
     const BadInclude cases[] = {
         {"server/ reaches into engine/", "server/ServerConfig.cpp", "#include \"engine/core/Engine.h\"",
-         "error: server/ may not include engine/ (\"engine/core/Engine.h\"): it includes only server/ and protocol/"},
+         "error: server/ may not include engine/ (\"engine/core/Engine.h\"): it includes only server/, protocol/ and platform/"},
         {"engine/ reaches into game/", "engine/core/Math.cpp", "#include \"game/flow/GameManager.h\"",
          "error: engine/ may not include game/ (\"game/flow/GameManager.h\")"},
         {"the same in angle brackets", "engine/core/Math.cpp", "#include <game/flow/GameManager.h>",

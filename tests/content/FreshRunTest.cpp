@@ -65,7 +65,7 @@ const RunValueCase kRunValues[] = {
      [] { return FirebaseManager::Instance == nullptr; }},
     {"BannerDownloader::Instance", [](GameObject* live) { BannerDownloader::Instance = live->AddComponent<BannerDownloader>(); },
      [] { return BannerDownloader::Instance == nullptr; }},
-    {"Account settings", [](GameObject*) { Account::Configure({"http://127.0.0.1:9", "title", 1.0}); },
+    {"Account settings", [](GameObject*) { Account::Configure({"http://127.0.0.1:9", "title", 1.0, {}}); },
      [] { return Account::settings().serverUrl.empty() && Account::settings().titleId.empty(); }},
     {"RemoteService settings", [](GameObject*) { RemoteSettings s; s.serverUrl = "http://127.0.0.1:9"; RemoteService::Configure(s); },
      [] { return RemoteService::settings().serverUrl.empty(); }},

@@ -82,14 +82,16 @@ public:
         return false;
     }
 
+    static constexpr double kMaxNumber = 1e7;  // well within a float, and far past any world
+
     bool Number(const json& j, const std::string& at, float& out) {
         if (!j.is_number()) {
             Problem(at, "malformed number: expected a number, found " + Kind(j));
             return false;
         }
         double v = j.get<double>();
-        if (!std::isfinite(v) || std::abs(v) > 1e7) {
-            Problem(at, "malformed number: out of range");
+        if (!std::isfinite(v) || std::abs(v) > kMaxNumber) {
+            Problem(at, fmt::format("{:g} is beyond the map's limit of {:g} either side of zero", v, kMaxNumber));
             return false;
         }
         out = static_cast<float>(v);
@@ -824,11 +826,15 @@ MapCheck CheckMap(std::string_view text) {
         // A number too large for a double: place it by the number the message quotes.
         std::string what = e.what();
         TextPlace place{0, 0};
+        std::string number;
         auto open = what.find('\''), close = what.rfind('\'');
-        if (open != std::string::npos && close > open)
-            if (auto at = text.find(what.substr(open + 1, close - open - 1)); at != std::string_view::npos)
-                place = PlaceOf(text, at);
-        check.problems.push_back({place.line, place.column, "", "malformed number: " + what});
+        if (open != std::string::npos && close > open) {
+            number = what.substr(open + 1, close - open - 1);
+            if (auto at = text.find(number); at != std::string_view::npos) place = PlaceOf(text, at);
+        }
+        check.problems.push_back({place.line, place.column, "",
+                                  number.empty() ? "a number is too large to be read"
+                                                 : number + " is too large to be read as a number"});
         return check;
     }
     check.map.emplace();

@@ -4,6 +4,7 @@
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SceneFixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,6 +137,32 @@ TEST_F(WebRequests, OnlyWebAndFileAddressesAreFetchedAndFilesAreReadFromDisk) {
     auto missing = Await(WebRequest::GetAudioClip("file://" + (dir / "none.mp3").string(), AudioType::MPEG));
     EXPECT_EQ(missing->result(), WebResult::ConnectionError);
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(WebRequests, AFileAddressSaysWhyItCannotBeReadAndNeverWaitsOnAFifo) {
+    auto dir = std::filesystem::temp_directory_path() / ("kv-web-odd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.mp3");
+    ASSERT_EQ(::mkfifo((dir / "fifo.mp3").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.mp3", "is a folder, not a file"},
+        {"fifo.mp3", "is a FIFO, not a file"},
+        {"none.mp3", "does not exist"},
+    };
+    for (auto [name, cause] : cases) {
+        auto request = Await(WebRequest::GetAudioClip("file://" + (dir / name).string(), AudioType::MPEG));
+        EXPECT_EQ(request->result(), WebResult::ConnectionError) << name;
+        EXPECT_NE(request->error().find(cause), std::string::npos) << request->error();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WebRequests, ARequestWithNoAddressIsNamedSoInTheLog) {
+    auto request = WebRequest::Get("");
+    EXPECT_EQ(request->error(), "no address was given");
+    EXPECT_TRUE(Log::Capture().Contains("[Web] A request with no address failed: no address was given"));
+    EXPECT_FALSE(Log::Capture().Contains("[Web]  failed"));
+    EXPECT_FALSE(IsWebAddress("file:///etc/passwd"));
+    EXPECT_TRUE(IsWebAddress("HTTPS://x.example/"));
 }
 
 TEST_F(WebRequests, AnAtomicWriteLeavesTheOldFileOrTheNewOneAndNoTemporaryFile) {

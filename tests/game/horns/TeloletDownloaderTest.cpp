@@ -67,6 +67,32 @@ TEST_F(HornDownloads, ACachedHornIsNeverDownloadedAgainWhateverTheAddressSays) {
     EXPECT_EQ(Key(1), "(none)") << "entry 1 is not configured: skipped";
 }
 
+TEST_F(HornDownloads, AKeptHornThatNoLongerDecodesIsDownloadedAgain) {
+    std::string error;
+    const std::vector<uint8_t> damaged(3000, 'Z');
+    ASSERT_TRUE(Files::WriteAllBytes(File(2), damaged, error));
+    Serve({{"TeloletViral2_URL", "{odd}/good-new-2.mp3"}});
+    TeloletDownloader* d = Run();
+    EXPECT_EQ(Hits("/good-new-2.mp3"), 1);
+    EXPECT_NE(Files::ReadAllBytes(File(2)), damaged);
+    EXPECT_NE(d->teloletViral2, nullptr);
+    EXPECT_TRUE(Logged("[TeloletDownloader] The kept TeloletViral2.mp3 cannot be played; it is downloaded again"));
+}
+
+TEST_F(HornDownloads, OnlyWebAddressesFromTheServerAreFetched) {
+    // A real horn outside the data folder: a file address from a server must not reach it.
+    std::string error;
+    ASSERT_TRUE(Files::WriteAllBytes(root / "elsewhere.mp3", server::MakeDefaultContent("TeloletViral1.mp3"), error));
+    Serve({{"TeloletViral1_URL", "file://" + (root / "elsewhere.mp3").string()},
+           {"TeloletViral2_URL", "ftp://127.0.0.1/horn.mp3"}});
+    TeloletDownloader* d = Run();
+    EXPECT_FALSE(d->isReady);
+    EXPECT_FALSE(Files::Exists(File(1)));
+    EXPECT_EQ(Key(1), "(none)");
+    EXPECT_TRUE(Logged("TeloletViral1_URL 'file://"));
+    EXPECT_TRUE(Logged("is not an http or https address; it is not fetched"));
+}
+
 TEST_F(HornDownloads, AFailedTruncatedCorruptOrOversizedDownloadStoresNoKeyAndNoFile) {
     Prefs().SetString("TeloletViral1", "/from/an/earlier/run.mp3");
     Serve({{"TeloletViral1_URL", "{odd}/missing-1.mp3"},

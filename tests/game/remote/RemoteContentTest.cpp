@@ -9,6 +9,7 @@
 #include "server/http/DefaultContent.h"
 #include "tests/support/RemoteFixture.h"
 
+#include <chrono>
 #include <fstream>
 
 namespace kv {
@@ -128,6 +129,37 @@ TEST_F(RemoteContent, AFailedFirstBannerWritesNoFileAndABillboardShowsTheCachedO
     billboard->billboardButton->Press();
     ASSERT_EQ(WebPages::opened().size(), 1u);
     EXPECT_EQ(WebPages::opened()[0], "https://varnoth.example/promo");
+}
+
+TEST_F(RemoteContent, ABannerWithAFileAddressIsNeverRead) {
+    std::string error;
+    ASSERT_TRUE(Files::WriteAllBytes(root / "secret_3.png", server::MakeDefaultContent("banner_1.png"), error));
+    Serve({{"banner", "file://" + (root / "secret_3.png").string()}, {"link", "https://varnoth.example/"}});
+    BannerDownloader* d = RunBanner();
+    EXPECT_FALSE(d->isReady);
+    EXPECT_FALSE(Files::Exists(Cache())) << "the file named by the server was not copied";
+    EXPECT_TRUE(Logged("is not an http or https address; it is not fetched"));
+}
+
+TEST_F(RemoteContent, KeptValuesFromAnotherServerAreNotUsed) {
+    // An earlier run's embedded server, on a port something else may hold now.
+    const double now = std::chrono::duration<double>(Time::now().time_since_epoch()).count();
+    const nlohmann::json kept = {{"fetched_unix", now},
+                                 {"server", "http://127.0.0.1:1"},
+                                 {"values", {{"banner", "http://127.0.0.1:1/content/banner_1.png"}}}};
+    std::ofstream(data / "remote-config.json") << kept.dump();
+    Serve({{"banner", "{base}/content/banner_2.png"}});
+    auto fetch = RemoteConfig::FetchAsync();
+    test::RunUntilReal(*engine, [&] { return fetch->isDone(); });
+    EXPECT_TRUE(fetch->IsCompletedSuccessfully());
+    RemoteConfig::ActivateAsync();
+    EXPECT_EQ(RemoteConfig::GetValue("banner").StringValue, service->baseUrl() + "/content/banner_2.png");
+    // The same server's values are used again within their age.
+    const std::string from = RemoteService::settings().serverUrl;
+    auto again = RemoteConfig::FetchAsync();
+    EXPECT_TRUE(again->IsCompletedSuccessfully()) << "no second fetch";
+    auto cached = nlohmann::json::parse(std::ifstream(data / "remote-config.json"), nullptr, false);
+    EXPECT_EQ(cached.value("server", ""), from);
 }
 
 TEST_F(RemoteContent, AnUpdateIsOfferedOnlyForANewerVersionThatParses) {

@@ -134,8 +134,17 @@ TEST(MapCheck, HugeNumberIsMalformedWithItsPlace) {
     std::string text = Replace(kSmallMap, R"("yaw": 0})", R"("yaw": 1e999})");
     MapCheck check = CheckMap(text);
     ASSERT_EQ(check.problems.size(), 1u);
-    EXPECT_NE(check.problems[0].message.find("malformed number"), std::string::npos);
+    EXPECT_EQ(check.problems[0].message, "1e999 is too large to be read as a number");
+    EXPECT_EQ(check.problems[0].message.find("json.exception"), std::string::npos) << "no library text";
     EXPECT_EQ(check.problems[0].line, LineOf(text, "1e999"));
+}
+
+TEST(MapCheck, AWellFormedNumberTooLargeSaysWhatItIsAndTheLimit) {
+    std::string text = Replace(kSmallMap, R"("yaw": 90})", R"("yaw": 1e30})");
+    MapCheck check = CheckMap(text);
+    ASSERT_EQ(check.problems.size(), 1u);
+    EXPECT_EQ(check.problems[0].pointer, "/spawns/offline/yaw");
+    EXPECT_EQ(check.problems[0].message, "1e+30 is beyond the map's limit of 1e+07 either side of zero");
 }
 
 TEST(MapCheck, SyntaxErrorsGiveTheirLineAndColumn) {
