@@ -111,10 +111,10 @@ bool Console::Execute(const std::string& line, int lineNumber) {
     }
     // A kept line runs again in a replay: what it queues on its way must not be kept twice.
     auto& tap = InputTap::Of(engine_);
-    bool kept = KeptAsLine(call[0]) && !tap.muted();
+    bool kept = KeptAsLine(call[0]) && !tap.muted() && !tap.lineRunning();
     if (kept) {
         tap.Tell(InputEvent::Typed(InputEvent::Kind::Command, line));
-        tap.SetMuted(true);
+        tap.SetLineRunning(true);
     }
     try {
         command->run(call);
@@ -122,7 +122,7 @@ bool Console::Execute(const std::string& line, int lineNumber) {
         ReportMissingReference(nullptr, "the console's " + call[0], e);
         call.Error(call[0] + ": " + e.what());
     }
-    if (kept) tap.SetMuted(false);
+    if (kept) tap.SetLineRunning(false);
     return !call.quit() && !Application::quitRequested();
 }
 

@@ -75,7 +75,8 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
     teleport->ReadyTeleportPannel = ready;
     ready->SetActive(false);
 
-    auto* panel = ui::MakeBox("PanelJobs", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {700, 560});
+    // The deliveries on offer at the top, the destinations below them.
+    auto* panel = ui::MakeBox("PanelJobs", canvas->transform(), {0.5f, 0.5f}, {0, -90}, {700, 880});
     ui::AddImage(panel, ui::palette::panel);
     ui::AddText(ui::MakeBox("Header", panel->transform(), {0.5f, 1}, {0, -35}, {500, 50}), "Jobs", 34);
     Ref<GameObject> panelRef = panel;
@@ -88,7 +89,7 @@ void BuildJobs(GameObject* canvas, GameObject* drivingPanel, GPSManager* gps, Te
         if (auto* rig = FindObjectOfType<CameraController>()) rig->CameraFollow();
         if (panelRef) panelRef->SetActive(false);
     });
-    auto* content = ui::MakeBox("Content", panel->transform(), {0.5f, 1}, {0, -70 - 240}, {680, 480});
+    auto* content = ui::MakeBox("Content", panel->transform(), {0.5f, 1}, {0, -390 - 240}, {680, 480});
     content->AddComponent<JobListLayout>();
     auto* jobs = panel->AddComponent<JobListGenerator>();
     jobs->gpsManager = gps;

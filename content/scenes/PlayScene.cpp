@@ -15,6 +15,7 @@
 #include "content/scenes/PlayTraffic.h"
 #include "content/scenes/PlayHorns.h"
 #include "content/scenes/PlayJobs.h"
+#include "content/scenes/PlayDeliveries.h"
 #include "content/scenes/RemoteContent.h"
 #include "content/ads/AdNotice.h"
 #include "content/generated/HudPictures.h"
@@ -272,6 +273,8 @@ void BuildPlayScene(Scene&) {
     consumers.buttons->cameraController = consumers.cameraRig;
     BuildHornPanel(canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.buttons);
     BuildJobs(canvasOffline, canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.gps, consumers.teleport);
+    BuildDeliveries(canvasOffline, canvasOffline->transform()->Find("PanelKontrol")->gameObject(), consumers.gps,
+                    consumers.teleport);
     canvasOffline->SetActive(false);
     auto* canvasOnline = ui::MakeCanvas("CanvasOnline", 0);
     BuildOnlineHalf(online, canvasOnline, {consumers.buttons, consumers.cameraRig, consumers.teleport, consumers.gps,

@@ -62,6 +62,9 @@ public:
     void Tell(InputEvent event) {
         if (!listener_ || muted_) return;
         Engine& engine = Engine::Current();
+        // A kept console line queues its own input between the frames it runs; what those frames
+        // bring from outside (the window's events, web answers) enters as at any other time.
+        if (lineRunning_ && !engine.ticking()) return;
         event.frame = static_cast<uint32_t>(Time::frameCount());
         event.inFrame = engine.ticking();
         listener_(event);
@@ -70,10 +73,15 @@ public:
     /// While a replay feeds the recorded events back, they are not told again.
     void SetMuted(bool muted) { muted_ = muted; }
     bool muted() const { return muted_; }
+    /// While a console line that a recording keeps runs: what it queues itself is not told (a
+    /// replay runs the line again), what enters during the frames it runs is.
+    void SetLineRunning(bool running) { lineRunning_ = running; }
+    bool lineRunning() const { return lineRunning_; }
 
 private:
     std::function<void(const InputEvent&)> listener_;
     bool muted_ = false;
+    bool lineRunning_ = false;
 };
 
 }  // namespace kv

@@ -86,6 +86,7 @@ void TeleportManager::ObjectTeleport(GameObject* teleport) {
     if (!cameraController) cameraController = FindObjectOfType<CameraController>();
     if (cameraController) cameraController->ResetCamera();
     StartCoroutine(ImageFadeOut(0.3f));
+    onTeleported.Invoke();
 }
 
 void TeleportManager::ResetPlayerPhysics() {

@@ -3,6 +3,7 @@
 // rewarded ad; only a reward earned (the ad ran to its end) arms the confirmation panel, whose
 // button performs the jump, followed by a fade from an opaque overlay.
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/ui.h"
 
 #include <vector>
@@ -22,6 +23,7 @@ public:
     int selectedTeleportIndex = -1;                 ///< the armed destination, -1 for none
     bool isCraneTeleport = false;                   ///< the armed teleport goes to the nearest crane
     Ref<CameraController> cameraController;         ///< put behind the truck after a jump; found when unset
+    Event<> onTeleported;                           ///< raised after the truck was moved
 
     /// The destination list, shared with the GPS manager (empty without one).
     const std::vector<Ref<GameObject>>& teleportPoints() const;

@@ -18,15 +18,6 @@ using namespace kv::wire;
 namespace {
 std::once_flag g_roomClientEnetInit;
 
-bool ObjectPoseFinite(const InstantiateT& m) {
-    auto finite = [](std::initializer_list<float> values) {
-        for (float v : values)
-            if (!std::isfinite(v)) return false;
-        return true;
-    };
-    return (!m.position || finite({m.position->x(), m.position->y(), m.position->z()})) &&
-           (!m.rotation || finite({m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w()}));
-}
 
 // The objects of the room as the server announced them, by owner: what the per-owner limit counts.
 class ObjectsByOwner {
@@ -116,7 +107,7 @@ struct RoomClient::Impl {
         switch (env->body.type) {
             case Body::Instantiate: {
                 const InstantiateT& m = *env->body.AsInstantiate();
-                if (ObjectPoseFinite(m) && !objects.Admit(m.owner, m.view_id)) {
+                if (InstantiatedPoseIsFinite(m) && !objects.Admit(m.owner, m.view_id)) {
                     ++work.objectsRefused;
                     return cost;  // nothing is built, so it costs what a message costs
                 }

@@ -91,16 +91,6 @@ Room RoomFromWire(const RoomJoinedT& m) {
     return room;
 }
 
-bool InstantiatedPoseIsFinite(const InstantiateT& m) {
-    auto finite = [](std::initializer_list<float> values) {
-        for (float v : values)
-            if (!std::isfinite(v)) return false;
-        return true;
-    };
-    return (!m.position || finite({m.position->x(), m.position->y(), m.position->z()})) &&
-           (!m.rotation || finite({m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w()}));
-}
-
 void DeliverInstantiate(const InstantiateT& m, RoomEvents& events) {
     if (!InstantiatedPoseIsFinite(m)) {
         Log::Warning("[Network] Object {} of player {} refused: its pose is not finite", m.view_id, m.owner);
@@ -126,6 +116,16 @@ void DeliverRpc(const RpcT& m, RoomEvents& events) {
 }
 
 }  // namespace
+
+bool InstantiatedPoseIsFinite(const InstantiateT& m) {
+    auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    return (!m.position || finite({m.position->x(), m.position->y(), m.position->z()})) &&
+           (!m.rotation || finite({m.rotation->x(), m.rotation->y(), m.rotation->z(), m.rotation->w()}));
+}
 
 DisconnectCause DisconnectCauseOf(Refusal r) {
     switch (r) {

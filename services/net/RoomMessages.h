@@ -12,6 +12,9 @@ namespace kv {
 /// receives. The server's refusal (Refused) is the connection's business and not handled here.
 bool DeliverServerMessage(wire::BodyUnion& body, RoomEvents& events);
 
+/// Whether an object arrives at a finite place and turn (a hostile server may send NaN).
+bool InstantiatedPoseIsFinite(const wire::InstantiateT& m);
+
 DisconnectCause DisconnectCauseOf(wire::Refusal reason);
 
 }  // namespace kv
