@@ -65,6 +65,14 @@ std::shared_ptr<const Sprite> Dot() {
     });
 }
 
+// The radar's looks, drawn once for the scene: every marker, arrow and frame of both canvases
+// shows one of these (a picture per marker cost seconds and a gigabyte on a map of many points).
+struct RadarSprites {
+    std::shared_ptr<const Sprite> dot = Dot();
+    std::shared_ptr<const Sprite> arrow = Arrow();
+    std::shared_ptr<const Sprite> frame = RadarFrame();
+};
+
 // The mode label and the look buttons of the canvas that shows: each canvas has its own, and
 // the rig names the one of the half the game mode switched on.
 class RigLabels final : public Component {
@@ -171,7 +179,7 @@ public:
 
 // The radar sits exactly over the minimap camera's picture. Its map turns with the truck under a
 // frame that does not: dark outside the disc, so the camera's square never shows.
-void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
+void BuildRadar(GameObject* canvas, Camera* minimapCamera, const RadarSprites& sprites) {
     // Below the top row's camera label, in from the right edge.
     constexpr float side = 345.6f;
     auto* holder = ui::MakeBox("Radar", canvas->transform(), {1, 1}, {-40 - side / 2, -200 - side / 2}, {side, side});
@@ -187,7 +195,7 @@ void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
         for (GameObject* object : GameObject::FindGameObjectsWithTag(tag)) {
             auto* go = ui::MakeBox(std::string("Marker") + object->name(), markers->transform(), {0.5f, 0.5f}, {0, 0},
                                    {size, size});
-            ui::AddImage(go, color, false)->SetSprite(Dot());
+            ui::AddImage(go, color, false)->SetSprite(sprites.dot);
             auto* marker = go->AddComponent<MinimapMarker>();
             marker->target = object->transform();
             marker->markerSize = size;
@@ -197,12 +205,12 @@ void BuildRadar(GameObject* canvas, Camera* minimapCamera) {
     mark("Crane", kCrane, 22);
     // North: a red pointer on the rim that turns round with the map, upright itself.
     auto* north = ui::MakeBox("NorthIcon", radar->transform(), {0.5f, 1}, {0, -32}, {30, 30});
-    ui::AddImage(north, kNorth, false)->SetSprite(Arrow());
+    ui::AddImage(north, kNorth, false)->SetSprite(sprites.arrow);
     north->AddComponent<NorthIcon>();
     auto* arrow = ui::MakeBox("MapArrow", radar->transform(), {0.5f, 0.5f}, {0, 0}, {34, 34});
-    ui::AddImage(arrow, Color::white, false)->SetSprite(Arrow());
+    ui::AddImage(arrow, Color::white, false)->SetSprite(sprites.arrow);
     auto* frame = ui::MakeStretch("Frame", holder->transform());
-    ui::AddImage(frame, Color::white, false)->SetSprite(RadarFrame());
+    ui::AddImage(frame, Color::white, false)->SetSprite(sprites.frame);
     // The distance left to the job, low in the disc (the route is an offline one).
     auto* distance = ui::MakeBox("DistanceLeft", holder->transform(), {0.5f, 0}, {0, 52}, {170, 44});
     auto* distanceText = ui::AddText(distance, "", 34, ui::palette::text);
@@ -261,12 +269,13 @@ void BuildCameraControls() {
     FollowTheDrivingPanel(canvas, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam", "ButtonHideControl"});
     BuildDoorButtons(canvas);
     Camera* minimapCamera = minimapObject ? minimapObject->GetComponent<Camera>() : nullptr;
-    BuildRadar(canvas, minimapCamera);
+    const RadarSprites sprites;
+    BuildRadar(canvas, minimapCamera, sprites);
     // Online too: the same camera buttons, and the same radar framing the room's truck (without
     // it the camera's bare square shows).
     if (GameObject* online = GameObject::Find("CanvasOnline", true)) {
         BuildModeButtons(online->transform(), rig, kLeftColumn);
-        BuildRadar(online, minimapCamera);
+        BuildRadar(online, minimapCamera, sprites);
         FollowTheDrivingPanel(online, {"NextCameraMode", "CameraSopir", "CameraOrbit", "NoCam"});
         // Under the lobby and the dialogs, which cover them, as they cover the driving panel.
         if (Transform* panel = online->transform()->Find("PanelKontrol"))

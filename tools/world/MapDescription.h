@@ -183,7 +183,7 @@ struct MapLimits {
     static constexpr std::size_t kWaypoints = 40000;      ///< lane waypoints of the whole map
     static constexpr std::size_t kOutlineCorners = 64;    ///< corners of an area
     static constexpr float kAreaSpan = 2000.0f;           ///< m across an area, along x or z
-    static constexpr float kFenceLength = 40000.0f;       ///< m of fence of all areas together
+    static constexpr float kFenceLength = 8000.0f;        ///< m of fence of all areas together (a 2 km yard all round)
     static constexpr std::size_t kSceneryItems = 20000;   ///< buildings, trees, bushes, signs and cars a map can make
     static constexpr float kHillLength = 100000.0f;       ///< m of road side with hills, all together
 };

@@ -292,7 +292,7 @@ TEST(MapCheck, WhatTheBuilderCannotBuildIsNamed) {
         {R"("lanes": [)", yard + R"([[0, 40], [20000, 40], [20000, 20040], [0, 20040]]}], "lanes": [)", "/areas/0/outline",
          "spans 20000 m; an area is at most 2000 m across"},
         {R"("lanes": [)", R"("areas": [)" + Many(R"({"id": "a", "outline": [[0, 40], [1900, 40], [1900, 1940], [0, 1940]]})", 6) + R"(], "lanes": [)",
-         "/areas", "of fence; a map has at most 40000 m"},
+         "/areas", "of fence; a map has at most 8000 m"},
         {R"([[0, 0, 0], [500, 0, 0]]})", "[" + zigzag + R"(], "cornerSegments": 64})", "/roads/0",
          "samples to up to 16896 points; a road has at most 4096"},
         {R"([[0, 0, 0], [500, 0, 0]]})", "[" + zigzag + ", " + zigzag + "]}", "/roads/0/points", "has 512 points; at most 256"},
