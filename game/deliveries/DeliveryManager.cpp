@@ -144,6 +144,11 @@ void DeliveryManager::Cancel() {
 void DeliveryManager::End(std::string_view why) {
     Log::Info(fmt::format("Delivery of {} ended unpaid: {}", cargo, why));
     if (loaded) RestoreMass();
+    ClearActive();
+    ShowStatus();
+}
+
+void DeliveryManager::ClearActive() {
     active = -1;
     loaded = false;
     cargo.clear();
@@ -151,7 +156,6 @@ void DeliveryManager::End(std::string_view why) {
     dropoff.clear();
     pay = bonus = 0;
     distance = timeLeft = 0;
-    ShowStatus();
 }
 
 bool DeliveryManager::StoppedAt(GameObject* truck, int destination) const {
@@ -227,13 +231,7 @@ void DeliveryManager::Deliver() {
     if (panelDelivered) panelDelivered->SetActive(true);
     RestoreMass();
     onDelivered.Invoke(o.pay, earned - o.pay, took);
-    active = -1;
-    loaded = false;
-    cargo.clear();
-    pickup.clear();
-    dropoff.clear();
-    pay = bonus = 0;
-    distance = timeLeft = 0;
+    ClearActive();
     if (gpsRoute) gpsRoute->gameObject()->SetActive(false);
     ++offerRound_;
     MakeOffers();

@@ -85,6 +85,7 @@ private:
     void Route(int destination);
     void Load(GameObject* truck);
     void Deliver();
+    void ClearActive();  ///< no delivery taken: the console fields back to empty
     void End(std::string_view why);
     void ApplyMass(GameObject* truck);
     void RestoreMass();
