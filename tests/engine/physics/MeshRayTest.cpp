@@ -2,6 +2,8 @@
 // same hits at the same fractions, normals and triangles, bare, offset in a compound and scaled.
 #include "engine/physics/MeshRay.h"
 
+#include "tests/support/RoughGround.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,50 +13,11 @@
 namespace kv {
 namespace {
 
-// Rough ground in a world of its own: faces at every angle, both windings seen from above.
-struct RayGround {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    std::vector<btScalar> vertices;
-    std::vector<int> triangles;
-    std::unique_ptr<btTriangleIndexVertexArray> data;
-    std::unique_ptr<btBvhTriangleMeshShape> mesh;
-    std::unique_ptr<btCompoundShape> wrapper;
-    btCollisionObject object;
-
-    RayGround(bool inCompound, const btVector3& scale) {
-        const int n = 12;
-        std::mt19937 random(3);
-        std::uniform_real_distribution<float> height(-0.6f, 0.6f);
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j)
-                vertices.insert(vertices.end(), {static_cast<btScalar>(i) - 6, height(random), static_cast<btScalar>(j) - 6});
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                int a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
-                if ((i + j) % 2) triangles.insert(triangles.end(), {a, b, c, b, d, c});
-                else triangles.insert(triangles.end(), {a, c, b, b, c, d});
-            }
-        data = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(triangles.size() / 3), triangles.data(),
-                                                            static_cast<int>(3 * sizeof(int)),
-                                                            static_cast<int>(vertices.size() / 3), vertices.data(),
-                                                            static_cast<int>(3 * sizeof(btScalar)));
-        mesh = std::make_unique<btBvhTriangleMeshShape>(data.get(), true, true);
-        mesh->setMargin(0);
-        mesh->setLocalScaling(scale);
-        if (inCompound) {
-            wrapper = std::make_unique<btCompoundShape>(false);
-            wrapper->addChildShape(btTransform(btQuaternion(btVector3(1, 0, 0), 0.1f), {0.3f, 0.2f, -0.1f}), mesh.get());
-            object.setCollisionShape(wrapper.get());
-        } else {
-            object.setCollisionShape(mesh.get());
-        }
-        object.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), {1.0f, 0.5f, 0.0f}));
-        world.addCollisionObject(&object);
-        world.updateAabbs();
-    }
+// Rough ground: 12 squares a side, both windings seen from above, turned inside its compound.
+struct RayGround : test::RoughGround {
+    RayGround(bool inCompound, const btVector3& scale)
+        : RoughGround({.cells = 12, .seed = 3, .bump = 0.6f, .mixedWindings = true, .childTurn = 0.1f, .scale = scale},
+                      inCompound) {}
 };
 
 struct RayAnswer {

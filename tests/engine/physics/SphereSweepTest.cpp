@@ -2,6 +2,8 @@
 // same mesh: where one meets the triangles, so does the other, at the same place.
 #include "engine/physics/SphereSweep.h"
 
+#include "tests/support/RoughGround.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,48 +13,9 @@
 namespace kv {
 namespace {
 
-// A bumpy patch of ground: faces, edges and corners at every angle, in a world of its own.
-struct Ground {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    std::vector<btScalar> vertices;
-    std::vector<int> triangles;
-    std::unique_ptr<btTriangleIndexVertexArray> data;
-    std::unique_ptr<btBvhTriangleMeshShape> mesh;
-    std::unique_ptr<btCompoundShape> wrapper;
-    btCollisionObject object;
-
-    explicit Ground(bool offsetInCompound) {
-        const int n = 8;
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> height(-0.4f, 0.4f);
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j)
-                vertices.insert(vertices.end(), {static_cast<btScalar>(i) - 4, height(random), static_cast<btScalar>(j) - 4});
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                int a = i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
-                triangles.insert(triangles.end(), {a, b, c, b, d, c});
-            }
-        data = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(triangles.size() / 3), triangles.data(),
-                                                            static_cast<int>(3 * sizeof(int)),
-                                                            static_cast<int>(vertices.size() / 3), vertices.data(),
-                                                            static_cast<int>(3 * sizeof(btScalar)));
-        mesh = std::make_unique<btBvhTriangleMeshShape>(data.get(), true, true);
-        mesh->setMargin(0);
-        if (offsetInCompound) {
-            wrapper = std::make_unique<btCompoundShape>(false);
-            wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), {0.3f, 0.2f, -0.1f}), mesh.get());
-            object.setCollisionShape(wrapper.get());
-        } else {
-            object.setCollisionShape(mesh.get());
-        }
-        object.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), {1.0f, 0.5f, 0.0f}));
-        world.addCollisionObject(&object);
-        world.updateAabbs();
-    }
+// A bumpy patch of ground, 8 squares a side, offset in its compound without a turn.
+struct Ground : test::RoughGround {
+    explicit Ground(bool offsetInCompound) : RoughGround({}, offsetInCompound) {}
 };
 
 struct Result {
